@@ -1,0 +1,146 @@
+#include "engine/Preferences.h"
+
+#include "engine/Debug.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <variant>
+
+namespace engine {
+namespace {
+using Value = std::variant<std::string, int, float>;
+struct Store {
+    std::filesystem::path file;
+    std::map<std::string, Value> values;
+    bool dirty = false;
+};
+Store& store() {
+    static Store s;
+    return s;
+}
+
+void load(Store& s) {
+    s.values.clear();
+    std::error_code ec;
+    if (s.file.empty() || !std::filesystem::exists(s.file, ec)) return;
+    std::ifstream in(s.file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Debug::LogWarning("[Preferences] The preferences file " + s.file.filename().string() +
+                          " is corrupt or truncated; starting with empty preferences.");
+        return;
+    }
+    for (auto& [key, v] : doc.items()) {
+        if (!v.is_object() || !v.contains("t") || !v.contains("v")) continue;
+        const auto& t = v["t"];
+        const auto& val = v["v"];
+        if (t == "s" && val.is_string()) s.values[key] = val.get<std::string>();
+        else if (t == "i" && val.is_number_integer()) s.values[key] = val.get<int>();
+        else if (t == "f" && val.is_number()) s.values[key] = val.get<float>();
+    }
+}
+
+void write(Store& s) {
+    if (s.file.empty()) {
+        s.dirty = false;
+        return;
+    }
+    nlohmann::json doc = nlohmann::json::object();
+    for (auto& [key, v] : s.values) {
+        if (auto* str = std::get_if<std::string>(&v)) doc[key] = {{"t", "s"}, {"v", *str}};
+        else if (auto* i = std::get_if<int>(&v)) doc[key] = {{"t", "i"}, {"v", *i}};
+        else doc[key] = {{"t", "f"}, {"v", std::get<float>(v)}};
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(s.file.parent_path(), ec);
+    auto tmp = s.file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out.flush();
+        if (!out) {
+            Debug::LogError("[Preferences] Could not write " + tmp.filename().string());
+            return;
+        }
+    }
+    std::filesystem::rename(tmp, s.file, ec);
+    if (ec) {
+        Debug::LogError("[Preferences] Could not replace " + s.file.filename().string() + ": " + ec.message());
+        return;
+    }
+    s.dirty = false;
+}
+
+void set(const std::string& key, Value v) {
+    auto& s = store();
+    auto it = s.values.find(key);
+    if (it != s.values.end() && it->second == v) return;
+    s.values[key] = std::move(v);
+    s.dirty = true;
+}
+}  // namespace
+
+void Preferences::Open(const std::filesystem::path& file) {
+    auto& s = store();
+    if (s.dirty) write(s);
+    s.file = file;
+    s.dirty = false;
+    load(s);
+}
+
+void Preferences::Close() {
+    auto& s = store();
+    if (s.dirty) write(s);
+    s = Store{};
+}
+
+const std::filesystem::path& Preferences::File() { return store().file; }
+
+void Preferences::SetString(const std::string& key, const std::string& value) { set(key, value); }
+void Preferences::SetInt(const std::string& key, int value) { set(key, value); }
+void Preferences::SetFloat(const std::string& key, float value) { set(key, value); }
+
+std::string Preferences::GetString(const std::string& key, const std::string& def) {
+    auto& v = store().values;
+    auto it = v.find(key);
+    if (it == v.end()) return def;
+    if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    return def;
+}
+int Preferences::GetInt(const std::string& key, int def) {
+    auto& v = store().values;
+    auto it = v.find(key);
+    if (it == v.end()) return def;
+    if (auto* i = std::get_if<int>(&it->second)) return *i;
+    return def;
+}
+float Preferences::GetFloat(const std::string& key, float def) {
+    auto& v = store().values;
+    auto it = v.find(key);
+    if (it == v.end()) return def;
+    if (auto* f = std::get_if<float>(&it->second)) return *f;
+    return def;
+}
+bool Preferences::HasKey(const std::string& key) { return store().values.count(key) != 0; }
+void Preferences::DeleteKey(const std::string& key) {
+    if (store().values.erase(key)) store().dirty = true;
+}
+void Preferences::DeleteAll() {
+    auto& s = store();
+    if (!s.values.empty()) s.dirty = true;
+    s.values.clear();
+    if (!s.file.empty()) s.dirty = true;
+}
+void Preferences::Save() {
+    auto& s = store();
+    if (s.dirty) write(s);
+}
+bool Preferences::IsDirty() { return store().dirty; }
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// Key-value preference store: strings, integers and floats by key.
+// Persisted as one JSON file written to a temporary file and renamed over the old one,
+// so a crash never leaves a torn file. Without Open() the store lives in memory only.
+class Preferences {
+public:
+    // Loads the file (a missing file is an empty store; a corrupt one is reported once and treated as empty).
+    static void Open(const std::filesystem::path& file);
+    static void Close();  // flushes, then forgets the file and the values
+    static const std::filesystem::path& File();
+
+    static void SetString(const std::string& key, const std::string& value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetInt(const std::string& key, int value);
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetFloat(const std::string& key, float value);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+
+    static void Save();          // writes now when anything changed
+    static bool IsDirty();
+};
+
+}  // namespace engine
