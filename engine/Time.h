@@ -13,6 +13,7 @@ public:
     static float fixedDeltaTime() { return kFixedDeltaTime; }
     static float realtimeSinceStartup(); // same clock as time(); the engine has no other
     static int frameCount();             // frames completed since the clock started
+    static bool inFrame();               // whether a frame is being run right now
 
     // Driven by the frame loop only.
     static void Reset();

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Task.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class CloneMap;
+
+// What a pointer callback is told.
+struct PointerEventData {
+    Vector2 position;       // screen position, pixels, origin bottom left
+    Vector2 pressPosition;
+    Vector2 delta;          // movement since the last event
+    int pointerId = 0;      // -1 for the mouse, else the touch id
+    float clickTime = 0;
+    bool dragging = false;
+};
+
+// Behaviour attached to a GameObject. The engine calls the lifecycle callbacks:
+// Awake once, when the object is first active; OnEnable/OnDisable as it is switched;
+// Start once before its first Update; OnDestroy when it is destroyed.
+class Component : public Lifetime {
+public:
+    Component() = default;
+    Component(const Component& o) : Lifetime(o), enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool isDestroyed() const { return !isAlive(); }
+
+    // Tasks owned by this component; they end when it is destroyed or its object deactivated.
+    TaskHandle StartCoroutine(Task task);
+    void StopCoroutine(TaskHandle& handle);
+    void StopAllCoroutines();
+
+    template <class T>
+    T* GetComponent() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnPointerDown(PointerEventData& e) {}
+    virtual void OnPointerUp(PointerEventData& e) {}
+    virtual void OnPointerClick(PointerEventData& e) {}
+    virtual void OnBeginDrag(PointerEventData& e) {}
+    virtual void OnDrag(PointerEventData& e) {}
+    virtual void OnEndDrag(PointerEventData& e) {}
+    // Whether this component takes pointer events (the input module looks for the topmost such object).
+    virtual bool receivesPointer() const { return false; }
+    // After Instantiate: point handles that referred into the template at the copies.
+    virtual void RemapReferences(const CloneMap& map) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable has run and OnDisable not since
+    size_t registryIndex_ = static_cast<size_t>(-1);
+    void markDestroyed() { endLife(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include "engine/Engine.h"
+
+#include "engine/GameObject.h"
+#include "engine/Preferences.h"
+#include "engine/SceneManager.h"
+#include "engine/Singleton.h"
+#include "engine/Task.h"
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+struct Loop {
+    float frameTime = Engine::kDefaultFrameTime;
+    double accumulator = 0.0;
+    double fixedTime = 0.0;
+};
+Loop& loop() {
+    static Loop l;
+    return l;
+}
+}  // namespace
+
+void Engine::Frame(float dt) {
+    auto& l = loop();
+    Time::BeginFrame(dt);
+    World::CallStarts();
+
+    l.accumulator += dt;
+    constexpr double step = Time::kFixedDeltaTime;
+    while (l.accumulator + 1e-9 >= step) {
+        l.accumulator -= step;
+        l.fixedTime += step;
+        Time::SetFixedTime(static_cast<float>(l.fixedTime));
+        World::CallStarts();
+        World::CallFixedUpdate();
+        detail::PhysicsStep();
+        Tasks::ResumeFixedStep();
+    }
+
+    detail::DispatchInput();
+    World::CallStarts();
+    World::CallUpdate();
+    Tasks::ResumeFrame();
+    World::CallLateUpdate();
+    detail::RenderFrame();
+    Tasks::ResumeEndOfFrame();
+    World::PurgeDestroyed();
+    SceneManager::ProcessPendingLoad();
+    Preferences::Save();
+    Time::EndFrame();
+}
+
+void Engine::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Frame(loop().frameTime);
+}
+
+void Engine::RunFor(float seconds) {
+    double end = static_cast<double>(Time::time()) + seconds - 1e-6;
+    while (Time::time() < end) Frame(loop().frameTime);
+}
+
+bool Engine::RunUntil(const std::function<bool()>& predicate, float maxSeconds) {
+    double end = static_cast<double>(Time::time()) + maxSeconds;
+    while (true) {
+        if (predicate && predicate()) return true;
+        if (Time::time() >= end) return false;
+        Frame(loop().frameTime);
+    }
+}
+
+void Engine::SetFrameTime(float dt) { loop().frameTime = dt > 0 ? dt : kDefaultFrameTime; }
+float Engine::frameTime() { return loop().frameTime; }
+
+void Engine::Reset() {
+    Tasks::Reset();
+    World::DestroyEverything();
+    detail::ResetModules();
+    SceneManager::Reset();
+    detail::ResetSingletons();
+    Time::Reset();
+    loop() = Loop{};
+}
+
+}  // namespace engine

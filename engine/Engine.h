@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+// The frame loop. One frame:
+//   fixed steps of 0.02 s (Start, FixedUpdate, trigger physics, fixed-step tasks),
+//   input dispatch, Start, Update, tasks, LateUpdate, render, end-of-frame tasks,
+//   deferred destroys, scene load, preferences flush.
+// Headless runs advance the clock by a fixed frame time (1/60 s unless changed).
+class Engine {
+public:
+    static constexpr float kDefaultFrameTime = 1.0f / 60.0f;
+
+    static void Frame(float dt);
+    static void Frame() { Frame(frameTime()); }
+    static void RunFrames(int frames);
+    static void RunFor(float seconds);
+    // Runs frames until the predicate holds (checked after each frame) or maxSeconds pass. Returns whether it held.
+    static bool RunUntil(const std::function<bool()>& predicate, float maxSeconds);
+
+    static void SetFrameTime(float dt);
+    static float frameTime();
+
+    // Ends every object, task and scene and restarts the clock (tests call this between cases).
+    static void Reset();
+};
+
+namespace detail {
+// Phases that live in other engine modules (physics, input, rendering).
+void PhysicsStep();
+void DispatchInput();
+void RenderFrame();
+void ResetModules();
+}  // namespace detail
+
+}  // namespace engine
