@@ -1,0 +1,177 @@
+#include "EngineFixture.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> calls;
+
+struct Life : Component {
+    std::string tagName;
+    Ref<GameObject> child;  // points into its own subtree
+    explicit Life(std::string t = "") : tagName(std::move(t)) {}
+    void note(const char* what) { calls.push_back(tagName + ":" + what); }
+    void Awake() override { note("Awake"); }
+    void OnEnable() override { note("OnEnable"); }
+    void Start() override { note("Start"); }
+    void Update() override { note("Update"); }
+    void OnDisable() override { note("OnDisable"); }
+    void OnDestroy() override { note("OnDestroy"); }
+    void RemapReferences(const CloneMap& map) override { map.Remap(child); }
+};
+
+struct ObjectsTest : EngineTest {
+    void SetUp() override {
+        EngineTest::SetUp();
+        calls.clear();
+    }
+};
+
+TEST_F(ObjectsTest, LifecycleOrderFromCreationToDestruction) {
+    auto* g = GameObject::Create("a");
+    g->AddComponent<Life>("a");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    Engine::RunFrames(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:Update"}));
+    calls.clear();
+    GameObject::Destroy(g);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:OnDisable"}));
+    Engine::RunFrames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:OnDisable", "a:OnDestroy"}));
+}
+
+TEST_F(ObjectsTest, InactiveObjectsWaitForAwakeAndParentsSwitchChildren) {
+    auto* parent = GameObject::Create("p");
+    parent->SetActive(false);
+    auto* child = GameObject::Create("c", parent);
+    child->AddComponent<Life>("c");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"c:Awake", "c:OnEnable"}));
+    parent->SetActive(false);
+    EXPECT_EQ(calls.back(), "c:OnDisable");
+    Engine::RunFrames(1);
+    EXPECT_EQ(calls.back(), "c:OnDisable");  // no Start or Update while inactive
+    parent->SetActive(true);
+    Engine::RunFrames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"c:Awake", "c:OnEnable", "c:OnDisable", "c:OnEnable", "c:Start",
+                                                "c:Update"}));
+}
+
+TEST_F(ObjectsTest, DisabledComponentIsAwakeButNotEnabled) {
+    auto* g = GameObject::Create("a");
+    g->SetActive(false);
+    auto* l = g->AddComponent<Life>("a");
+    l->SetEnabled(false);
+    g->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:Awake"}));
+    l->SetEnabled(true);
+    EXPECT_EQ(calls.back(), "a:OnEnable");
+}
+
+TEST_F(ObjectsTest, WeakHandlesEmptyAtDestroyAndMemoryStaysValidUntilFrameEnd) {
+    auto* g = GameObject::Create("a");
+    auto* kid = GameObject::Create("kid", g);
+    auto* l = kid->AddComponent<Life>("k");
+    Ref<GameObject> rg(g), rk(kid);
+    Ref<Life> rl(l);
+    GameObject::Destroy(g);
+    EXPECT_FALSE(rg);
+    EXPECT_FALSE(rk);
+    EXPECT_FALSE(rl);
+    EXPECT_EQ(GameObject::Find("a"), nullptr);
+    EXPECT_EQ(World::Roots().size(), 0u);
+    Engine::RunFrames(1);
+    EXPECT_EQ(calls.back(), "k:OnDestroy");
+    EXPECT_FALSE(rl);
+}
+
+TEST_F(ObjectsTest, InstantiateCopiesTheSubtreeAndRemapsHandlesIntoIt) {
+    auto* tmpl = GameObject::CreateTemplate("Block");
+    tmpl->layer = 8;
+    tmpl->transform.localPosition = {1, 2, 3};
+    auto* label = GameObject::Create("Label", tmpl);
+    auto* life = tmpl->AddComponent<Life>("t");
+    life->child = Ref<GameObject>(label);
+    EXPECT_TRUE(calls.empty());  // templates get no callbacks
+    EXPECT_EQ(GameObject::FindObjectsOfType<Life>().size(), 0u);
+
+    auto* parent = GameObject::Create("Panel");
+    auto* copy = GameObject::Instantiate(tmpl, parent);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, "Block(Clone)");
+    EXPECT_EQ(copy->layer, 8);
+    EXPECT_EQ(copy->parent(), parent);
+    EXPECT_EQ(copy->transform.localPosition, Vector3(1, 2, 3));
+    auto* copied = copy->GetComponent<Life>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, life);
+    ASSERT_TRUE(copied->child);
+    EXPECT_EQ(copied->child.get(), copy->transform.Find("Label")->gameObject());
+    EXPECT_EQ(calls, (std::vector<std::string>{"t:Awake", "t:OnEnable"}));
+    EXPECT_EQ(GameObject::FindObjectsOfType<Life>().size(), 1u);
+}
+
+TEST_F(ObjectsTest, HierarchySiblingsAndWorldPositions) {
+    auto* root = GameObject::Create("root");
+    root->transform.localPosition = {10, 0, 0};
+    root->transform.localScale = {2, 2, 2};
+    auto* a = GameObject::Create("a", root);
+    auto* b = GameObject::Create("b", root);
+    auto* c = GameObject::Create("c", root);
+    c->transform.SetSiblingIndex(0);
+    EXPECT_EQ(root->transform.GetChild(0)->gameObject(), c);
+    EXPECT_EQ(a->transform.GetSiblingIndex(), 1);
+    b->transform.localPosition = {1, 0, 0};
+    EXPECT_NEAR(b->transform.position().x, 12.0f, 1e-5);
+    b->transform.SetParent(nullptr);  // keeps its world position
+    EXPECT_NEAR(b->transform.position().x, 12.0f, 1e-5);
+    EXPECT_EQ(root->transform.childCount(), 2);
+    root->transform.localRotation = Quaternion::Euler(0, 90, 0);
+    a->transform.localPosition = {0, 0, 1};
+    Vector3 p = a->transform.position();
+    EXPECT_NEAR(p.x, 12.0f, 1e-4);
+    EXPECT_NEAR(p.z, 0.0f, 1e-4);
+    // Never a parent of itself.
+    root->transform.SetParent(&a->transform);
+    EXPECT_EQ(root->parent(), nullptr);
+}
+
+TEST_F(ObjectsTest, ObjectsMadeDuringUpdateStartNextFrame) {
+    struct Spawner : Component {
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            GameObject::Create("spawned")->AddComponent<Life>("s");
+        }
+    };
+    GameObject::Create("spawner")->AddComponent<Spawner>();
+    Engine::RunFrames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"s:Awake", "s:OnEnable"}));
+    Engine::RunFrames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"s:Awake", "s:OnEnable", "s:Start", "s:Update"}));
+}
+
+TEST_F(ObjectsTest, DestroyingOneObjectFromAnothersUpdateIsSafe) {
+    struct Killer : Component {
+        Ref<GameObject> victim;
+        void Update() override { GameObject::Destroy(victim.get()); }
+    };
+    auto* k = GameObject::Create("killer")->AddComponent<Killer>();
+    auto* v = GameObject::Create("victim");
+    v->AddComponent<Life>("v");
+    k->victim = Ref<GameObject>(v);
+    Engine::RunFrames(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"v:Awake", "v:OnEnable", "v:Start", "v:OnDisable", "v:OnDestroy"}));
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "EngineFixture.h"
+
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/Preferences.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PreferencesTest : EngineTest {
+    fs::path dir;
+    fs::path file;
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir = fs::temp_directory_path() /
+              ("velmora-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "prefs.json";
+    }
+    void TearDown() override {
+        Preferences::Close();
+        fs::remove_all(dir);
+        EngineTest::TearDown();
+    }
+    static void write(const fs::path& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+    }
+    static int warningsMentioning(const std::string& word) {
+        int n = 0;
+        for (auto& [t, m] : Debug::History())
+            if (t == LogType::Warning && m.find(word) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+TEST_F(PreferencesTest, ValuesSurviveReopeningAndKeepTheirKinds) {
+    Preferences::Open(file);
+    Preferences::SetString("USER_TOKEN", "a\"b\\c");
+    Preferences::SetInt("SETTING_LANG", 3);
+    Preferences::SetFloat("volume", 0.25f);
+    Engine::RunFrames(1);  // flushed at the end of the frame
+    EXPECT_FALSE(Preferences::IsDirty());
+    Preferences::Close();
+    EXPECT_EQ(Preferences::GetString("USER_TOKEN"), "");
+
+    Preferences::Open(file);
+    EXPECT_EQ(Preferences::GetString("USER_TOKEN"), "a\"b\\c");
+    EXPECT_EQ(Preferences::GetInt("SETTING_LANG"), 3);
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("volume"), 0.25f);
+    // A key read as another kind gives the default.
+    EXPECT_EQ(Preferences::GetInt("USER_TOKEN", -7), -7);
+    EXPECT_EQ(Preferences::GetString("missing", "dflt"), "dflt");
+
+    Preferences::DeleteAll();
+    Preferences::Save();
+    Preferences::Close();
+    Preferences::Open(file);
+    EXPECT_FALSE(Preferences::HasKey("SETTING_LANG"));
+}
+
+TEST_F(PreferencesTest, ACrashMidWriteLeavesTheLastCompleteFile) {
+    Preferences::Open(file);
+    Preferences::SetString("QV_BASE_URL", "http://127.0.0.1:8765");
+    Preferences::Save();
+    Preferences::Close();
+    // A crash while writing leaves only a torn temporary file beside the real one.
+    write(fs::path(file.string() + ".tmp"), "{\"QV_BASE_URL\":{\"t\":\"s\",\"v\":\"http://ev");
+    Preferences::Open(file);
+    EXPECT_EQ(Preferences::GetString("QV_BASE_URL"), "http://127.0.0.1:8765");
+    // The next save replaces the stale temporary file.
+    Preferences::SetInt("n", 1);
+    Preferences::Save();
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+TEST_F(PreferencesTest, CorruptOrTruncatedFileIsReportedOnceAndTreatedAsEmpty) {
+    for (const char* text : {"{\"a\":{\"t\":\"s\",\"v\":\"x", "not json at all", "[1,2,3]", ""}) {
+        Debug::ClearHistory();
+        write(file, text);
+        Preferences::Open(file);
+        EXPECT_FALSE(Preferences::HasKey("a")) << text;
+        EXPECT_EQ(warningsMentioning("corrupt"), 1) << text;
+        Preferences::SetString("a", "fresh");
+        Preferences::Save();
+        Preferences::Close();
+        Preferences::Open(file);
+        EXPECT_EQ(Preferences::GetString("a"), "fresh");
+        EXPECT_EQ(warningsMentioning("corrupt"), 1);
+        Preferences::Close();
+    }
+}
+
+}  // namespace
