@@ -122,13 +122,16 @@ void resumeWhere(Pred&& due) {
     // Only tasks that exist now; tasks started during this pass wait for the next one.
     size_t n = sc.all.size();
     for (size_t i = 0; i < n && i < sc.all.size(); ++i) {
-        std::shared_ptr<TaskState> s = sc.all[i];
-        if (s->done || s->stopped || s->running) continue;
+        TaskState* s = sc.all[i].get();
+        if (s->done || s->stopped || s->running || s->wait == WaitKind::Task) continue;
         if (ownerGone(*s)) {
             stopState(*s);
             continue;
         }
-        if (due(*s)) resume(s);
+        if (due(*s)) {
+            std::shared_ptr<TaskState> keep = sc.all[i];  // the task may stop others while it runs
+            resume(keep);
+        }
     }
     compact();
 }
