@@ -51,6 +51,14 @@ struct Vector3 {
     static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
 };
 
+// Four components; the game keeps a robot's start tile and start direction code in one.
+struct Vector4 {
+    float x = 0, y = 0, z = 0, w = 0;
+    constexpr Vector4() = default;
+    constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr bool operator==(const Vector4&) const = default;
+};
+
 // Rotation as a unit quaternion; Euler angles in degrees, applied Z, then X, then Y.
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
