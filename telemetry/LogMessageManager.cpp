@@ -1,0 +1,65 @@
+#include "telemetry/LogMessageManager.h"
+
+#include "config/GameConfig.h"
+#include "engine/GameObject.h"
+#include "telemetry/CrashReportSink.h"
+
+#include <algorithm>
+
+LogMessageManager::LogMessageManager(const LogMessageManager& other)
+    : LogableMonoBahaviour(other), exceptionLogging(other.exceptionLogging) {}
+
+LogMessageManager::~LogMessageManager() { stopListening(); }
+
+void LogMessageManager::Awake() { engine::GameObject::DontDestroyOnLoad(gameObject()); }
+
+void LogMessageManager::OnEnable() {
+    if (!exceptionLogging || isListening()) return;
+    engine::Ref<LogMessageManager> self(this);
+    listenerId_ = engine::Debug::AddListener(
+        [self](const std::string& message, const std::string& stack, engine::LogType type) {
+            if (auto* me = self.get()) me->HandleLog(message, stack, type);
+        });
+}
+
+void LogMessageManager::OnDisable() { stopListening(); }
+
+void LogMessageManager::OnDestroy() { stopListening(); }
+
+void LogMessageManager::stopListening() {
+    if (!isListening()) return;
+    engine::Debug::RemoveListener(listenerId_);
+    listenerId_ = 0;
+}
+
+std::vector<std::string> LogMessageManager::StackFrames(const std::string& stack) {
+    std::vector<std::string> frames;
+    size_t start = 0;
+    while (start < stack.size() && static_cast<int>(frames.size()) < MAX_LOG_STACK) {
+        size_t end = stack.find('\n', start);
+        if (end == std::string::npos) end = stack.size();
+        std::string line = stack.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") != std::string::npos) frames.push_back(std::move(line));
+        start = end + 1;
+    }
+    return frames;
+}
+
+void LogMessageManager::HandleLog(const std::string& message, const std::string& stack, engine::LogType type) {
+    if (GameConfig::AnalyticsType() != GameConfigEnum::AnalyticsType::Firebase) return;
+    if (std::find(CUSTOM_EXCEPTION_LOG_LEVEL_LIST.begin(), CUSTOM_EXCEPTION_LOG_LEVEL_LIST.end(), type) ==
+        CUSTOM_EXCEPTION_LOG_LEVEL_LIST.end())
+        return;
+    // An error written while reporting must not be reported again (and again).
+    if (forwarding_) return;
+    forwarding_ = true;
+    try {
+        std::string label = CUSTOM_EXCEPTION + " - <" + message + ">";
+        std::vector<std::string> frames = StackFrames(stack);
+        if (auto sink = CrashReportSink::Current()) sink->LogCustomException(label, frames);
+    } catch (...) {
+        // Crash reporting never takes the game down.
+    }
+    forwarding_ = false;
+}

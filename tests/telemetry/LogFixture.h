@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "telemetry/Log.h"
+
+#include <gtest/gtest.h>
+
+// The log lives for the whole process: every case starts from an empty log, no listener,
+// storing (not console) mode and a clock at zero.
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    static void reset() {
+        engine::Engine::Reset();
+        engine::Debug::ClearHistory();
+        Log& log = Log::Instance();
+        Log::SetListener(nullptr);
+        log.SetConsole(false);
+        log.SetIntercept(true);
+        log.Clear();
+        log.current.clear();
+        log.watches.clear();
+    }
+
+    static Log& log() { return Log::Instance(); }
+};
