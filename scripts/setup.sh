@@ -5,7 +5,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   g++ cmake ninja-build pkg-config git
-  nlohmann-json3-dev libcli11-dev libfmt-dev libsqlite3-dev
+  nlohmann-json3-dev libcli11-dev libfmt-dev libsqlite3-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()
