@@ -1,9 +1,20 @@
-// Default phases until the physics, input and render modules provide theirs.
+// Module state that Engine::Reset clears between runs. The other loop phases live in
+// Physics.cpp (PhysicsStep), Input.cpp (DispatchInput) and RenderBackend.cpp (RenderFrame).
+#include "engine/AudioSource.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/RenderBackend.h"
+#include "engine/Resources.h"
 
 namespace engine::detail {
-void PhysicsStep() {}
-void DispatchInput() {}
-void RenderFrame() {}
-void ResetModules() {}
+void ResetModules() {
+    Physics::Reset();
+    Input::Reset();
+    Resources::Reset();
+    Random::Reset();
+    Renderer::Reset();
+    Audio::Reset();
+}
 }  // namespace engine::detail

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/Math.h"
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+class GameObject;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;  // movement during this frame
+    TouchPhase phase = TouchPhase::Began;
+    int tapCount = 1;
+};
+
+// Pointer input, injected by tests and by the desktop backend. Calls only queue events; the
+// frame's input phase (before Update) dispatches them in order. Pointer -1 is the mouse; other
+// ids are touches (touches also move the mouse, and the first finger down holds button 0).
+//
+// A press finds its target: the object given, or the topmost interface object under the
+// screen point (UI::HitTest). The pointer events go to the nearest object at or above that
+// target with an enabled component that receives the pointer (an object pressed directly
+// that has none gets them itself); every active and enabled component of that object hears:
+//   press:   OnPointerDown
+//   move:    once the pointer is Input::dragThreshold() pixels from where it was pressed,
+//            OnBeginDrag then OnDrag; after that OnDrag on every move
+//   release: OnPointerUp, then OnPointerClick when released over the same handler without
+//            having dragged, then OnEndDrag when dragging
+// Pressing anywhere but the focused input field ends its edit.
+class Input {
+public:
+    static constexpr int kMouse = -1;
+
+    // On objects: the pointer sits at the centre of the object's screen rectangle (or stays
+    // where it is for objects that have none).
+    static void Press(GameObject* object, int pointerId = kMouse);
+    static void Drag(GameObject* object, Vector2 delta, int pointerId = kMouse);
+    static void DragTo(GameObject* object, Vector2 screen, int pointerId = kMouse);
+    static void Release(GameObject* object, int pointerId = kMouse);
+    static void Click(GameObject* object, int pointerId = kMouse) {
+        Press(object, pointerId);
+        Release(object, pointerId);
+    }
+
+    // At screen positions (pixels from the bottom left), hit-testing interface objects.
+    static void PressAt(Vector2 screen, int pointerId = kMouse);
+    static void MoveTo(Vector2 screen, int pointerId = kMouse);
+    static void ReleaseAt(Vector2 screen, int pointerId = kMouse);
+
+    // Keyboard text for the focused input field.
+    static void TypeText(const std::string& text);
+    static void Backspace();
+    static void Submit();
+
+    static Vector2 mousePosition();
+    static bool GetMouseButton(int button);      // held
+    static bool GetMouseButtonDown(int button);  // pressed during this frame's input phase
+    static bool GetMouseButtonUp(int button);    // released during this frame's input phase
+    static int touchCount();
+    static Touch GetTouch(int index);             // in the order the fingers went down
+    static GameObject* pressedObject(int pointerId = kMouse);  // the handler being pressed
+    static bool isDragging(int pointerId = kMouse);
+
+    static float dragThreshold();
+    static void SetDragThreshold(float pixels);  // default 10
+    static size_t queuedEvents();
+
+    static void Dispatch();  // the frame's input phase
+    static void Reset();     // drops queued events, pointers and touches
+};
+
+}  // namespace engine

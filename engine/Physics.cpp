@@ -1,0 +1,361 @@
+#include "engine/Physics.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/UICanvas.h"
+#include "engine/UIGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+struct PairRecord {
+    Ref<Collider> a;  // the older collider
+    Ref<Collider> b;
+};
+
+// Colliders and bodies in creation order. Never freed: components may outlive any static.
+struct Registry {
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+    uint64_t nextCollider = 1;
+    uint64_t nextBody = 1;
+};
+Registry& registry() {
+    static Registry* r = new Registry;
+    return *r;
+}
+
+constexpr Vector3 kDefaultGravity{0, -9.81f, 0};
+
+struct State {
+    std::map<PairKey, PairRecord> touching;
+    uint32_t ignore[Physics::kLayerCount] = {};
+    Vector3 gravity = kDefaultGravity;
+};
+State& state() {
+    static State s;
+    return s;
+}
+
+template <class T>
+void insertById(std::vector<T*>& list, T* item) {
+    auto it = std::lower_bound(list.begin(), list.end(), item->id(), [](T* x, uint64_t id) { return x->id() < id; });
+    list.insert(it, item);
+}
+
+template <class T>
+void eraseById(std::vector<T*>& list, T* item) {
+    auto it = std::lower_bound(list.begin(), list.end(), item->id(), [](T* x, uint64_t id) { return x->id() < id; });
+    if (it != list.end() && *it == item) list.erase(it);
+}
+
+bool validLayer(int l) { return l >= 0 && l < Physics::kLayerCount; }
+
+bool layersCollide(int a, int b) {
+    if (!validLayer(a) || !validLayer(b)) return true;
+    return (state().ignore[a] & (1u << b)) == 0;
+}
+
+Vector3 absv(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+bool overlaps(const Bounds& a, const Bounds& b, bool screen) {
+    if (screen) return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    return a.Intersects(b);
+}
+
+bool inSubtree(const GameObject* g, const GameObject* root) {
+    for (; g; g = g->parent())
+        if (g == root) return true;
+    return false;
+}
+
+// Calls every live component of the receiver's object; stops when either side is destroyed.
+template <class Call>
+bool deliver(Collider* receiver, Collider* other, Call call) {
+    GameObject* obj = receiver->gameObject();
+    if (!obj) return true;
+    Ref<Collider> self(receiver), them(other);
+    std::vector<Ref<Component>> comps;
+    for (Component* c : obj->components()) comps.emplace_back(c);
+    for (auto& ref : comps) {
+        if (!self || !them) return false;
+        if (Component* c = ref.get()) call(*c, *them.get());
+    }
+    return self && them;
+}
+
+bool isSolid(const Collider* c) { return c && c->isActiveAndEnabled() && !c->isTrigger && !c->screenSpace(); }
+
+void notifyLanding(Rigidbody& body, Collider& ground) {
+    GameObject* g = body.gameObject();
+    Collider* own = nullptr;
+    for (Collider* c : g->GetComponents<Collider>())
+        if (isSolid(c)) {
+            own = c;
+            break;
+        }
+    Ref<Collider> groundRef(&ground);
+    Ref<Collider> ownRef(own);
+    std::vector<Ref<Component>> comps;
+    for (Component* c : g->components()) comps.emplace_back(c);
+    for (auto& ref : comps) {
+        Component* c = ref.get();
+        if (!c || !groundRef) continue;
+        if (auto* h = dynamic_cast<CollisionHandler*>(c)) h->OnCollisionEnter(*groundRef.get());
+    }
+    if (!ownRef || !groundRef) return;
+    comps.clear();
+    for (Component* c : groundRef->gameObject()->components()) comps.emplace_back(c);
+    for (auto& ref : comps) {
+        Component* c = ref.get();
+        if (!c || !ownRef) continue;
+        if (auto* h = dynamic_cast<CollisionHandler*>(c)) h->OnCollisionEnter(*ownRef.get());
+    }
+}
+
+constexpr float kContactSlop = 1e-4f;
+
+}  // namespace
+
+// ---------------- Collider ----------------
+
+Collider::Collider() : id_(registry().nextCollider++) { insertById(registry().colliders, this); }
+
+Collider::Collider(const Collider& o)
+    : Component(o), center(o.center), size(o.size), isTrigger(o.isTrigger), id_(registry().nextCollider++) {
+    insertById(registry().colliders, this);
+}
+
+Collider::~Collider() { eraseById(registry().colliders, this); }
+
+int Collider::layer() const { return gameObject() ? gameObject()->layer : 0; }
+
+bool Collider::screenSpace() const {
+    Canvas* c = UI::RootCanvas(gameObject());
+    return c && c->isScreenSpace();
+}
+
+Bounds Collider::bounds() const {
+    GameObject* g = gameObject();
+    Vector3 half = absv(size) * 0.5f;
+    if (!g) return Bounds{center - half, center + half};
+    if (screenSpace()) {
+        if (auto m = UI::ToScreen(g)) {
+            Vector2 c = m->Apply({center.x, center.y});
+            Vector3 h{std::fabs(m->scale.x) * half.x, std::fabs(m->scale.y) * half.y, half.z};
+            Vector3 c3{c.x, c.y, center.z};
+            return Bounds{c3 - h, c3 + h};
+        }
+    }
+    const Transform& t = g->transform;
+    Vector3 c = t.TransformPoint(center);
+    Vector3 h = absv(Vector3::Scale(t.lossyScale(), half));
+    Quaternion r = t.rotation();
+    Vector3 ex = absv(r * Vector3{h.x, 0, 0});
+    Vector3 ey = absv(r * Vector3{0, h.y, 0});
+    Vector3 ez = absv(r * Vector3{0, 0, h.z});
+    Vector3 e = ex + ey + ez;
+    return Bounds{c - e, c + e};
+}
+
+// ---------------- Rigidbody ----------------
+
+Rigidbody::Rigidbody() : id_(registry().nextBody++) { insertById(registry().bodies, this); }
+
+Rigidbody::Rigidbody(const Rigidbody& o)
+    : Component(o), useGravity(o.useGravity), isKinematic(o.isKinematic), velocity(o.velocity),
+      id_(registry().nextBody++) {
+    insertById(registry().bodies, this);
+}
+
+Rigidbody::~Rigidbody() { eraseById(registry().bodies, this); }
+
+// ---------------- Physics ----------------
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (!validLayer(a) || !validLayer(b)) return;
+    auto& m = state().ignore;
+    if (ignore) {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    } else {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    }
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) { return !layersCollide(a, b); }
+Vector3 Physics::gravity() { return state().gravity; }
+void Physics::SetGravity(Vector3 g) { state().gravity = g; }
+
+bool Physics::AreTouching(const Collider* a, const Collider* b) {
+    if (!a || !b) return false;
+    PairKey key = a->id() < b->id() ? PairKey{a->id(), b->id()} : PairKey{b->id(), a->id()};
+    auto it = state().touching.find(key);
+    return it != state().touching.end() && it->second.a && it->second.b;
+}
+
+size_t Physics::touchingPairs() { return state().touching.size(); }
+
+void Physics::stepBodies() {
+    const float dt = Time::fixedDeltaTime();
+    std::vector<Ref<Rigidbody>> bodies;
+    for (Rigidbody* b : registry().bodies) bodies.emplace_back(b);
+    for (auto& ref : bodies) {
+        Rigidbody* body = ref.get();
+        if (!body || !body->isActiveAndEnabled() || body->isKinematic) continue;
+        GameObject* g = body->gameObject();
+
+        bool hasBox = false;
+        Bounds box{};
+        for (Collider* c : g->GetComponents<Collider>()) {
+            if (!isSolid(c)) continue;
+            Bounds b = c->bounds();
+            if (!hasBox) {
+                box = b;
+                hasBox = true;
+            } else {
+                box.min = {std::min(box.min.x, b.min.x), std::min(box.min.y, b.min.y), std::min(box.min.z, b.min.z)};
+                box.max = {std::max(box.max.x, b.max.x), std::max(box.max.y, b.max.y), std::max(box.max.z, b.max.z)};
+            }
+        }
+
+        auto supports = [&](Collider* o, const Bounds& moved) {
+            if (!isSolid(o) || inSubtree(o->gameObject(), g) || !layersCollide(g->layer, o->layer())) return false;
+            Bounds ob = o->bounds();
+            return moved.min.x < ob.max.x && ob.min.x < moved.max.x && moved.min.z < ob.max.z && ob.min.z < moved.max.z;
+        };
+
+        if (body->resting_) {
+            Collider* s = body->support_.get();
+            if (hasBox && s && supports(s, box) && std::fabs(s->bounds().max.y - box.min.y) <= kContactSlop * 10)
+                continue;
+            body->resting_ = false;
+            body->support_.reset();
+        }
+
+        if (body->useGravity) body->velocity += state().gravity * dt;
+        Vector3 d = body->velocity * dt;
+        Collider* landed = nullptr;
+        if (hasBox && d.y < 0) {
+            Bounds moved{box.min + Vector3{d.x, 0, d.z}, box.max + Vector3{d.x, 0, d.z}};
+            float bottom = box.min.y;
+            float lowest = bottom + d.y;
+            float best = -std::numeric_limits<float>::infinity();
+            for (Collider* o : registry().colliders) {
+                if (!supports(o, moved)) continue;
+                float top = o->bounds().max.y;
+                if (top <= bottom + kContactSlop && top >= lowest && top > best) {
+                    best = top;
+                    landed = o;
+                }
+            }
+            if (landed) {
+                d.y = best - bottom;
+                body->velocity = Vector3::zero();
+                body->resting_ = true;
+                body->support_ = Ref<Collider>(landed);
+                body->lastContact_ = Ref<Collider>(landed);
+                ++body->contacts_;
+            }
+        }
+        g->transform.SetPosition(g->transform.position() + d);
+        if (landed) notifyLanding(*body, *landed);
+    }
+}
+
+namespace {
+
+struct Entry {
+    Collider* collider;
+    Bounds box;
+    bool screen;
+};
+
+std::vector<PairKey> findPairs(std::vector<Entry>& entries) {
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return entries[a].box.min.x < entries[b].box.min.x; });
+    std::vector<PairKey> pairs;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Entry& a = entries[order[i]];
+        for (size_t j = i + 1; j < order.size(); ++j) {
+            const Entry& b = entries[order[j]];
+            if (b.box.min.x >= a.box.max.x) break;
+            if (a.screen != b.screen) continue;
+            if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+            if (a.collider->gameObject() == b.collider->gameObject()) continue;
+            if (!layersCollide(a.collider->layer(), b.collider->layer())) continue;
+            if (!overlaps(a.box, b.box, a.screen)) continue;
+            uint64_t x = a.collider->id(), y = b.collider->id();
+            pairs.push_back(x < y ? PairKey{x, y} : PairKey{y, x});
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+void stepTriggers() {
+    std::vector<Entry> entries;
+    std::map<uint64_t, Collider*> byId;
+    for (Collider* c : registry().colliders) {
+        if (!c->isActiveAndEnabled()) continue;
+        entries.push_back(Entry{c, c->bounds(), c->screenSpace()});
+        byId[c->id()] = c;
+    }
+    std::vector<PairKey> now = findPairs(entries);
+    auto& touching = state().touching;
+
+    std::vector<PairKey> ended;
+    for (auto& [key, rec] : touching)
+        if (!std::binary_search(now.begin(), now.end(), key)) ended.push_back(key);
+    for (const PairKey& key : ended) {
+        auto it = touching.find(key);
+        if (it == touching.end()) continue;
+        PairRecord rec = it->second;
+        touching.erase(it);
+        Collider* a = rec.a.get();
+        Collider* b = rec.b.get();
+        if (!a || !b) continue;  // destroyed: dropped quietly
+        auto exit = [](Component& c, Collider& o) { c.OnTriggerExit(o); };
+        if (deliver(a, b, exit)) deliver(b, a, exit);
+    }
+
+    for (const PairKey& key : now) {
+        if (touching.count(key)) continue;
+        Collider* a = byId[key.first];
+        Collider* b = byId[key.second];
+        Ref<Collider> ra(a), rb(b);
+        // A callback earlier in this step may have switched either side off.
+        if (!ra || !rb || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+        touching.emplace(key, PairRecord{ra, rb});
+        auto enter = [](Component& c, Collider& o) { c.OnTriggerEnter(o); };
+        if (deliver(a, b, enter)) deliver(b, a, enter);
+    }
+}
+
+}  // namespace
+
+void Physics::Step() {
+    stepBodies();
+    stepTriggers();
+}
+
+void Physics::Reset() { state() = State{}; }
+
+namespace detail {
+void PhysicsStep() { Physics::Step(); }
+}  // namespace detail
+
+}  // namespace engine

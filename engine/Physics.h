@@ -1,0 +1,123 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+#include <cstdint>
+
+namespace engine {
+
+// An axis-aligned box in world space (or, for interface objects, in screen pixels).
+struct Bounds {
+    Vector3 min, max;
+
+    Vector3 center() const { return (min + max) * 0.5f; }
+    Vector3 size() const { return max - min; }
+    bool Contains(Vector3 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
+    }
+    // Overlap with some volume in common; boxes that only touch do not intersect.
+    bool Intersects(const Bounds& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y && min.z < o.max.z &&
+               o.min.z < max.z;
+    }
+};
+
+// A box volume on an object: centre and size in the object's local space. Its world box is
+// the axis-aligned box around the transformed volume (position, rotation and lossy scale; an
+// exact fit for quarter-turn yaws). An object under a screen-space Canvas measures its volume
+// from its rectangle's pivot in canvas units instead, so its box lies in screen pixels and
+// only meets other interface volumes (depth is ignored there).
+class Collider : public Component {
+public:
+    Collider();
+    Collider(const Collider& other);
+    ~Collider() override;
+
+    Vector3 center{0, 0, 0};
+    Vector3 size{1, 1, 1};
+    bool isTrigger = false;
+
+    uint64_t id() const { return id_; }  // creation order; copies are newer
+    Bounds bounds() const;
+    bool screenSpace() const;
+    int layer() const;
+
+private:
+    uint64_t id_;
+};
+
+// A falling block. Each fixed step a dynamic body with gravity gains Physics::gravity x step on
+// its velocity and moves; when its solid box (the union of the solid colliders on its object)
+// comes down onto the top of a solid collider elsewhere, it stops there, resting, and every
+// component of both objects that is a CollisionHandler hears OnCollisionEnter with the other
+// collider. A resting body falls again once nothing holds it up. Triggers never stop a body.
+class Rigidbody : public Component {
+public:
+    Rigidbody();
+    Rigidbody(const Rigidbody& other);
+    ~Rigidbody() override;
+
+    bool useGravity = true;
+    bool isKinematic = false;
+    Vector3 velocity{0, 0, 0};
+
+    bool isResting() const { return resting_; }
+    bool hasContacted() const { return contacts_ > 0; }  // has come to rest on something
+    int contactCount() const { return contacts_; }
+    Collider* lastContact() const { return lastContact_.get(); }
+    uint64_t id() const { return id_; }
+
+private:
+    friend class Physics;
+    uint64_t id_;
+    bool resting_ = false;
+    int contacts_ = 0;
+    Ref<Collider> lastContact_;
+    Ref<Collider> support_;
+};
+
+// Components that want to hear when a falling body lands derive from this as well.
+class CollisionHandler {
+public:
+    virtual ~CollisionHandler() = default;
+    virtual void OnCollisionEnter(Collider& other) = 0;
+};
+
+// Trigger physics, stepped once per fixed step.
+//
+// Each step first moves the rigid bodies (in creation order), then finds every overlapping
+// pair of enabled colliders on active objects where at least one is a trigger, the two are on
+// different objects and in the same space, and their layers collide. Against the previous
+// step:
+//   1. pairs that stopped overlapping (moved apart, a side disabled, deactivated, switched to
+//      solid, or its layers now ignored) send OnTriggerExit, in order of the pair's
+//      (older collider id, newer collider id);
+//   2. then new pairs send OnTriggerEnter in the same order.
+// Within a pair the older collider's object hears first, then the newer one's; every live
+// component of the object hears (enabled or not), carrying the other collider. A pair whose
+// collider was destroyed is dropped without a call on either side: the destroyed side cannot
+// be carried, and its partner does not hear of it. Delivery stops for a pair as soon as
+// either collider is destroyed by a callback.
+class Physics {
+public:
+    static constexpr int kLayerCount = 32;
+
+    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layerA, int layerB);
+    static Vector3 gravity();
+    static void SetGravity(Vector3 g);
+
+    // Whether the two colliders are currently known to overlap (as of the last step).
+    static bool AreTouching(const Collider* a, const Collider* b);
+    static size_t touchingPairs();
+
+    static void Step();   // one fixed step (the frame loop calls this)
+    static void Reset();  // forgets contacts, the layer matrix and the gravity
+
+private:
+    static void stepBodies();
+};
+
+}  // namespace engine

@@ -1,0 +1,354 @@
+#include "EngineFixture.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/Task.h"
+#include "engine/Time.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> events;
+
+// Writes "<own object> enter|exit <other object> @<fixed step>".
+struct TriggerLog : Component {
+    void OnTriggerEnter(Collider& other) override { note("enter", other); }
+    void OnTriggerExit(Collider& other) override { note("exit", other); }
+    void note(const char* what, Collider& other) {
+        int step = static_cast<int>(std::lround(Time::fixedTime() / Time::fixedDeltaTime()));
+        events.push_back(gameObject()->name + " " + what + " " + other.gameObject()->name + " @" + std::to_string(step));
+    }
+};
+
+// Moves its object along x by a fixed amount every fixed step.
+struct Mover : Component {
+    float step = 0.5f;
+    void FixedUpdate() override { transform().localPosition.x += step; }
+};
+
+struct PhysicsTest : EngineTest {
+    void SetUp() override {
+        EngineTest::SetUp();
+        events.clear();
+    }
+    GameObject* box(const std::string& name, Vector3 pos, bool trigger, Vector3 size = {1, 1, 1}) {
+        auto* g = GameObject::Create(name);
+        g->transform.localPosition = pos;
+        auto* c = g->AddComponent<Collider>();
+        c->isTrigger = trigger;
+        c->size = size;
+        g->AddComponent<TriggerLog>();
+        return g;
+    }
+    static void steps(int n) {
+        // 1/60 s frames until n more fixed steps have run.
+        float until = Time::fixedTime() + n * Time::fixedDeltaTime() - 1e-4f;
+        Engine::RunUntil([&] { return Time::fixedTime() >= until; }, 10.0f);
+    }
+};
+
+TEST_F(PhysicsTest, RobotPassingThroughGoalEntersAndLeavesOnBothSidesAcrossFixedSteps) {
+    ASSERT_FLOAT_EQ(Engine::frameTime(), 1.0f / 60.0f);
+    auto* robot = box("Robot", {0, 0, 0}, true);
+    robot->AddComponent<Mover>();
+    box("endPoint", {3, 0, 0}, true);
+    // The robot's box reaches 2.5 < x after the fifth step and leaves 3.5 at the eighth.
+    steps(12);
+    EXPECT_EQ(events, (std::vector<std::string>{"Robot enter endPoint @5", "endPoint enter Robot @5",
+                                                "Robot exit endPoint @8", "endPoint exit Robot @8"}));
+}
+
+TEST_F(PhysicsTest, OlderColliderHearsFirstAndExitsComeBeforeEntersWithinAStep) {
+    // The goal is older than the robot this time; the second volume is the oldest of all.
+    auto* second = box("Switch", {2, 0, 0}, true);
+    box("endPoint", {0, 0, 0}, true);
+    auto* robot = box("Robot", {0, 0, 0}, true);
+    steps(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"endPoint enter Robot @1", "Robot enter endPoint @1"}));
+    events.clear();
+    robot->transform.localPosition = {2, 0, 0};  // jumps out of one volume into the other
+    steps(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"endPoint exit Robot @2", "Robot exit endPoint @2",
+                                                "Switch enter Robot @2", "Robot enter Switch @2"}));
+    (void)second;
+}
+
+TEST_F(PhysicsTest, TouchingFacesSolidPairsAndOneObjectsOwnVolumesDoNotMeet) {
+    box("Left", {0, 0, 0}, true);
+    box("Right", {1, 0, 0}, true);        // shares a face with Left
+    box("WallA", {5, 0, 0}, false);
+    box("WallB", {5.5f, 0, 0}, false);    // two solids overlapping
+    auto* twin = box("Twin", {9, 0, 0}, true);
+    twin->AddComponent<Collider>()->isTrigger = true;  // a second volume on the same object
+    steps(2);
+    EXPECT_TRUE(events.empty()) << events.front();
+    EXPECT_EQ(Physics::touchingPairs(), 0u);
+}
+
+struct LeaveCase {
+    const char* what;
+    void (*leave)(GameObject* crystal);
+    bool partnerHearsExit;
+};
+
+class LeaveTest : public PhysicsTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveTest, VolumeThatStopsTakingPartLeavesAtTheNextStep) {
+    const LeaveCase& c = GetParam();
+    auto* robot = box("Robot", {0, 0, 0}, true);
+    auto* crystal = GameObject::Create("holder");
+    auto* volume = box("collectable", {0, 0, 0}, true);
+    volume->transform.SetParent(&crystal->transform);
+    steps(1);
+    ASSERT_EQ(events.size(), 2u);
+    events.clear();
+
+    c.leave(volume);
+    EXPECT_TRUE(events.empty()) << "nothing is sent outside the physics step";
+    steps(1);
+    if (c.partnerHearsExit) {
+        EXPECT_EQ(events, (std::vector<std::string>{"Robot exit collectable @2", "collectable exit Robot @2"}));
+    } else {
+        EXPECT_TRUE(events.empty());
+    }
+    EXPECT_EQ(Physics::touchingPairs(), 0u);
+    steps(2);  // and nothing more afterwards
+    EXPECT_EQ(events.size(), c.partnerHearsExit ? 2u : 0u);
+    (void)robot;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeaveTest,
+    ::testing::Values(
+        LeaveCase{"DisabledCollider", [](GameObject* v) { v->GetComponent<Collider>()->SetEnabled(false); }, true},
+        LeaveCase{"DeactivatedParent", [](GameObject* v) { v->parent()->SetActive(false); }, true},
+        LeaveCase{"BecomesSolidOnBothSides",
+                  [](GameObject* v) {
+                      v->GetComponent<Collider>()->isTrigger = false;
+                      GameObject::Find("Robot")->GetComponent<Collider>()->isTrigger = false;
+                  },
+                  true},
+        LeaveCase{"MovedAway", [](GameObject* v) { v->transform.localPosition = {10, 0, 0}; }, true},
+        LeaveCase{"LayersIgnored",
+                  [](GameObject* v) {
+                      v->layer = 8;
+                      Physics::IgnoreLayerCollision(0, 8);
+                  },
+                  true},
+        LeaveCase{"ObjectDestroyed", [](GameObject* v) { GameObject::Destroy(v); }, false},
+        LeaveCase{"ColliderDestroyed", [](GameObject* v) { GameObject::Destroy(v->GetComponent<Collider>()); },
+                  false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(PhysicsTest, ReenabledVolumeEntersAgainSoEnterAndExitStayPaired) {
+    box("Robot", {0, 0, 0}, true);
+    auto* floor = box("BrokenFloor", {0, 0, 0}, true);
+    steps(1);
+    floor->GetComponent<Collider>()->SetEnabled(false);
+    steps(1);
+    floor->GetComponent<Collider>()->SetEnabled(true);
+    steps(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"Robot enter BrokenFloor @1", "BrokenFloor enter Robot @1",
+                                                "Robot exit BrokenFloor @2", "BrokenFloor exit Robot @2",
+                                                "Robot enter BrokenFloor @3", "BrokenFloor enter Robot @3"}));
+}
+
+TEST_F(PhysicsTest, LayerMatrixDecidesWhichLayersMeet) {
+    auto* block = box("Block", {0, 0, 0}, true);
+    auto* panel = box("CommandsParent", {0, 0, 0}, true);
+    block->layer = 9;
+    panel->layer = 5;
+    Physics::IgnoreLayerCollision(9, 5, true);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(5, 9));
+    steps(2);
+    EXPECT_TRUE(events.empty());
+    Physics::IgnoreLayerCollision(5, 9, false);
+    steps(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"Block enter CommandsParent @3", "CommandsParent enter Block @3"}));
+    Engine::Reset();
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(5, 9)) << "Reset clears the matrix";
+}
+
+struct Counting : Component {
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+
+TEST_F(PhysicsTest, EveryComponentHearsEvenDisabledOnesButInactiveObjectsDoNotMeet) {
+    auto* robot = box("Robot", {0, 0, 0}, true);
+    auto* a = robot->AddComponent<Counting>();
+    auto* b = robot->AddComponent<Counting>();
+    b->SetEnabled(false);
+    auto* hidden = box("Fire", {0, 0, 0}, true);
+    hidden->SetActive(false);
+    box("Switch", {0, 0, 0}, true);
+    steps(1);
+    EXPECT_EQ(a->enters, 1);
+    EXPECT_EQ(b->enters, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"Robot enter Switch @1", "Switch enter Robot @1"}));
+}
+
+// Destroys the crystals it meets, as collecting does.
+struct Collector : Component {
+    void OnTriggerEnter(Collider& other) override {
+        if (other.gameObject()->name.find("collectable") != std::string::npos) GameObject::Destroy(other.gameObject());
+    }
+};
+
+TEST_F(PhysicsTest, CallbackDestroyingThePartnerEndsDeliveryForThatPair) {
+    auto* robot = box("Robot", {0, 0, 0}, true);
+    robot->AddComponent<Collector>();
+    box("collectable", {0, 0, 0}, true);
+    box("endPoint", {0, 0, 0}, true);
+    steps(3);
+    // The crystal is gone before its own components hear; the goal still meets the robot.
+    EXPECT_EQ(events, (std::vector<std::string>{"Robot enter collectable @1", "Robot enter endPoint @1",
+                                                "endPoint enter Robot @1"}));
+    EXPECT_EQ(GameObject::Find("collectable"), nullptr);
+}
+
+TEST_F(PhysicsTest, WorldBoxFollowsPositionLossyScaleAndQuarterTurns) {
+    auto* parent = GameObject::Create("tiles");
+    parent->transform.localPosition = {10, 0, 0};
+    parent->transform.localScale = {2, 1, 1};
+    auto* tile = GameObject::Create("tile", parent);
+    tile->transform.localPosition = {1, 2, 3};
+    auto* c = tile->AddComponent<Collider>();
+    c->center = {0.5f, 0, 0};
+    c->size = {1, 1, 3};
+    Bounds b = c->bounds();
+    EXPECT_NEAR(b.min.x, 12.0f, 1e-4);  // centre x = 10 + 2 * (1 + 0.5) = 13, half 1
+    EXPECT_NEAR(b.max.x, 14.0f, 1e-4);
+    EXPECT_NEAR(b.min.z, 1.5f, 1e-4);
+    EXPECT_NEAR(b.max.z, 4.5f, 1e-4);
+
+    tile->transform.SetLocalEulerAngles({0, 90, 0});  // a quarter yaw swaps the x and z extents
+    b = c->bounds();
+    EXPECT_NEAR(b.size().x, 3.0f, 1e-4);
+    EXPECT_NEAR(b.size().z, 2.0f, 1e-4);
+    EXPECT_NEAR(b.size().y, 1.0f, 1e-4);
+}
+
+// ---- the falling block ----
+
+struct Landing : Component, CollisionHandler {
+    std::vector<std::string> hits;
+    float at = -1;
+    void OnCollisionEnter(Collider& other) override {
+        hits.push_back(other.gameObject()->name);
+        if (at < 0) at = Time::fixedTime();
+    }
+};
+
+// Hides its object 0.1 s after the first contact, as the broken tile's block does.
+struct HideAfterContact : Component, CollisionHandler {
+    void OnCollisionEnter(Collider&) override { StartCoroutine(HideLater()); }
+    Task HideLater() {
+        co_await WaitForSeconds(0.1f);
+        gameObject()->SetActive(false);
+    }
+};
+
+struct FallTest : PhysicsTest {
+    GameObject* tile = nullptr;
+    GameObject* block = nullptr;
+    Rigidbody* body = nullptr;
+    Landing* blockHits = nullptr;
+    Landing* tileHits = nullptr;
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        tile = box("Tile", {0, 0, 0}, false);  // top at y = 0.5
+        tileHits = tile->AddComponent<Landing>();
+        block = box("cubeToDestroyFloor", {0, 2, 0}, false, {0.8f, 1, 0.8f});  // bottom at 1.5
+        body = block->AddComponent<Rigidbody>();
+        blockHits = block->AddComponent<Landing>();
+    }
+};
+
+TEST_F(FallTest, BlockFallsUnderGravityAndStopsOnTopAtFirstContact) {
+    // After n steps it has fallen 9.81 * 0.02^2 * n(n+1)/2: 0.993 after 22 steps, 1.083 after 23.
+    steps(22);
+    EXPECT_FALSE(body->hasContacted());
+    EXPECT_NEAR(block->transform.position().y, 2.0f - 9.81f * 0.0004f * 253, 1e-3);
+    EXPECT_NEAR(body->velocity.y, -9.81f * 0.02f * 22, 1e-3);
+    steps(1);
+    ASSERT_TRUE(body->hasContacted());
+    EXPECT_TRUE(body->isResting());
+    EXPECT_NEAR(blockHits->at, 23 * 0.02f, 1e-4);
+    EXPECT_NEAR(block->GetComponent<Collider>()->bounds().min.y, 0.5f, 1e-4) << "rests on the tile's top";
+    EXPECT_EQ(body->velocity, Vector3::zero());
+    EXPECT_EQ(blockHits->hits, std::vector<std::string>{"Tile"});
+    EXPECT_EQ(tileHits->hits, std::vector<std::string>{"cubeToDestroyFloor"});
+    EXPECT_EQ(body->lastContact(), tile->GetComponent<Collider>());
+
+    steps(20);
+    EXPECT_NEAR(block->transform.position().y, 1.0f, 1e-4) << "stays at rest";
+    EXPECT_EQ(body->contactCount(), 1);
+    EXPECT_EQ(blockHits->hits.size(), 1u);
+}
+
+TEST_F(FallTest, ContactHandlerCanHideTheBlockAFewFramesLater) {
+    block->AddComponent<HideAfterContact>();
+    Engine::RunUntil([&] { return body->hasContacted(); }, 2.0f);
+    float landed = Time::time();
+    ASSERT_TRUE(block->activeSelf());
+    Engine::RunUntil([&] { return !block->activeSelf(); }, 1.0f);
+    EXPECT_NEAR(Time::time() - landed, 0.1f, 1.5f / 60.0f);
+}
+
+TEST_F(FallTest, TriggersDoNotHoldTheBlock) {
+    box("BrokenFloor", {0, 1, 0}, true);  // a trigger between block and tile
+    steps(30);
+    EXPECT_EQ(blockHits->hits, std::vector<std::string>{"Tile"});
+}
+
+TEST_F(FallTest, IgnoredLayersLetTheBlockFallThrough) {
+    block->layer = 3;
+    Physics::IgnoreLayerCollision(3, 0);
+    steps(40);
+    EXPECT_FALSE(body->hasContacted());
+    EXPECT_LT(block->transform.position().y, 0.0f);
+}
+
+TEST_F(FallTest, KinematicAndGravityFreeBodiesStayPut) {
+    body->isKinematic = true;
+    steps(10);
+    EXPECT_FLOAT_EQ(block->transform.position().y, 2.0f);
+    body->isKinematic = false;
+    body->useGravity = false;
+    steps(10);
+    EXPECT_FLOAT_EQ(block->transform.position().y, 2.0f);
+    body->velocity = {0, -1, 0};  // moves at its own speed without gravity
+    steps(10);
+    EXPECT_NEAR(block->transform.position().y, 1.8f, 1e-4);
+}
+
+TEST_F(FallTest, RestingBlockFallsAgainWhenItsSupportGoes) {
+    box("Ground", {0, -5, 0}, false);  // top at -4.5
+    Engine::RunUntil([&] { return body->hasContacted(); }, 2.0f);
+    tile->GetComponent<Collider>()->SetEnabled(false);
+    Engine::RunUntil([&] { return body->contactCount() == 2; }, 3.0f);
+    EXPECT_EQ(blockHits->hits, (std::vector<std::string>{"Tile", "Ground"}));
+    EXPECT_NEAR(block->GetComponent<Collider>()->bounds().min.y, -4.5f, 1e-4);
+}
+
+TEST_F(FallTest, ResetForgetsContactsAndTheCopyOfATemplateFallsOnItsOwn) {
+    auto* tmpl = GameObject::CreateTemplate("Cube");
+    tmpl->transform.localPosition = {0, 2, 0};
+    tmpl->AddComponent<Collider>();
+    tmpl->AddComponent<Rigidbody>();
+    steps(5);
+    EXPECT_FLOAT_EQ(tmpl->transform.position().y, 2.0f) << "templates never fall";
+    auto* copy = GameObject::Instantiate(tmpl);
+    Engine::RunUntil([&] { return copy->GetComponent<Rigidbody>()->hasContacted(); }, 2.0f);
+    EXPECT_TRUE(copy->GetComponent<Rigidbody>()->hasContacted());
+    EXPECT_FALSE(tmpl->GetComponent<Rigidbody>()->hasContacted());
+}
+
+}  // namespace
