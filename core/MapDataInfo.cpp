@@ -1,0 +1,174 @@
+#include "core/MapDataInfo.h"
+
+#include "core/GameDataCtx.h"
+#include "core/StageDefinitionError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kTotalCommands = 13;  // the limitation kind that holds the total block limit
+
+enum AdditionalKind { kGoodCrystal = 1, kSwitchAndDoor = 2, kFire = 3, kMagicBox = 4, kBadCrystal = 5 };
+
+const Json* Member(const Json& node, const char* key) {
+    if (!node.is_object()) return nullptr;
+    auto it = node.find(key);
+    return it == node.end() ? nullptr : &*it;
+}
+
+int ReadInt(const Json& node, const char* key) {
+    const Json* v = Member(node, key);
+    if (!v || !v->is_number()) return 0;
+    if (v->is_number_integer() && !v->is_number_unsigned()) {
+        auto i = v->get<std::int64_t>();
+        if (i > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+        if (i < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+        return static_cast<int>(i);
+    }
+    if (v->is_number_unsigned()) {
+        auto u = v->get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                                 : static_cast<int>(u);
+    }
+    double d = std::trunc(v->get<double>());
+    if (d >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (d <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(d);
+}
+
+float ReadFloat(const Json& node, const char* key) {
+    const Json* v = Member(node, key);
+    if (!v || !v->is_number()) return 0;
+    double d = v->get<double>();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(d, -kMax, kMax));
+}
+
+const Json& ReadArray(const Json& node, const char* key) {
+    static const Json kEmpty = Json::array();
+    const Json* v = Member(node, key);
+    return (v && v->is_array()) ? *v : kEmpty;
+}
+
+engine::Vector3 ReadPosition(const Json& entry, const char* kx, const char* ky, const char* kz) {
+    return {ReadFloat(entry, kx), ReadFloat(entry, ky), ReadFloat(entry, kz)};
+}
+
+std::string DescribeType(const Json& node) {
+    switch (node.type()) {
+        case Json::value_t::array: return "an array";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null: return "null";
+        case Json::value_t::discarded: return "nothing";
+        default: return "a number";
+    }
+}
+
+}  // namespace
+
+MapDataInfo::MapDataInfo(const Json& mapNode, std::string_view source) {
+    if (!mapNode.is_object()) {
+        throw StageDefinitionError(std::string(source), "the top level is " + DescribeType(mapNode) + ", not an object");
+    }
+
+    const Json& players = ReadArray(mapNode, "players");
+    const Json& stageMap = ReadArray(mapNode, "stageMap");
+    const Json& additional = ReadArray(mapNode, "additonal");
+    const Json& limitation = ReadArray(mapNode, "limitation");
+    if (const Json* condition = Member(mapNode, "starCondition"); condition && condition->is_object()) {
+        starConditionJson = condition->dump();
+    }
+    presetCommands = ReadArray(mapNode, "presetCommand");
+    if (const Json* ar = Member(mapNode, "isArModeOn"); ar && ar->is_number()) isArModeOn = ar->get<double>() == 1.0;
+    goodCrystalCount = ReadInt(mapNode, "totalNoOfCrystal");
+
+    stageFloor.reserve(stageMap.size() + players.size());
+    for (const Json& tile : stageMap) {
+        stageFloor.emplace_back(ReadInt(tile, "posX"), ReadInt(tile, "posY"), ReadInt(tile, "posZ"), ReadInt(tile, "typeId"));
+    }
+
+    for (const Json& player : players) {
+        playerPositionList.emplace_back(static_cast<float>(ReadInt(player, "startPosX")),
+                                        static_cast<float>(ReadInt(player, "startPosY")),
+                                        static_cast<float>(ReadInt(player, "startPosZ")),
+                                        static_cast<float>(ReadInt(player, "startRotation")));
+        int ex = ReadInt(player, "endPosX"), ey = ReadInt(player, "endPosY"), ez = ReadInt(player, "endPosZ");
+        playerEndPointsList.emplace_back(static_cast<float>(ex), static_cast<float>(ey), static_cast<float>(ez));
+        stageFloor.emplace_back(ex, ey, ez, 1);  // the goal always stands on a walkable floor tile
+    }
+
+    for (const Json& item : additional) {
+        engine::Vector3 first = ReadPosition(item, "pos1X", "pos1Y", "pos1Z");
+        switch (ReadInt(item, "typeId")) {
+            case kGoodCrystal: collectablePositionList.push_back(first); break;
+            case kSwitchAndDoor:
+                floorSwitchList.push_back(first);
+                doorSwitchList.push_back(ReadPosition(item, "pos2X", "pos2Y", "pos2Z"));
+                break;
+            case kFire: firePositionList.push_back(first); break;
+            case kMagicBox: magicBoxPositionList.push_back(first); break;
+            case kBadCrystal: badCrystalPositionList.push_back(first); break;
+            default: break;
+        }
+    }
+
+    for (const Json& limit : limitation) {
+        int typeId = ReadInt(limit, "typeId");
+        int count = ReadInt(limit, "limitCount");
+        if (typeId == kTotalCommands) {
+            entireCommandsSizeList = count;
+            GameDataCtx::commandsAvailable = count;
+        } else {
+            commandsAvailableList.push_back({typeId, count});
+        }
+    }
+}
+
+MapDataInfo MapDataInfo::Parse(std::string_view text, std::string_view source) {
+    Json document;
+    try {
+        document = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 2, column 5: syntax error ..."
+        static const std::regex kAt(R"(at line (\d+), column (\d+): (.*)$)");
+        std::string what = e.what();
+        std::smatch m;
+        if (std::regex_search(what, m, kAt)) {
+            throw StageDefinitionError(std::string(source), "not a JSON document: " + m[3].str(), std::stoi(m[1].str()),
+                                       std::stoi(m[2].str()));
+        }
+        auto bracket = what.find("] ");
+        throw StageDefinitionError(std::string(source),
+                                   "not a JSON document: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
+    }
+    return MapDataInfo(document, source);
+}
+
+MapDataInfo MapDataInfo::Load(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) throw StageDefinitionError(file.generic_string(), "no such file");
+    if (!std::filesystem::is_regular_file(file, ec)) throw StageDefinitionError(file.generic_string(), "not a regular file");
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) throw StageDefinitionError(file.generic_string(), "cannot read the file");
+    return Parse(text.str(), file.generic_string());
+}
+
+float MapDataInfo::YawOfDirection(int directionCode) {
+    switch (directionCode) {
+        case 2: return 180;
+        case 3: return 270;
+        case 4: return 90;
+        default: return 0;
+    }
+}

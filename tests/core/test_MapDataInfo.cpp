@@ -1,0 +1,391 @@
+#include "core/GameDataCtx.h"
+#include "core/MapDataInfo.h"
+#include "core/StageDefinitionError.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using engine::Vector3;
+using engine::Vector4;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+class MapDataInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override { GameDataCtx::ResetToStartValues(); }
+    void TearDown() override { GameDataCtx::ResetToStartValues(); }
+};
+
+// Every key of the format, each with something to read.
+constexpr const char* kFullDefinition = R"({
+  "players": [
+    {"startPosX": 0, "startPosY": 0, "startPosZ": 0, "startRotation": 4, "endPosX": 2, "endPosY": 1, "endPosZ": 1},
+    {"startPosX": 3, "startPosY": 0, "startPosZ": 0, "startRotation": 2, "endPosX": 5, "endPosY": 5, "endPosZ": 0}
+  ],
+  "stageMap": [
+    {"posX": 0, "posY": 0, "posZ": 0, "typeId": 1},
+    {"posX": 1, "posY": 0, "posZ": 0, "typeId": 2},
+    {"posX": 2, "posY": 0, "posZ": 1, "typeId": 3},
+    {"posX": 2, "posY": 1, "posZ": 1, "typeId": 1}
+  ],
+  "additonal": [
+    {"typeId": 1, "pos1X": 1, "pos1Y": 0, "pos1Z": 0},
+    {"typeId": 2, "pos1X": 0, "pos1Y": 0, "pos1Z": 0, "pos2X": 2, "pos2Y": 1, "pos2Z": 1},
+    {"typeId": 3, "pos1X": 2.5, "pos1Y": 0, "pos1Z": 1},
+    {"typeId": 4, "pos1X": 3, "pos1Y": 3, "pos1Z": 0},
+    {"typeId": 5, "pos1X": 4, "pos1Y": 4, "pos1Z": 0},
+    {"typeId": 2, "pos1X": 7, "pos1Y": 7, "pos1Z": 0, "pos2X": 8, "pos2Y": 8, "pos2Z": 0},
+    {"typeId": 1, "pos1X": 6, "pos1Y": 6, "pos1Z": 2}
+  ],
+  "limitation": [
+    {"typeId": 7, "limitCount": -1},
+    {"typeId": 13, "limitCount": 9},
+    {"typeId": 9, "limitCount": 2},
+    {"typeId": 14, "limitCount": 1}
+  ],
+  "starCondition": {
+    "star_1": "",
+    "star_2": "no_of_cst>=1",
+    "star_3": "loop(3)>=1&&no_of_cmds<=6",
+    "star_1_display": {"en_US": "Reach the flag", "zh_HK": "", "zh_CN": ""}
+  },
+  "presetCommand": [
+    {"type": 10, "isLocked": true, "count": 3, "isCountLocked": false, "commands": [{"type": 7, "isLocked": false}]},
+    {"type": 14, "count": 4, "inMain": false, "commands": []}
+  ],
+  "isArModeOn": 1,
+  "totalNoOfCrystal": 1
+})";
+
+}  // namespace
+
+TEST_F(MapDataInfoTest, ReadsEveryKeyOfAFullDefinition) {
+    MapDataInfo map = MapDataInfo::Parse(kFullDefinition);
+
+    // Floor tiles in document order, then one ordinary tile per robot at its end position.
+    ASSERT_EQ(map.GetStageFloor().size(), 6u);
+    const std::vector<std::pair<Vector3, int>> tiles{{{0, 0, 0}, 1}, {{1, 0, 0}, 2}, {{2, 0, 1}, 3},
+                                                     {{2, 1, 1}, 1}, {{2, 1, 1}, 1}, {{5, 5, 0}, 1}};
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        EXPECT_EQ(map.GetStageFloor()[i].position, tiles[i].first) << "tile " << i;
+        EXPECT_EQ(map.GetStageFloor()[i].tileTypeId, tiles[i].second) << "tile " << i;
+        EXPECT_EQ(map.GetStageFloor()[i].isTileWalkable, tiles[i].second != 3) << "tile " << i;
+    }
+
+    // The fourth component keeps the direction code; the robot turns it into a yaw.
+    EXPECT_EQ(map.GetPlayersPosition(), (std::vector<Vector4>{{0, 0, 0, 4}, {3, 0, 0, 2}}));
+    EXPECT_EQ(map.GetEndPositions(), (std::vector<Vector3>{{2, 1, 1}, {5, 5, 0}}));
+
+    EXPECT_EQ(map.GetCollectablePosition(), (std::vector<Vector3>{{1, 0, 0}, {6, 6, 2}}));
+    EXPECT_EQ(map.GetSwitchsPosition(), (std::vector<Vector3>{{0, 0, 0}, {7, 7, 0}}));
+    EXPECT_EQ(map.GetDoorsPosition(), (std::vector<Vector3>{{2, 1, 1}, {8, 8, 0}}));
+    EXPECT_EQ(map.GetFirePositionList(), (std::vector<Vector3>{{2.5f, 0, 1}}));
+    EXPECT_EQ(map.GetMagicBoxPosition(), (std::vector<Vector3>{{3, 3, 0}}));
+    EXPECT_EQ(map.GetBadCrystalPosition(), (std::vector<Vector3>{{4, 4, 0}}));
+
+    ASSERT_EQ(map.GetCommandsAvailableList().size(), 3u);
+    EXPECT_EQ(map.GetCommandsAvailableList()[0].commandId, 7);
+    EXPECT_EQ(map.GetCommandsAvailableList()[0].limit, -1);
+    EXPECT_EQ(map.GetCommandsAvailableList()[1].commandId, 9);
+    EXPECT_EQ(map.GetCommandsAvailableList()[1].limit, 2);
+    EXPECT_EQ(map.GetCommandsAvailableList()[2].commandId, 14);
+    EXPECT_EQ(map.GetCommandsSizeLimit(), 9);
+    EXPECT_EQ(GameDataCtx::commandsAvailable, 9);
+
+    Json document = Json::parse(kFullDefinition);
+    EXPECT_EQ(map.GetPresetCommands(), document["presetCommand"]);
+    EXPECT_EQ(map.GetConditionJson(), document["starCondition"].dump());
+    EXPECT_TRUE(map.GetIsArModeOn());
+    EXPECT_EQ(map.goodCrystalCount, 1);
+    EXPECT_EQ(map.GetTotalNumOfGoodCrystal(), 1);
+}
+
+TEST_F(MapDataInfoTest, AnEmptyObjectReadsAsAnEmptyStageAndKeepsTheTotalLimit) {
+    GameDataCtx::commandsAvailable = 12;
+    MapDataInfo map = MapDataInfo::Parse("{}");
+    EXPECT_TRUE(map.GetStageFloor().empty());
+    EXPECT_TRUE(map.GetPlayersPosition().empty());
+    EXPECT_TRUE(map.GetEndPositions().empty());
+    EXPECT_TRUE(map.GetCollectablePosition().empty());
+    EXPECT_TRUE(map.GetSwitchsPosition().empty());
+    EXPECT_TRUE(map.GetDoorsPosition().empty());
+    EXPECT_TRUE(map.GetCommandsAvailableList().empty());
+    EXPECT_EQ(map.GetCommandsSizeLimit(), 0);
+    EXPECT_TRUE(map.GetPresetCommands().is_array());
+    EXPECT_TRUE(map.GetPresetCommands().empty());
+    EXPECT_FALSE(map.GetIsArModeOn());
+    EXPECT_EQ(map.GetTotalNumOfGoodCrystal(), 0);
+    EXPECT_EQ(map.GetConditionJson(), "");
+    EXPECT_EQ(GameDataCtx::commandsAvailable, 12);
+}
+
+TEST_F(MapDataInfoTest, MissingKeysInsideEntriesReadAsZero) {
+    MapDataInfo map = MapDataInfo::Parse(R"({
+      "players": [{"startPosX": 2}],
+      "stageMap": [{"posY": 3, "typeId": 1}, {}],
+      "additonal": [{"typeId": 2, "pos1X": 4, "pos1Y": 4}, {"pos1X": 9}],
+      "limitation": [{"typeId": 8}, {"limitCount": 5}]
+    })");
+    ASSERT_EQ(map.GetStageFloor().size(), 3u);
+    EXPECT_EQ(map.GetStageFloor()[0].position, (Vector3{0, 3, 0}));
+    EXPECT_EQ(map.GetStageFloor()[1].tileTypeId, 0);
+    EXPECT_FALSE(map.GetStageFloor()[1].isTileWalkable);
+    EXPECT_EQ(map.GetPlayersPosition(), (std::vector<Vector4>{{2, 0, 0, 0}}));
+    EXPECT_EQ(map.GetEndPositions(), (std::vector<Vector3>{{0, 0, 0}}));
+    // A switch without a second position still gets its door, at the origin.
+    EXPECT_EQ(map.GetSwitchsPosition(), (std::vector<Vector3>{{4, 4, 0}}));
+    EXPECT_EQ(map.GetDoorsPosition(), (std::vector<Vector3>{{0, 0, 0}}));
+    EXPECT_TRUE(map.GetCollectablePosition().empty());  // typeId 0: nothing
+    ASSERT_EQ(map.GetCommandsAvailableList().size(), 2u);
+    EXPECT_EQ(map.GetCommandsAvailableList()[0].commandId, 8);
+    EXPECT_EQ(map.GetCommandsAvailableList()[0].limit, 0);
+    EXPECT_EQ(map.GetCommandsAvailableList()[1].commandId, 0);
+    EXPECT_EQ(map.GetCommandsAvailableList()[1].limit, 5);
+}
+
+TEST_F(MapDataInfoTest, ValuesOfTheWrongTypeReadLeniently) {
+    MapDataInfo map = MapDataInfo::Parse(R"({
+      "players": {"startPosX": 1},
+      "stageMap": [
+        {"posX": "3", "posY": true, "posZ": null, "typeId": 1},
+        {"posX": 2.9, "posY": -1.7, "posZ": [1], "typeId": 2.0},
+        {"posX": 1e12, "posY": -1e12, "posZ": 18446744073709551615, "typeId": "1"},
+        7
+      ],
+      "additonal": "none",
+      "limitation": [{"typeId": "13", "limitCount": 4}, {"typeId": 13.0, "limitCount": "6"}],
+      "starCondition": "no_of_cmds<=3",
+      "presetCommand": {"type": 7},
+      "isArModeOn": true,
+      "totalNoOfCrystal": "2"
+    })");
+    ASSERT_EQ(map.GetStageFloor().size(), 4u);
+    EXPECT_EQ(map.GetStageFloor()[0].position, (Vector3{0, 0, 0}));
+    EXPECT_TRUE(map.GetStageFloor()[0].isTileWalkable);
+    // Numbers with a fraction are cut towards zero.
+    EXPECT_EQ(map.GetStageFloor()[1].position, (Vector3{2, -1, 0}));
+    EXPECT_EQ(map.GetStageFloor()[1].tileTypeId, 2);
+    // Numbers beyond the range of an int stop at its ends.
+    EXPECT_EQ(map.GetStageFloor()[2].position.x, static_cast<float>(std::numeric_limits<int>::max()));
+    EXPECT_EQ(map.GetStageFloor()[2].position.y, static_cast<float>(std::numeric_limits<int>::min()));
+    EXPECT_EQ(map.GetStageFloor()[2].position.z, static_cast<float>(std::numeric_limits<int>::max()));
+    EXPECT_EQ(map.GetStageFloor()[2].tileTypeId, 0);
+    // An entry that is not an object reads every key as 0.
+    EXPECT_EQ(map.GetStageFloor()[3].position, (Vector3{0, 0, 0}));
+    EXPECT_EQ(map.GetStageFloor()[3].tileTypeId, 0);
+
+    EXPECT_TRUE(map.GetPlayersPosition().empty());
+    EXPECT_TRUE(map.GetCollectablePosition().empty());
+    ASSERT_EQ(map.GetCommandsAvailableList().size(), 1u);  // "13" is a string, so kind 0
+    EXPECT_EQ(map.GetCommandsAvailableList()[0].commandId, 0);
+    EXPECT_EQ(map.GetCommandsSizeLimit(), 0);  // 13.0 is kind 13 with a count of "6", read as 0
+    EXPECT_EQ(GameDataCtx::commandsAvailable, 0);
+    EXPECT_EQ(map.GetConditionJson(), "");
+    EXPECT_TRUE(map.GetPresetCommands().is_array());
+    EXPECT_TRUE(map.GetPresetCommands().empty());
+    EXPECT_FALSE(map.GetIsArModeOn());
+    EXPECT_EQ(map.goodCrystalCount, 0);
+}
+
+TEST_F(MapDataInfoTest, ArModeIsOnOnlyForTheNumberOne) {
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"1", true}, {"1.0", true}, {"0", false}, {"2", false}, {"-1", false}, {"1.5", false}, {"true", false}, {"\"1\"", false}};
+    for (const auto& [value, on] : cases) {
+        MapDataInfo map = MapDataInfo::Parse("{\"isArModeOn\": " + value + "}");
+        EXPECT_EQ(map.GetIsArModeOn(), on) << value;
+    }
+}
+
+TEST_F(MapDataInfoTest, StartRotationKeepsItsCodeAndOnlyTwoToFourTurnTheRobot) {
+    const std::vector<std::pair<int, float>> cases{{0, 0}, {1, 0}, {2, 180}, {3, 270}, {4, 90}, {5, 0}, {-1, 0}, {90, 0}};
+    for (const auto& [code, yaw] : cases) {
+        MapDataInfo map = MapDataInfo::Parse("{\"players\": [{\"startRotation\": " + std::to_string(code) + "}]}");
+        ASSERT_EQ(map.GetPlayersPosition().size(), 1u);
+        EXPECT_EQ(map.GetPlayersPosition()[0].w, static_cast<float>(code));
+        EXPECT_EQ(MapDataInfo::YawOfDirection(code), yaw) << code;
+    }
+}
+
+TEST_F(MapDataInfoTest, EveryRobotGetsAWalkableGoalTileAfterTheStageTiles) {
+    MapDataInfo map = MapDataInfo::Parse(R"({
+      "stageMap": [{"posX": 1, "posY": 1, "posZ": 0, "typeId": 2}, {"posX": 4, "posY": 0, "posZ": 2, "typeId": 5}],
+      "players": [
+        {"endPosX": 7, "endPosY": 7, "endPosZ": 3},
+        {"endPosX": 1, "endPosY": 1, "endPosZ": 0},
+        {"endPosX": 4, "endPosY": 0, "endPosZ": 2}
+      ]
+    })");
+    const auto& floor = map.GetStageFloor();
+    ASSERT_EQ(floor.size(), 5u);
+    // A goal with no tile of its own stands on the appended one.
+    EXPECT_EQ(floor[2].position, (Vector3{7, 7, 3}));
+    EXPECT_EQ(floor[2].tileTypeId, 1);
+    EXPECT_TRUE(floor[2].isTileWalkable);
+    // Where the stage already has a tile, both stay and the stage's own comes first.
+    EXPECT_EQ(floor[3].position, floor[0].position);
+    EXPECT_EQ(floor[0].tileTypeId, 2);
+    EXPECT_EQ(floor[3].tileTypeId, 1);
+    EXPECT_EQ(floor[4].position, floor[1].position);
+    EXPECT_FALSE(floor[1].isTileWalkable);
+    EXPECT_TRUE(floor[4].isTileWalkable);
+}
+
+TEST_F(MapDataInfoTest, TileKindsOneAndTwoStartWalkable) {
+    for (int kind : {-1, 0, 1, 2, 3, 4, 13}) {
+        MapTileInfo tile(1, 2, 3, kind);
+        EXPECT_EQ(tile.position, (Vector3{1, 2, 3}));
+        EXPECT_EQ(tile.isTileWalkable, kind == 1 || kind == 2) << kind;
+    }
+}
+
+TEST_F(MapDataInfoTest, GoodCrystalsInBoxesCountOnlyWhenTheStageHasABox) {
+    MapDataInfo noBox = MapDataInfo::Parse(R"({"totalNoOfCrystal": 3, "additonal": [{"typeId": 1}, {"typeId": 5}]})");
+    EXPECT_EQ(noBox.goodCrystalCount, 3);
+    EXPECT_EQ(noBox.GetTotalNumOfGoodCrystal(), 0);
+    MapDataInfo box = MapDataInfo::Parse(R"({"totalNoOfCrystal": 3, "additonal": [{"typeId": 4}]})");
+    EXPECT_EQ(box.GetTotalNumOfGoodCrystal(), 3);
+}
+
+TEST_F(MapDataInfoTest, UnknownObjectKindsContributeNothing) {
+    MapDataInfo map = MapDataInfo::Parse(
+        R"({"additonal": [{"typeId": 6, "pos1X": 1}, {"typeId": 0}, {"typeId": -2}, {"typeId": 3, "pos1X": 5}]})");
+    EXPECT_TRUE(map.GetCollectablePosition().empty());
+    EXPECT_TRUE(map.GetSwitchsPosition().empty());
+    EXPECT_TRUE(map.GetDoorsPosition().empty());
+    EXPECT_TRUE(map.GetMagicBoxPosition().empty());
+    EXPECT_TRUE(map.GetBadCrystalPosition().empty());
+    EXPECT_EQ(map.GetFirePositionList(), (std::vector<Vector3>{{5, 0, 0}}));
+}
+
+TEST_F(MapDataInfoTest, TheTotalLimitPersistsFromStageToStageAndFunctionLimitsAreLeftAlone) {
+    EXPECT_EQ(GameDataCtx::commandsAvailable, 20);
+    EXPECT_EQ(GameDataCtx::functionOneLimit, 20);
+    EXPECT_EQ(GameDataCtx::functionTwoLimit, 20);
+
+    // A fresh app: a stage without a total limit leaves 20.
+    MapDataInfo first = MapDataInfo::Parse(R"({"limitation": [{"typeId": 7, "limitCount": 3}]})");
+    EXPECT_EQ(GameDataCtx::commandsAvailable, 20);
+    EXPECT_EQ(first.GetCommandsSizeLimit(), 0);
+
+    GameDataCtx::functionOneLimit = 4;
+    GameDataCtx::functionTwoLimit = -1;
+    MapDataInfo::Parse(R"({"limitation": [{"typeId": 13, "limitCount": 8}]})");
+    EXPECT_EQ(GameDataCtx::commandsAvailable, 8);
+
+    // The next stage has no total limit: the last stage's stays.
+    MapDataInfo third = MapDataInfo::Parse(R"({"limitation": [{"typeId": 1, "limitCount": -1}]})");
+    EXPECT_EQ(GameDataCtx::commandsAvailable, 8);
+    EXPECT_EQ(third.GetCommandsSizeLimit(), 0);
+
+    // Several total limits: the last one wins; -1 is taken as it is (unlimited).
+    MapDataInfo fourth =
+        MapDataInfo::Parse(R"({"limitation": [{"typeId": 13, "limitCount": 5}, {"typeId": 13, "limitCount": -1}]})");
+    EXPECT_EQ(GameDataCtx::commandsAvailable, -1);
+    EXPECT_EQ(fourth.GetCommandsSizeLimit(), -1);
+    EXPECT_TRUE(fourth.GetCommandsAvailableList().empty());
+
+    EXPECT_EQ(GameDataCtx::functionOneLimit, 4);
+    EXPECT_EQ(GameDataCtx::functionTwoLimit, -1);
+
+    GameDataCtx::ResetToStartValues();
+    EXPECT_EQ(GameDataCtx::commandsAvailable, 20);
+    EXPECT_EQ(GameDataCtx::functionOneLimit, 20);
+    EXPECT_EQ(GameDataCtx::functionTwoLimit, 20);
+}
+
+TEST_F(MapDataInfoTest, TheMagicBoxListCanBeShuffledInPlace) {
+    MapDataInfo map = MapDataInfo::Parse(R"({"additonal": [{"typeId": 4, "pos1X": 1}, {"typeId": 4, "pos1X": 2}]})");
+    auto& boxes = map.GetMagicBoxPosition();
+    std::swap(boxes[0], boxes[1]);
+    EXPECT_EQ(map.magicBoxPositionList, (std::vector<Vector3>{{2, 0, 0}, {1, 0, 0}}));
+}
+
+TEST_F(MapDataInfoTest, ARefusedDocumentLeavesTheTotalLimitAlone) {
+    GameDataCtx::commandsAvailable = 7;
+    EXPECT_THROW(MapDataInfo::Parse(R"([{"limitation": [{"typeId": 13, "limitCount": 2}]}])"), StageDefinitionError);
+    EXPECT_EQ(GameDataCtx::commandsAvailable, 7);
+}
+
+TEST_F(MapDataInfoTest, TextThatIsNotAnObjectIsRefusedWithWhatAndWhere) {
+    struct Case {
+        std::string text;
+        std::string problem;  // the start of the problem text
+        int line;             // 0: the problem has no position
+        int column;
+    };
+    const std::vector<Case> cases{
+        {"", "not a JSON document: ", 1, 1},
+        {"   ", "not a JSON document: ", 1, 4},
+        {"{", "not a JSON document: ", 1, 2},
+        {"{\n  \"players\": [\n    {\"startPosX\": 1,}\n  ]\n}", "not a JSON document: ", 3, 21},
+        {"{\"a\": 1} {\"b\": 2}", "not a JSON document: ", 1, 10},
+        {"stageMap", "not a JSON document: ", 1, 1},
+        {"[1, 2]", "the top level is an array, not an object", 0, 0},
+        {"42", "the top level is a number, not an object", 0, 0},
+        {"-0.5", "the top level is a number, not an object", 0, 0},
+        {"\"level\"", "the top level is a string, not an object", 0, 0},
+        {"null", "the top level is null, not an object", 0, 0},
+        {"true", "the top level is a boolean, not an object", 0, 0},
+    };
+    for (const auto& c : cases) {
+        try {
+            MapDataInfo::Parse(c.text, "stage_x.json");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const StageDefinitionError& e) {
+            EXPECT_EQ(e.source(), "stage_x.json");
+            EXPECT_EQ(e.problem().rfind(c.problem, 0), 0u) << e.what();
+            EXPECT_EQ(e.line(), c.line) << e.what();
+            EXPECT_EQ(e.column(), c.column) << e.what();
+            std::string what = e.what();
+            std::string where = c.line ? "stage_x.json:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": "
+                                       : "stage_x.json: ";
+            EXPECT_EQ(what, where + e.problem());
+            EXPECT_EQ(what.find('\n'), std::string::npos) << "one line";
+        }
+    }
+}
+
+TEST_F(MapDataInfoTest, AParsedDocumentThatIsNotAnObjectIsRefused) {
+    EXPECT_THROW(MapDataInfo{Json::array()}, StageDefinitionError);
+    EXPECT_THROW(MapDataInfo{Json()}, StageDefinitionError);
+    try {
+        MapDataInfo{Json(3)};
+        FAIL();
+    } catch (const StageDefinitionError& e) {
+        EXPECT_STREQ(e.what(), "stage definition: the top level is a number, not an object");
+    }
+}
+
+TEST_F(MapDataInfoTest, LoadsAFileAndNamesTheFileInItsErrors) {
+    auto dir = std::filesystem::temp_directory_path() / ("velmora_mapdata_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto good = dir / "good.json";
+    auto bad = dir / "bad.json";
+    std::ofstream(good) << R"({"stageMap": [{"posX": 1, "typeId": 1}], "limitation": [{"typeId": 13, "limitCount": 6}]})";
+    std::ofstream(bad) << "{\n\"stageMap\": [,]\n}";
+
+    MapDataInfo map = MapDataInfo::Load(good);
+    ASSERT_EQ(map.GetStageFloor().size(), 1u);
+    EXPECT_EQ(GameDataCtx::commandsAvailable, 6);
+
+    auto problemOf = [](const std::filesystem::path& p) {
+        try {
+            MapDataInfo::Load(p);
+        } catch (const StageDefinitionError& e) {
+            return std::string(e.what());
+        }
+        return std::string("accepted");
+    };
+    EXPECT_EQ(problemOf(bad).rfind(bad.generic_string() + ":2:14: not a JSON document: ", 0), 0u) << problemOf(bad);
+    EXPECT_EQ(problemOf(dir / "missing.json"), (dir / "missing.json").generic_string() + ": no such file");
+    EXPECT_EQ(problemOf(dir), dir.generic_string() + ": not a regular file");
+    std::filesystem::remove_all(dir);
+}
