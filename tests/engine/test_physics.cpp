@@ -1,10 +1,12 @@
 #include "EngineFixture.h"
+#include "UiHelpers.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "engine/Task.h"
 #include "engine/Time.h"
+#include "engine/UIGeometry.h"
 
 #include <cmath>
 #include <string>
@@ -233,6 +235,36 @@ TEST_F(PhysicsTest, WorldBoxFollowsPositionLossyScaleAndQuarterTurns) {
     EXPECT_NEAR(b.size().x, 3.0f, 1e-4);
     EXPECT_NEAR(b.size().z, 2.0f, 1e-4);
     EXPECT_NEAR(b.size().y, 1.0f, 1e-4);
+}
+
+TEST_F(PhysicsTest, InterfaceVolumesMeetInScreenSpaceFromTheirPivot) {
+    auto* ui = uitest::canvas("Canvas");
+    auto* panel = uitest::rect("CommandsParent", ui, {600, 800});  // x 660..1260, y 140..940
+    auto* area = panel->AddComponent<Collider>();
+    area->isTrigger = true;
+    area->size = {600, 800, 1};
+    panel->AddComponent<TriggerLog>();
+    auto* block = uitest::rect("UpBlock", ui, {463, 130}, {0, 0}, {1, 0}, {1, 0});
+    auto* vol = block->AddComponent<Collider>();
+    vol->isTrigger = true;
+    vol->center = {-230, 65, 0};
+    vol->size = {425, 10, 250};
+    block->AddComponent<TriggerLog>();
+    box("WorldThing", {970, 565, 0}, true, {5000, 5000, 5000});  // world space never meets the interface
+
+    ASSERT_TRUE(UI::SetScreenPosition(block, {1900, 100}));
+    steps(1);
+    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(UI::SetScreenPosition(block, {1200, 500}));
+    Bounds b = vol->bounds();
+    EXPECT_NEAR(b.min.x, 757.5f, 1e-3);
+    EXPECT_NEAR(b.max.y, 570.0f, 1e-3);
+    steps(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"CommandsParent enter UpBlock @2", "UpBlock enter CommandsParent @2"}));
+    events.clear();
+    ASSERT_TRUE(UI::SetScreenPosition(block, {1900, 500}));
+    steps(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"CommandsParent exit UpBlock @3", "UpBlock exit CommandsParent @3"}));
 }
 
 // ---- the falling block ----
