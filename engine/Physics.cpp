@@ -307,13 +307,14 @@ std::vector<PairKey> findPairs(std::vector<Entry>& entries) {
 }
 
 void stepTriggers() {
-    std::vector<Entry> entries;
-    std::map<uint64_t, Collider*> byId;
-    for (Collider* c : registry().colliders) {
-        if (!c->isActiveAndEnabled()) continue;
-        entries.push_back(Entry{c, c->bounds(), c->screenSpace()});
-        byId[c->id()] = c;
-    }
+    std::vector<Entry> entries;  // in id order, as the registry is
+    for (Collider* c : registry().colliders)
+        if (c->isActiveAndEnabled()) entries.push_back(Entry{c, c->bounds(), c->screenSpace()});
+    auto byId = [&](uint64_t id) {
+        auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                                   [](const Entry& e, uint64_t v) { return e.collider->id() < v; });
+        return it->collider;
+    };
     std::vector<PairKey> now = findPairs(entries);
     auto& touching = state().touching;
 
@@ -334,8 +335,8 @@ void stepTriggers() {
 
     for (const PairKey& key : now) {
         if (touching.count(key)) continue;
-        Collider* a = byId[key.first];
-        Collider* b = byId[key.second];
+        Collider* a = byId(key.first);
+        Collider* b = byId(key.second);
         Ref<Collider> ra(a), rb(b);
         // A callback earlier in this step may have switched either side off.
         if (!ra || !rb || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
