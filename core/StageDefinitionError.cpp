@@ -4,8 +4,12 @@ namespace {
 
 std::string Describe(const std::string& source, const std::string& problem, int line, int column) {
     std::string text = source.empty() ? std::string("stage definition") : source;
-    if (line > 0) text += ":" + std::to_string(line) + ":" + std::to_string(column);
-    return text + ": " + problem;
+    if (line > 0) {
+        text.append(":").append(std::to_string(line));
+        text.append(":").append(std::to_string(column));
+    }
+    text.append(": ").append(problem);
+    return text;
 }
 
 }  // namespace
