@@ -1,0 +1,19 @@
+#include "editor/IfActionBlock.h"
+
+int IfActionBlock::GetConditionByTypeEnum(int value) { return value >= 2 && value <= 4 ? value : 1; }
+
+void IfActionBlock::SetIsLocked(bool value) {
+    isIfConditionLock = value;
+    if (engine::GameObject* lock = ifConditionLock.get()) lock->SetActive(value);
+}
+
+void IfActionBlock::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(ifItems);
+    map.Remap(ifChildParent);
+    map.Remap(ifImage);
+    map.Remap(ifButtonsContainer);
+    map.Remap(ifButtonsContainerParent);
+    map.Remap(bottomLine);
+    map.Remap(ifConditionLock);
+    for (auto& button : conditionsObject) map.Remap(button);
+}

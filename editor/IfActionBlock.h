@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/UIGraphics.h"
+
+#include <string>
+#include <vector>
+
+// The condition part of an If block; it sits on the same object as the block's ActionBlocksAnswer.
+// The blocks it runs are the children of ifChildParent, in order.
+class IfActionBlock : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> ifItems;        // the block's body
+    engine::Ref<engine::GameObject> ifChildParent;  // holds the blocks inside
+    int ifConditionEnum = 1;                        // an IfTypeEnum value
+    engine::Ref<engine::Image> ifImage;             // shows the chosen condition's picture
+    std::vector<std::string> ifConditionImages;     // sprite names, one per condition, in condition order
+
+    engine::Ref<engine::GameObject> ifButtonsContainer;        // the if-condition list
+    engine::Ref<engine::GameObject> ifButtonsContainerParent;  // the list's home inside the block
+    engine::Ref<engine::GameObject> bottomLine;                // the closing bar
+    engine::Ref<engine::GameObject> ifConditionLock;           // the lock picture over the condition
+    bool isIfConditionLock = false;
+    std::vector<engine::Ref<engine::GameObject>> conditionsObject;  // the list's buttons, in condition order
+    bool isFirstConditionSet = false;
+
+    // 2, 3 and 4 stay, anything else becomes 1.
+    static int GetConditionByTypeEnum(int value);
+
+    // Stores the lock and shows the lock picture exactly when locked.
+    void SetIsLocked(bool value);
+
+    void RemapReferences(const engine::CloneMap& map) override;
+};

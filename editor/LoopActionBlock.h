@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/UIGraphics.h"
+
+// The loop part of a Loop block; it sits on the same object as the block's ActionBlocksAnswer.
+// The blocks it repeats are the children of loopChildParent, in order.
+class LoopActionBlock : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> loopItems;        // the block's body
+    engine::Ref<engine::GameObject> loopChildParent;  // holds the blocks inside
+    int loopCount = 1;                                // a LoopTypeEnum value
+    engine::Ref<engine::Label> loopNumber;            // the shown count
+
+    engine::Ref<engine::GameObject> loopButtonsContainer;        // the loop-count list
+    engine::Ref<engine::GameObject> loopButtonsContainerParent;  // the list's home inside the block
+    engine::Ref<engine::GameObject> bottomLine;                  // the closing bar
+    engine::Ref<engine::GameObject> loopNumberLock;              // the lock picture over the count
+    bool isLoopNumberLock = false;
+
+    // 1..5 and 999 stay, anything else becomes 1.
+    static int GetLoopCountByTypeEnum(int value);
+
+    // Stores the lock and shows the lock picture exactly when locked.
+    void SetIsLocked(bool value);
+
+    void RemapReferences(const engine::CloneMap& map) override;
+};
