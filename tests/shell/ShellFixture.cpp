@@ -1,0 +1,75 @@
+#include "ShellFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace shelltest {
+
+std::filesystem::path SourceDir() {
+    if (const char* dir = std::getenv("VELMORA_SOURCE_DIR"); dir && *dir) return dir;
+    return VELMORA_SOURCE_DIR;
+}
+
+std::filesystem::path ShippedResources() { return SourceDir() / "assets" / "resources"; }
+
+TempResources::TempResources() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-shell-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    dir_ = pattern;
+}
+
+TempResources::~TempResources() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void TempResources::Write(const std::string& relative, const std::string& content) const {
+    auto file = dir_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string Table(const std::vector<std::pair<std::string, std::string>>& words) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Data>\n";
+    for (const auto& [key, text] : words) xml += "  <D Key=\"" + key + "\" String=\"" + text + "\" />\n";
+    return xml + "</Data>\n";
+}
+
+std::vector<LogMessage> LogsContaining(const std::string& text) {
+    std::vector<LogMessage> found;
+    for (const LogMessage& m : Log::Instance().GetAllLogs())
+        if (m.message.find(text) != std::string::npos) found.push_back(m);
+    return found;
+}
+
+bool ConsoleHas(engine::LogType type, const std::string& text) {
+    for (const auto& [t, message] : engine::Debug::History())
+        if (t == type && message.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace shelltest
+
+namespace {
+void resetAll() {
+    engine::Engine::Reset();
+    engine::Preferences::DeleteAll();
+    engine::Debug::ClearHistory();
+    Log::Instance().Clear();
+    LanguageManager::onLangChangeEvent.Clear();
+    engine::Application::SetResourcesPath(shelltest::ShippedResources());
+    GameSetting::SetSystemLanguage("en_US");
+}
+}  // namespace
+
+void ShellTest::SetUp() {
+    resetAll();
+    Edition(GameConfigEnum::GameMode::Kestrin);
+}
+
+void ShellTest::TearDown() {
+    resetAll();
+    GameSetting::SetSystemLanguage(std::nullopt);
+}
