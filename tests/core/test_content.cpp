@@ -2,6 +2,7 @@
 // here on the tile rules of the game (first tile of a column decides, walks stay on their level,
 // jumps go exactly one level, doors, broken tiles, crystals, magic boxes in every filling) and
 // must win with the stars given.
+#include "core/CommandNotation.h"
 #include "core/GameDataCtx.h"
 #include "core/MapDataInfo.h"
 #include "core/StarConditionJSON.h"
@@ -48,74 +49,19 @@ struct Block {
 };
 using Program = std::vector<Block>;
 
-class ProgramReader {
-public:
-    explicit ProgramReader(std::string text) {
-        for (char c : text)
-            if (!std::isspace(static_cast<unsigned char>(c))) text_ += c;
-    }
-    Program Read() {
-        if (text_.empty()) return {};
-        Program p = List();
-        if (pos_ != text_.size()) throw std::runtime_error("unexpected text at " + std::to_string(pos_) + " in " + text_);
-        return p;
-    }
+// A program in the game's command notation; empty text is an empty panel.
+Program FromAnswers(const std::vector<AnswerJSON>& answers) {
+    Program p;
+    for (const auto& a : answers) p.push_back({a.actionId, a.count, a.condition, FromAnswers(a.child)});
+    return p;
+}
 
-private:
-    Program List() {
-        Program list;
-        if (pos_ < text_.size() && text_[pos_] == ']') return list;
-        while (true) {
-            list.push_back(One());
-            if (pos_ < text_.size() && text_[pos_] == ',') {
-                ++pos_;
-                continue;
-            }
-            return list;
-        }
-    }
-    bool Take(const std::string& word) {
-        if (text_.compare(pos_, word.size(), word) != 0) return false;
-        pos_ += word.size();
-        return true;
-    }
-    Program Inner() {
-        if (!Take("[")) throw std::runtime_error("'[' expected in " + text_);
-        Program p = List();
-        if (!Take("]")) throw std::runtime_error("']' expected in " + text_);
-        return p;
-    }
-    Block One() {
-        Block b;
-        if (Take("loop")) {
-            b.command = Loop;
-            char c = pos_ < text_.size() ? text_[pos_++] : '?';
-            b.count = c == 'k' ? 999 : c - '0';
-            if (b.count != 999 && (b.count < 1 || b.count > 5)) throw std::runtime_error("bad loop count in " + text_);
-            b.children = Inner();
-        } else if (Take("if")) {
-            b.command = If;
-            b.condition = pos_ < text_.size() ? text_[pos_++] - '0' : 0;
-            if (b.condition < 1 || b.condition > 4) throw std::runtime_error("bad if condition in " + text_);
-            b.children = Inner();
-        } else if (Take("fn1")) {
-            b.command = FunctionOne;
-        } else if (Take("fn2")) {
-            b.command = FunctionTwo;
-        } else {
-            static const std::map<char, int> kSingle{{'N', Up}, {'S', Down}, {'W', Left}, {'E', Right}, {'L', RotateLeft},
-                                                     {'R', RotateRight}, {'F', Forward}, {'C', Collect}, {'J', Jump},
-                                                     {'P', Stop}};
-            auto it = pos_ < text_.size() ? kSingle.find(text_[pos_]) : kSingle.end();
-            if (it == kSingle.end()) throw std::runtime_error("unknown block at " + std::to_string(pos_) + " in " + text_);
-            b.command = it->second;
-            ++pos_;
-        }
-        return b;
-    }
-    std::string text_;
-    size_t pos_ = 0;
-};
+Program ReadProgram(const std::string& text) {
+    if (text.empty()) return {};
+    CommandNotationResult read = ParseCommandNotation(text);
+    if (!read.ok()) throw std::runtime_error(text + ": " + read.error);
+    return FromAnswers(read.commands);
+}
 
 int CountBlocks(const Program& p) {
     int n = 0;
@@ -440,7 +386,7 @@ std::vector<StageClaims> ReadClaims() {
     std::vector<StageClaims> stages;
     std::string line;
     static const std::regex kHeading(R"(^## (stage_\S+\.json))");
-    static const std::regex kItem(R"(^- (Exercises|Stars|Program|fn1|fn2|Robot \d|Wins with): (.*)$)");
+    static const std::regex kItem(R"(^- (Exercises|Stars|Program|Function 1|Function 2|Robot \d|Wins with): (.*)$)");
     while (std::getline(in, line)) {
         std::smatch m;
         if (std::regex_search(line, m, kHeading)) {
@@ -460,9 +406,9 @@ std::vector<StageClaims> ReadClaims() {
                 s.starsLine = value;
             } else if (key == "Program") {
                 s.program = Unquote(value);
-            } else if (key == "fn1") {
+            } else if (key == "Function 1") {
                 s.fn1 = Unquote(value);
-            } else if (key == "fn2") {
+            } else if (key == "Function 2") {
                 s.fn2 = Unquote(value);
             } else if (key.rfind("Robot", 0) == 0) {
                 s.robots.push_back(Unquote(value));
@@ -542,9 +488,9 @@ TEST_F(ContentTest, EveryProgramWinsItsStageWithTheStarsClaimed) {
         SCOPED_TRACE(claim.file);
         MapDataInfo map = MapDataInfo::Load(ContentDir() / claim.file);
         ASSERT_FALSE(map.playerPositionList.empty());
-        Program main = ProgramReader(claim.program).Read();
-        Program fn1 = ProgramReader(claim.fn1).Read();
-        Program fn2 = ProgramReader(claim.fn2).Read();
+        Program main = ReadProgram(claim.program);
+        Program fn1 = ReadProgram(claim.fn1);
+        Program fn2 = ReadProgram(claim.fn2);
 
         // The blocks are in the stage's palette, and within its limits.
         std::map<int, int> used;
@@ -592,16 +538,16 @@ TEST_F(ContentTest, EveryStageHasWhatItsReadmeEntryClaims) {
         std::ifstream in(ContentDir() / claim.file);
         auto doc = nlohmann::ordered_json::parse(in);
         MapDataInfo map(doc);
-        Program main = ProgramReader(claim.program).Read();
-        Program fn1 = ProgramReader(claim.fn1).Read();
-        Program fn2 = ProgramReader(claim.fn2).Read();
+        Program main = ReadProgram(claim.program);
+        Program fn1 = ReadProgram(claim.fn1);
+        Program fn2 = ReadProgram(claim.fn2);
         auto fillings = BoxFillings(map.magicBoxPositionList.size(), map.GetTotalNumOfGoodCrystal());
         World world(map, fillings.front(), true);
         Trace trace = Runner(world, StartOf(map, 0), fn1, fn2).Run(main);
         if (!claim.robots.empty()) {
             // What the robots of a collaborative run do counts too.
             std::vector<Program> moves;
-            for (const auto& text : claim.robots) moves.push_back(ProgramReader(text).Read());
+            for (const auto& text : claim.robots) moves.push_back(ReadProgram(text));
             World shared(map, fillings.front(), false);
             Trace together;
             RunLockStep(shared, map, moves, together);
@@ -678,7 +624,7 @@ TEST_F(ContentTest, TheTwoRobotStageWinsInLockStep) {
         MapDataInfo map = MapDataInfo::Load(ContentDir() / claim.file);
         ASSERT_EQ(map.playerPositionList.size(), claim.robots.size());
         std::vector<Program> moves;
-        for (const auto& text : claim.robots) moves.push_back(ProgramReader(text).Read());
+        for (const auto& text : claim.robots) moves.push_back(ReadProgram(text));
         for (const auto& filling : BoxFillings(map.magicBoxPositionList.size(), map.GetTotalNumOfGoodCrystal())) {
             World world(map, filling, false);
             Trace trace;
