@@ -121,8 +121,10 @@ void PlayerController::InitPlayerPosition() {
     tileX = initTileX;
     tileY = initTileY;
     tileZ = initTileZ;
+    // The turn of an earlier run must not come back when a lock-step round snaps the robot.
+    initialRotation = finalRotation = Quaternion::Euler(0, static_cast<float>(initRotation), 0);
     SetPlayerPosition(static_cast<float>(tileX), static_cast<float>(tileY), static_cast<float>(tileZ),
-                      Quaternion::Euler(0, static_cast<float>(initRotation), 0));
+                      finalRotation);
     PlayAnimation(AnimationType::Idle);
 }
 

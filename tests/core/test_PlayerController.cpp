@@ -826,6 +826,24 @@ TEST_F(LockStepTest, BlockedAndIdleMovesStillTakeTheirRound) {
     EXPECT_NEAR(done.time - s, 6 * 0.8f, 0.05f);
 }
 
+TEST_F(LockStepTest, ASecondRunAfterAResetKeepsTheStartFacing) {
+    Completion turned;
+    Robot(0).PlayCommands(std::vector<CommandActions>{CommandActions::RotateRight}, Time::time(), 0.8f, Track(turned));
+    RunUntilDone(turned);
+    ASSERT_EQ(Yaw(0), 90);
+    cm->StopRunningSimulation(true);  // what the start of the next shared run does
+    ASSERT_EQ(Yaw(0), 0);
+
+    Completion walked;
+    Robot(0).PlayCommands(std::vector<CommandActions>{CommandActions::Forward}, Time::time(), 0.8f, Track(walked));
+    Engine::RunFrames(49);  // the walk is cut off by the end of its round and snapped
+    EXPECT_EQ(Yaw(0), 0);
+    EXPECT_EQ(Robot(0).playerObject->transform.localRotation, engine::Quaternion::Euler(0, 0, 0));
+    RunUntilDone(walked);
+    EXPECT_EQ(Tile(0), Vector3(0, 1, 0));
+    EXPECT_EQ(Yaw(0), 0);
+}
+
 TEST_F(LockStepTest, AnAbsentListOnlyIdles) {
     Completion done;
     Begin();
