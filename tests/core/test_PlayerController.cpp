@@ -2,6 +2,7 @@
 
 #include "core/CollectableItem.h"
 #include "core/FloorSwitchesAndDoor.h"
+#include "core/StarConditionManager.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
 #include "engine/Time.h"
@@ -550,6 +551,8 @@ TEST_F(PlayerTest, LeavingABrokenTileWhileNoProgramRunsLeavesItWhole) {
 
 TEST_F(PlayerTest, SwitchOpensItsDoorAndTheGoalWinsTheStage) {
     Stage("stage_04_the_secret_switch.json");  // switch at (1, 1), door at (0, 3), goal (0, 4)
+    auto* stars = GameObject::Create("StarConditionManager")->AddComponent<StarConditionManager>();
+    stars->SetStarCondition(map->mapDataInfo.GetConditionJson());  // every win earns 3 stars
     SetProgram("N,E,W,N,N,N");
     FloorSwitchesAndDoor* pair = map->switchesParent->children().at(0)->GetComponent<FloorSwitchesAndDoor>();
     PressRun();
@@ -565,11 +568,19 @@ TEST_F(PlayerTest, SwitchOpensItsDoorAndTheGoalWinsTheStage) {
     EXPECT_EQ(result->playerReachEndPoint, 1);
     EXPECT_EQ(RobotLog(), kNoLog);  // no step was refused
     ASSERT_EQ(cm->resultTrials.trialsList.size(), 1u);  // the winning attempt
+    const auto& trial = cm->resultTrials.trialsList[0];
+    EXPECT_NEAR(trial.timeSpend, result->GetTimeSpent(), 17);  // recorded in the frame's physics step
+    EXPECT_GT(trial.timeSpend, 4000);                          // six steps of at least 0.8 s
+    EXPECT_EQ(trial.collectablesCollected, 0);
+    EXPECT_EQ(trial.starCollected, 3);
 
     Engine::RunFrames(31);  // the game ends 0.5 s later
     EXPECT_EQ(LastState(Robot().boyAnimator), "boy_win");
     EXPECT_TRUE(cm->areCommandsRunning);
     EXPECT_EQ(Tile(), Vector3(0, 4, 0));
+    const int spent = result->GetTimeSpent();
+    Engine::RunFrames(60);
+    EXPECT_EQ(result->GetTimeSpent(), spent);  // the clock has stopped
 }
 
 TEST_F(PlayerTest, DoorStaysClosedWithoutItsSwitch) {
