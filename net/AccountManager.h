@@ -2,7 +2,12 @@
 
 #include "telemetry/LogableMonoBahaviour.h"
 
+#include <nlohmann/json.hpp>
+
+#include <functional>
 #include <string>
+
+struct ServerResponse;
 
 // The player's account, one per process (reached through engine::Singleton). The identity and
 // the current selections live in the stored preferences, so every accessor reads or writes the
@@ -24,4 +29,37 @@ public:
     // The question being played.
     int ChosenStageId() const;
     void SetChosenStageId(int value);
+
+    // ======================================================================================
+    // Server answers and the question request (AccountManagerServer.cpp)
+    // ======================================================================================
+
+    // How a server answer (or its absence) is classified.
+    enum class ErrorType : int { None = -1, NetworkError = 0, TokenExpired = 1, OtherDeviceLoggedIn = 2, GeneralError = 999 };
+    // The member name of the type ("None", "NetworkError", ...).
+    static std::string ErrorTypeName(ErrorType type);
+    using OnFailure = std::function<void(ErrorType)>;
+
+    // Identity and selections the game scene shows.
+    std::string Token() const;
+    void SetToken(const std::string& value);
+    std::string DisplayName() const;
+    void SetDisplayName(const std::string& value);
+    int AmsId() const;
+    void SetAmsId(int value);
+    int ChosenStageNum() const;
+    void SetChosenStageNum(int value);
+    int CollaborationMissionNum() const;
+    void SetCollaborationMissionNum(int value);
+
+    // "success" true: None; "errors" mentioning "Token": TokenExpired; "errors"."code" 101:
+    // OtherDeviceLoggedIn; anything else (no response included): GeneralError.
+    static ErrorType CheckError(const ServerResponse* serverResponse);
+    // Logs the type, then hands it to onFailure when given.
+    void GeneralErrorAction(ErrorType errorType, const OnFailure& onFailure);
+
+    // The stage definition of a question: onSuccess receives the whole parsed answer of
+    // "question/detail" (its "result" is the definition).
+    void GetQuestionDetails(int questionId, std::function<void(const nlohmann::ordered_json&)> onSuccess,
+                            OnFailure onFailure);
 };

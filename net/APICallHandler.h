@@ -1,0 +1,65 @@
+#pragma once
+
+#include "net/APIRequest.h"
+#include "net/ErrorResponse.h"
+#include "net/ServerResponse.h"
+#include "net/StageChecksumRecord.h"
+#include "telemetry/LogableMonoBahaviour.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Every endpoint of the game server's API, and the local records the game keeps about the
+// server's content. One per process (engine::Singleton).
+//
+// Requests are handed to the transport; its answer is delivered to the caller's callbacks on a
+// later frame, during the frame loop (never inside the call that made the request). Until the
+// HTTP client is wired in, the default transport gets no answer: every request reports a
+// failure without an answer.
+//
+// The question checksums are kept in memory for the life of the process until the game
+// database is wired in; the operations already have the database's semantics (rows keyed by
+// the question id written as text).
+class APICallHandler : public Quorvane::LogableMonoBahaviour {
+public:
+    using OnSuccess = std::function<void(const ServerResponse&)>;
+    using OnFailure = std::function<void(const ErrorResponse&)>;
+    // Sends one request and reports exactly once, through one of the two callbacks.
+    using Transport = std::function<void(const APIRequest&, OnSuccess, OnFailure)>;
+
+    static inline const std::string AssetChecksumTableName = "asset_checksum";
+    static inline const std::string EntireTrialDetailsTableName = "entire_trial_log";
+    static inline const std::string StageChecksumTableName = "stagemap";
+
+    // ---- Endpoints ----
+
+    // POST "question/detail" with the fields "token" and "questionId"; the answer's "result"
+    // holds the stage definition.
+    void GetQuestionDetail(int questionId, OnSuccess onDownloadSuccess, OnFailure onDownloadFailure);
+
+    // The way requests leave the game; an empty transport restores the default (no answer).
+    void SetTransport(Transport transport) { transport_ = std::move(transport); }
+    // Requests sent so far, oldest first (kept for the developer overlay and tests).
+    const std::vector<APIRequest>& sentRequests() const { return sent_; }
+
+    // ---- Question checksums ----
+
+    // The rows of the question whose "question_id" equals the id written as text.
+    std::vector<StageChecksumRecord> GetChecksumByQuestionId(int stageId) const;
+    void InsertChecksum(int question_id, const std::string& checksum);
+    // Sets the checksum of every row of that question.
+    void UpdateChecksumById(int question_id, const std::string& checksum);
+
+    void Update() override;
+
+private:
+    void Send(APIRequest request, OnSuccess onSuccess, OnFailure onFailure);
+
+    Transport transport_;
+    std::vector<APIRequest> sent_;
+    std::deque<std::function<void()>> replies_;  // delivered in Update, in arrival order
+    std::vector<StageChecksumRecord> stageChecksums_;
+    int nextChecksumRowId_ = 1;
+};

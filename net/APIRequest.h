@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// One request of the game server's API, as APICallHandler assembles it: the method, the path
+// under the API's base address, form fields in order, and a JSON body (which takes precedence
+// over the fields when present).
+struct APIRequest {
+    std::string method;  // "POST", "GET", "PUT", "DELETE"
+    std::string path;    // relative to the API's base address, e.g. "question/detail"
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::optional<std::string> body;
+
+    // The value of a field, or nullopt when the request has none of that name.
+    std::optional<std::string> Field(const std::string& name) const {
+        for (const auto& [key, value] : fields)
+            if (key == name) return value;
+        return std::nullopt;
+    }
+};
