@@ -1,0 +1,3 @@
+#include "core/EndFlag.h"
+
+void EndFlag::RemapReferences(const engine::CloneMap& map) { map.Remap(flagCloth); }
