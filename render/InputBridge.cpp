@@ -1,0 +1,97 @@
+#include "render/InputBridge.h"
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
+#include "engine/UIInputField.h"
+#include "engine/UISelectable.h"
+
+#include <SDL.h>
+
+namespace render {
+
+engine::Vector2 InputBridge::ToScreen(float x, float y) const {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    float sx = ww > 0 ? static_cast<float>(dw) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(dh) / wh : 1.0f;
+    return {x * sx, (static_cast<float>(wh) - y) * sy};
+}
+
+bool InputBridge::ClickFirst(const std::vector<std::string>& names) {
+    for (const auto& n : names) {
+        engine::GameObject* g = engine::GameObject::Find(n);
+        if (!g || !g->activeInHierarchy()) continue;
+        auto* s = g->GetComponent<engine::Selectable>();
+        if (s && !s->IsInteractable()) continue;
+        engine::Input::Click(g);
+        return true;
+    }
+    return false;
+}
+
+bool InputBridge::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: return false;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                int w = 0, h = 0;
+                SDL_GL_GetDrawableSize(window_, &w, &h);
+                engine::Screen::SetSize(w, h);
+            }
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            engine::Input::PressAt(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            engine::Input::MoveTo(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            engine::Input::ReleaseAt(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            engine::Vector2 p = ToScreen(e.tfinger.x * ww, e.tfinger.y * wh);
+            // Finger ids are large; the engine's touches are small non-negative ids.
+            int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+            if (e.type == SDL_FINGERDOWN) engine::Input::PressAt(p, id);
+            else if (e.type == SDL_FINGERMOTION) engine::Input::MoveTo(p, id);
+            else engine::Input::ReleaseAt(p, id);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (engine::InputField::focused()) engine::Input::TypeText(e.text.text);
+            break;
+        case SDL_KEYDOWN:
+            if (engine::InputField::focused()) {
+                if (e.key.keysym.sym == SDLK_BACKSPACE) engine::Input::Backspace();
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) engine::Input::Submit();
+                break;
+            }
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_SPACE) ClickFirst(keys_.runStop);
+            else if (e.key.keysym.sym == SDLK_ESCAPE) ClickFirst(keys_.pause);
+            break;
+        default: break;
+    }
+    return true;
+}
+
+bool InputBridge::Poll() {
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e))
+        if (!Handle(e)) open = false;
+    return open;
+}
+
+}  // namespace render

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/Math.h"
+
+#include <string>
+#include <vector>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace render {
+
+// Turns SDL events into the engine's input: the mouse (left button) and every finger become
+// pointer presses, moves and releases at screen pixels (origin bottom left; the engine finds the
+// topmost interface object under them); Space clicks the run (or stop) button and Escape the
+// pause button, found by name in the scene. Window size changes resize the engine's screen.
+class InputBridge {
+public:
+    struct Keys {
+        // Tried in order; the first active, interactable one is clicked.
+        std::vector<std::string> runStop{"RunButtonSingle", "AgainButton", "RunButtonCollab", "TryAgainButton",
+                                         "RunButton", "StopButton"};
+        std::vector<std::string> pause{"PauseButton"};
+    };
+
+    explicit InputBridge(SDL_Window* window) : window_(window) {}
+    Keys& keys() { return keys_; }
+
+    // Handles one event; returns false for a quit request.
+    bool Handle(const SDL_Event& e);
+    // Handles every pending event; false once the window was asked to close.
+    bool Poll();
+    // Window coordinates (points, y down) -> engine screen pixels (y up).
+    engine::Vector2 ToScreen(float x, float y) const;
+    // Clicks the first usable button of the list; false when none is there.
+    static bool ClickFirst(const std::vector<std::string>& names);
+
+private:
+    SDL_Window* window_;
+    Keys keys_;
+    bool mouseDown_ = false;
+};
+
+}  // namespace render

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/UIGeometry.h"
+#include "render/FontLibrary.h"
+#include "render/Painter2D.h"
+#include "render/SpriteLibrary.h"
+#include "render/TextRenderer.h"
+
+#include <optional>
+
+namespace engine {
+class GameObject;
+class Image;
+}
+
+namespace render {
+
+// Draws every screen-space canvas in order: images (sprite art, fills, pressed and disabled
+// looks of controls), labels, and plain sliders, scrollbars and toggles; masks clip.
+class UIRenderer {
+public:
+    bool Create();
+    void Draw(int width, int height);
+    int drawCalls() const { return painter_.drawCalls(); }
+    Painter2D& painter() { return painter_; }
+
+private:
+    void DrawImage(engine::GameObject* g, const engine::Image& image, engine::Rect rect, float alpha, float unit,
+                   float tintFactor, float disabledAlpha);
+    void DrawArt(const SpriteArt& art, engine::Rect rect, engine::Color c, float unit, bool preserveAspect, bool withIcon,
+                 bool labelled, bool backing);
+    void DrawFilled(const engine::Image& image, const SpriteArt& art, engine::Rect rect, engine::Color c, float unit);
+    void DrawPlainWidgets(engine::GameObject* g, engine::Rect rect, float alpha, float unit);
+    std::optional<engine::Rect> ClipFor(const engine::GameObject* g) const;
+
+    Painter2D painter_;
+    FontLibrary fonts_;
+    SpriteLibrary sprites_;
+    TextRenderer text_{fonts_};
+    std::optional<engine::Rect> clip_;
+};
+
+}  // namespace render

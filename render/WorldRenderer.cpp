@@ -1,0 +1,334 @@
+#include "render/WorldRenderer.h"
+
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/RenderEnvironment.h"
+#include "engine/RenderHint.h"
+#include "engine/Time.h"
+#include "engine/UICanvas.h"
+#include "render/SceneArt.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+namespace {
+using engine::Color;
+using engine::Vector3;
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+uniform mat3 uNormal;
+out vec3 vNormal;
+out float vDist;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vNormal = uNormal * aNormal;
+    vDist = length((uView * w).xyz);
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+in float vDist;
+uniform vec4 uColor;
+uniform float uUnlit;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+out vec4 fragColor;
+void main() {
+    vec3 c = uColor.rgb;
+    if (uUnlit < 0.5) {
+        vec3 n = normalize(vNormal);
+        float sun = max(dot(n, -uSunDir), 0.0);
+        float sky = 0.8 + 0.2 * n.y;
+        c = uColor.rgb * (uAmbient * sky + uSunColor * sun * 0.75);
+    }
+    if (uFog.z > 0.5) {
+        float f = clamp((vDist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+        c = mix(c, uFogColor, f);
+    }
+    fragColor = vec4(c, uColor.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out float vY;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vY = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in float vY;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uSkyBottom, uSkyTop, smoothstep(0.0, 1.0, vY)), 1.0); }
+)";
+
+Mat4 localMatrix(const engine::GameObject& g) {
+    return Mat4::trs(g.transform.localPosition, g.transform.localRotation, g.transform.localScale);
+}
+
+const engine::Animator* findAnimatorBelow(const engine::GameObject* g, int depth) {
+    if (!g->activeSelf()) return nullptr;
+    if (auto* a = g->GetComponent<engine::Animator>())
+        if (a->enabled() && !a->currentState().empty()) return a;
+    if (depth == 0) return nullptr;
+    for (auto& c : g->children())
+        if (auto* a = findAnimatorBelow(c.get(), depth - 1)) return a;
+    return nullptr;
+}
+
+// The animator that drives an object's look: its own, one below it, or the nearest above.
+const engine::Animator* animatorFor(const engine::GameObject* g) {
+    if (auto* a = findAnimatorBelow(g, 3)) return a;
+    for (const engine::GameObject* p = g->parent(); p; p = p->parent())
+        if (auto* a = p->GetComponent<engine::Animator>())
+            if (a->enabled() && !a->currentState().empty()) return a;
+    return nullptr;
+}
+
+float stateTime(const engine::Animator& a, float now) {
+    const auto& h = a.history();
+    for (auto it = h.rbegin(); it != h.rend(); ++it)
+        if (it->call == engine::AnimatorCall::Play || it->call == engine::AnimatorCall::CrossFade)
+            return std::max(0.0f, (now - it->time) * a.speed);
+    return now;
+}
+
+// The scene's look: its RenderEnvironment, or the level-two look (violet sky, ambient light of
+// the sky's colour at 0.81, fog "#4800FFFF") while the level-two planet base is shown.
+engine::RenderEnvironment environment() {
+    if (auto* env = engine::GameObject::FindObjectOfType<engine::RenderEnvironment>(); env && env->enabled()) return *env;
+    engine::RenderEnvironment e;
+    if (engine::GameObject* base = engine::GameObject::Find("PlanetBase2"); base && base->activeInHierarchy()) {
+        const Color sky{0.35f, 0.2f, 0.65f, 1};
+        e.skyTop = {0.16f, 0.08f, 0.42f, 1};
+        e.skyHorizon = {0.62f, 0.42f, 0.9f, 1};
+        e.ambientLight = {0.55f + sky.r * 0.81f * 0.6f, 0.5f + sky.g * 0.81f * 0.6f, 0.6f + sky.b * 0.81f * 0.6f, 1};
+        e.fog = true;
+        e.fogColor = {0x48 / 255.0f, 0.0f, 1.0f, 1};
+        e.fogStart = 14;
+        e.fogEnd = 55;
+    }
+    return e;
+}
+
+Mesh meshOf(engine::RenderShape s) {
+    switch (s) {
+        case engine::RenderShape::Box: return Mesh::Box;
+        case engine::RenderShape::Sphere: return Mesh::Sphere;
+        case engine::RenderShape::Cylinder: return Mesh::Cylinder;
+        case engine::RenderShape::Cone: return Mesh::Cone;
+        case engine::RenderShape::Gem: return Mesh::Gem;
+        case engine::RenderShape::Ring: return Mesh::Ring;
+        case engine::RenderShape::Plane: return Mesh::Plane;
+        case engine::RenderShape::Model: break;
+    }
+    return Mesh::Box;
+}
+
+Vector3 normalize(Vector3 v) {
+    float m = v.magnitude();
+    return m > 0 ? v / m : Vector3{0, -1, 0};
+}
+
+Mat4 lookAt(Vector3 eye, Vector3 target) {
+    // A view matrix (GL convention, looking down -z) from eye towards target, y up.
+    Vector3 f = normalize(target - eye);
+    Vector3 r = normalize(Vector3::Cross(f, Vector3{0, 1, 0}));
+    Vector3 u = Vector3::Cross(r, f);
+    Mat4 m;
+    m.at(0, 0) = r.x, m.at(0, 1) = r.y, m.at(0, 2) = r.z;
+    m.at(1, 0) = u.x, m.at(1, 1) = u.y, m.at(1, 2) = u.z;
+    m.at(2, 0) = -f.x, m.at(2, 1) = -f.y, m.at(2, 2) = -f.z;
+    m.at(0, 3) = -Vector3::Dot(r, eye);
+    m.at(1, 3) = -Vector3::Dot(u, eye);
+    m.at(2, 3) = Vector3::Dot(f, eye);
+    return m;
+}
+}  // namespace
+
+bool WorldRenderer::Create() {
+    if (!program_.Build(kVertex, kFragment) || !sky_.Build(kSkyVertex, kSkyFragment)) return false;
+    uModel_ = program_.uniform("uModel");
+    uViewProj_ = program_.uniform("uViewProj");
+    uView_ = program_.uniform("uView");
+    uNormal_ = program_.uniform("uNormal");
+    uColor_ = program_.uniform("uColor");
+    uUnlit_ = program_.uniform("uUnlit");
+    uSunDir_ = program_.uniform("uSunDir");
+    uSunColor_ = program_.uniform("uSunColor");
+    uAmbient_ = program_.uniform("uAmbient");
+    uFogColor_ = program_.uniform("uFogColor");
+    uFog_ = program_.uniform("uFog");
+    uSkyTop_ = sky_.uniform("uSkyTop");
+    uSkyBottom_ = sky_.uniform("uSkyBottom");
+    meshes_.Create();
+    glGenVertexArrays(1, &skyVao_);
+    return true;
+}
+
+void WorldRenderer::Emit(Mesh mesh, const Mat4& world, Color color, bool unlit) {
+    if (color.a <= 0.001f) return;
+    Item it{mesh, world, color, unlit, 0};
+    if (color.a < 0.999f) transparent_.push_back(it);
+    else opaque_.push_back(it);
+}
+
+void WorldRenderer::Visit(engine::GameObject* g, const Mat4& parent, float time) {
+    if (!g->activeSelf() || g->isTemplate()) return;
+    if (g->GetComponent<engine::Canvas>()) return;  // interface, drawn by the UI pass
+    Mat4 world = parent * localMatrix(*g);
+    auto drawModel = [&](const std::string& model, const Mat4& fit, Color color, bool unlit) {
+        ModelPose pose;
+        pose.time = time;
+        pose.color = color;
+        pose.worldPosition = world.point({0, 0, 0});
+        if (const auto* a = animatorFor(g)) {
+            pose.state = a->currentState();
+            pose.stateTime = stateTime(*a, time);
+        }
+        parts_.clear();
+        if (!ModelLibrary::Build(model, pose, parts_)) {
+            Emit(Mesh::Bevel, fit * Mat4::translation({0, 0.5f, 0}), {1.0f, 0.3f, 0.9f, 1}, false);  // unknown model
+            return;
+        }
+        for (const auto& p : parts_) Emit(p.mesh, fit * p.local, p.color, p.unlit || unlit);
+    };
+    auto hints = g->GetComponents<engine::RenderHint>();
+    for (auto* hint : hints) {
+        if (!hint->enabled()) continue;
+        ++objects_;
+        Mat4 fit = world * Mat4::translation(hint->offset) * Mat4::scale(hint->size);
+        if (hint->shape != engine::RenderShape::Model) Emit(meshOf(hint->shape), fit, hint->color, hint->unlit);
+        else drawModel(hint->model, fit, hint->color, hint->unlit);
+    }
+    ArtChoice art;
+    if (hints.empty() && ArtForObject(*g, art)) {
+        ++objects_;
+        drawModel(art.model, world * Mat4::translation(art.offset) * Mat4::scale(art.size), art.color, false);
+    }
+    for (auto& c : g->children()) Visit(c.get(), world, time);
+}
+
+void WorldRenderer::DrawSky(int width, int height) {
+    const engine::RenderEnvironment look = environment();
+    const engine::RenderEnvironment* env = &look;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    sky_.Use();
+    glUniform3f(uSkyTop_, env->skyTop.r, env->skyTop.g, env->skyTop.b);
+    glUniform3f(uSkyBottom_, env->skyHorizon.r, env->skyHorizon.g, env->skyHorizon.b);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++drawCalls_;
+    (void)width, (void)height;
+}
+
+Mat4 WorldRenderer::FallbackView(float aspect, Mat4& proj) {
+    Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const auto& it : opaque_) {
+        Vector3 p = it.world.point({0, 0, 0});
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    if (opaque_.empty()) lo = hi = {0, 0, 0};
+    Vector3 c = (lo + hi) * 0.5f;
+    float r = std::max(3.0f, (hi - lo).magnitude() * 0.6f);
+    proj = Mat4::fromEngine(engine::Camera::Perspective(45, aspect, 0.1f, 500));
+    return lookAt(c + Vector3{-r * 0.5f, r * 1.1f, -r * 1.4f}, c);
+}
+
+void WorldRenderer::Draw(int width, int height, float time) {
+    drawCalls_ = 0;
+    objects_ = 0;
+    opaque_.clear();
+    transparent_.clear();
+    for (auto& root : engine::World::Roots()) Visit(root.get(), Mat4::identity(), time);
+
+    DrawSky(width, height);
+
+    Mat4 view, proj;
+    Vector3 eye{0, 0, 0};
+    float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
+    engine::Camera* cam = engine::Camera::main();
+    engine::GameObject* camObject = cam ? cam->gameObject() : engine::GameObject::Find("Main Camera");
+    if (camObject) {
+        const engine::Transform& t = camObject->transform;
+        Mat4 camWorld = Mat4::trs(t.position(), t.rotation(), {1, 1, 1});
+        Mat4 flip = Mat4::scale({1, 1, -1});
+        view = flip * camWorld.rigidInverse();
+        if (cam) {
+            proj = Mat4::fromEngine(cam->projectionMatrix());
+        } else {
+            // The map camera of the game scene: 60 degrees, shifted sideways by its default lens offset.
+            const float n = 0.3f, f = 1000.0f, xOffset = -0.045f;
+            float h = 2 * n * std::tan(30 * engine::kDeg2Rad), w = h * aspect;
+            float left = -w / 2 - xOffset;
+            proj = Mat4::fromEngine(engine::Camera::PerspectiveOffCenter(left, left + w, -h / 2, h / 2, n, f));
+        }
+        eye = camWorld.point({0, 0, 0});
+    } else {
+        if (opaque_.empty() && transparent_.empty()) return;
+        view = FallbackView(aspect, proj);
+        Mat4 inv = view.rigidInverse();
+        eye = inv.point({0, 0, 0});
+    }
+    Mat4 viewProj = proj * view;
+
+    const engine::RenderEnvironment look = environment();
+    const engine::RenderEnvironment* env = &look;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    program_.Use();
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.v);
+    glUniformMatrix4fv(uView_, 1, GL_FALSE, view.v);
+    Vector3 sun = normalize(env->sunDirection);
+    glUniform3f(uSunDir_, sun.x, sun.y, sun.z);
+    glUniform3f(uSunColor_, env->sunColor.r, env->sunColor.g, env->sunColor.b);
+    float ai = env->ambientIntensity;
+    glUniform3f(uAmbient_, env->ambientLight.r * ai, env->ambientLight.g * ai, env->ambientLight.b * ai);
+    glUniform3f(uFogColor_, env->fogColor.r, env->fogColor.g, env->fogColor.b);
+    glUniform3f(uFog_, env->fogStart, env->fogEnd, env->fog ? 1.0f : 0.0f);
+
+    auto draw = [&](const Item& it) {
+        glUniformMatrix4fv(uModel_, 1, GL_FALSE, it.world.v);
+        float n[9];
+        it.world.normalMatrix(n);
+        glUniformMatrix3fv(uNormal_, 1, GL_FALSE, n);
+        glUniform4f(uColor_, it.color.r, it.color.g, it.color.b, it.color.a);
+        glUniform1f(uUnlit_, it.unlit ? 1.0f : 0.0f);
+        meshes_.Draw(it.mesh);
+        ++drawCalls_;
+    };
+    glDisable(GL_BLEND);
+    for (const auto& it : opaque_) draw(it);
+    if (!transparent_.empty()) {
+        for (auto& it : transparent_) it.depth = (it.world.point({0, 0, 0}) - eye).magnitude();
+        std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const auto& it : transparent_) draw(it);
+        glDepthMask(GL_TRUE);
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace render

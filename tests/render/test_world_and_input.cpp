@@ -1,0 +1,178 @@
+#include "RenderFixture.h"
+
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/RenderEnvironment.h"
+#include "engine/RenderHint.h"
+#include "engine/UICanvas.h"
+#include "engine/UIGraphics.h"
+#include "engine/UISelectable.h"
+#include "render/InputBridge.h"
+
+#include <SDL.h>
+
+using namespace engine;
+
+namespace {
+
+// A camera at the origin looking along +z, and a flat grey sky and no sun, so that unlit shapes
+// keep their exact colour.
+void PlainScene() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->AddComponent<Camera>()->fieldOfView = 60;
+    auto* env = GameObject::Create("Look")->AddComponent<RenderEnvironment>();
+    env->skyTop = env->skyHorizon = Color(0.5f, 0.5f, 0.5f, 1);
+}
+
+GameObject* UnlitBox(const char* name, Vector3 at, Color c) {
+    GameObject* g = GameObject::Create(name);
+    g->transform.localPosition = at;
+    auto* hint = g->AddComponent<RenderHint>(RenderShape::Box, c);
+    hint->unlit = true;
+    return g;
+}
+
+// The horizontal centre of the pixels of a colour, -1 when there are none.
+float CentreX(const render::Picture& p, Rgb colour) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (Near(PixelAt(p, x, y), colour, 10)) sum += x, ++n;
+    return n ? static_cast<float>(sum / n) : -1.0f;
+}
+
+int Count(const render::Picture& p, Rgb colour, int tolerance = 10) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (Near(PixelAt(p, x, y), colour, tolerance)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(RenderTest, ShapesAppearWhereTheCameraSeesThemAndFollowTheirObjects) {
+    PlainScene();
+    GameObject* box = UnlitBox("Box", {0, 0, 5}, Color(1, 0, 0, 1));
+    auto p = Shot();
+    EXPECT_TRUE(Near(PixelAt(p, kWidth / 2, kHeight / 2), {255, 0, 0})) << PixelAt(p, kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Near(PixelAt(p, 10, 10), {128, 128, 128})) << "the sky around it";
+    // +x is to the right of a camera looking along +z.
+    box->transform.localPosition = {1.5f, 0, 5};
+    float right = CentreX(Shot(), {255, 0, 0});
+    EXPECT_GT(right, kWidth / 2 + 60) << right;
+    // Behind the camera nothing is drawn; a nearer box hides a farther one.
+    box->transform.localPosition = {0, 0, -5};
+    EXPECT_EQ(Count(Shot(), {255, 0, 0}), 0);
+    box->transform.localPosition = {0, 0, 8};
+    UnlitBox("Near", {0, 0, 4}, Color(0, 0, 1, 1));
+    auto q = Shot();
+    EXPECT_TRUE(Near(PixelAt(q, kWidth / 2, kHeight / 2), {0, 0, 255}));
+    // A custom off-centre projection moves the picture sideways.
+    Camera* cam = Camera::main();
+    float n = cam->nearClipPlane, h = 2 * n * std::tan(30 * kDeg2Rad), w = h * cam->aspect();
+    cam->SetProjectionMatrix(Camera::PerspectiveOffCenter(-w / 2 + 0.1f, w / 2 + 0.1f, -h / 2, h / 2, n, 1000));
+    EXPECT_LT(CentreX(Shot(), {0, 0, 255}), kWidth / 2 - 30);
+}
+
+TEST_F(RenderTest, ModelsShowTheirAnimatorStates) {
+    PlainScene();
+    Camera::main()->gameObject()->transform.localPosition = {0, 0.5f, -2.2f};
+    GameObject* door = GameObject::Create("Gate");
+    door->transform.localPosition = {0, 0, 0};
+    door->AddComponent<RenderHint>("door", Color(1, 1, 1, 1));
+    auto* animator = door->AddComponent<Animator>();
+    auto closed = Shot();
+    int before = 0;
+    for (int y = kHeight / 3; y < kHeight * 2 / 3; ++y)
+        for (int x = kWidth / 3; x < kWidth * 2 / 3; ++x)
+            if (PixelAt(closed, x, y).r > 150 && PixelAt(closed, x, y).b < 80) ++before;  // the orange panel
+    EXPECT_GT(before, 500) << "a closed door shows its panel";
+    animator->Play("Door_open");
+    for (int i = 0; i < 70; ++i) Engine::Frame();
+    auto open = Shot();
+    int after = 0;
+    for (int y = kHeight / 3; y < kHeight * 2 / 3; ++y)
+        for (int x = kWidth / 3; x < kWidth * 2 / 3; ++x)
+            if (PixelAt(open, x, y).r > 150 && PixelAt(open, x, y).b < 80) ++after;
+    EXPECT_LT(after, before / 10) << "the open door has sunk away";
+}
+
+TEST_F(RenderTest, MouseAndTouchEventsBecomePointerEventsOnTheTopmostObject) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    auto button = [&](const char* name, float x, float y) {
+        GameObject* g = GameObject::Create(name, canvas);
+        g->rect.anchorMin = g->rect.anchorMax = g->rect.pivot = {0, 0};
+        g->rect.anchoredPosition = {x, y};
+        g->rect.sizeDelta = {100, 60};
+        g->AddComponent<Image>();
+        return g->AddComponent<Button>();
+    };
+    // Lower left of the screen (engine y up) is the lower left of the window (SDL y down).
+    Button* low = button("RunButtonSingle", 20, 20);
+    Button* high = button("PauseButton", 20, 280);
+    int lowClicks = 0, highClicks = 0;
+    low->onClick.AddListener([&] { ++lowClicks; });
+    high->onClick.AddListener([&] { ++highClicks; });
+    Engine::Frame();
+
+    render::InputBridge bridge(backend_->window());
+    auto mouse = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = 0;
+        e.button.x = x;
+        e.button.y = y;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = 0;
+            e.motion.x = x;
+            e.motion.y = y;
+        }
+        bridge.Handle(e);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 60, kHeight - 40);
+    mouse(SDL_MOUSEBUTTONUP, 60, kHeight - 40);
+    Engine::Frame();
+    EXPECT_EQ(lowClicks, 1);
+    EXPECT_EQ(highClicks, 0);
+    // A press that drags away is no click.
+    mouse(SDL_MOUSEBUTTONDOWN, 60, kHeight - 40);
+    mouse(SDL_MOUSEMOTION, 300, kHeight - 200);
+    mouse(SDL_MOUSEBUTTONUP, 300, kHeight - 200);
+    Engine::Frame();
+    EXPECT_EQ(lowClicks, 1);
+
+    // A finger on the upper button (touch coordinates are shares of the window).
+    SDL_Event t{};
+    t.type = SDL_FINGERDOWN;
+    t.tfinger.fingerId = 3;
+    t.tfinger.x = 60.0f / kWidth;
+    t.tfinger.y = (kHeight - 300.0f) / kHeight;
+    bridge.Handle(t);
+    Engine::Frame();
+    EXPECT_EQ(Input::touchCount(), 1);
+    t.type = SDL_FINGERUP;
+    bridge.Handle(t);
+    Engine::Frame();
+    EXPECT_EQ(highClicks, 1);
+
+    // Space clicks the run button, Escape the pause button, both found by name.
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_SPACE;
+    bridge.Handle(k);
+    k.key.keysym.sym = SDLK_ESCAPE;
+    bridge.Handle(k);
+    Engine::Frame();
+    EXPECT_EQ(lowClicks, 2);
+    EXPECT_EQ(highClicks, 2);
+    high->interactable = false;
+    bridge.Handle(k);
+    Engine::Frame();
+    EXPECT_EQ(highClicks, 2) << "a disabled button is left alone";
+}
