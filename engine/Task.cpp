@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 namespace engine {
 
@@ -30,6 +31,8 @@ struct TaskState {
 namespace {
 struct Scheduler {
     std::vector<std::shared_ptr<TaskState>> all;
+    // Tasks by owner, so that stopping one component's tasks does not scan every task.
+    std::unordered_map<const Component*, std::vector<std::shared_ptr<TaskState>>> byOwner;
     std::vector<std::shared_ptr<TaskState>> ready;  // woken by a task that ended; resumed at once
     std::vector<TaskState*> current;                // tasks being resumed, innermost last
     long long fixedSteps = 0;
@@ -209,6 +212,10 @@ TaskHandle Tasks::Start(Component* owner, Task task) {
         s->owner = owner;
         s->ownerToken = owner->lifeToken();
         s->hasOwner = true;
+        auto& mine = sched().byOwner[owner];
+        if (mine.size() >= 16 && mine.size() % 16 == 0)
+            mine.erase(std::remove_if(mine.begin(), mine.end(), [](const auto& t) { return t->done; }), mine.end());
+        mine.push_back(s);
     }
     sched().all.push_back(s);
     resume(s);
@@ -217,9 +224,12 @@ TaskHandle Tasks::Start(Component* owner, Task task) {
 
 void Tasks::StopAllOf(const Component* owner) {
     auto& sc = sched();
+    auto it = sc.byOwner.find(owner);
+    if (it == sc.byOwner.end()) return;
     std::vector<std::shared_ptr<TaskState>> mine;
-    for (auto& s : sc.all)
-        if (s->owner == owner && !s->done) mine.push_back(s);
+    for (auto& s : it->second)
+        if (!s->done) mine.push_back(s);
+    sc.byOwner.erase(it);
     for (auto& s : mine) s->stopped = true;  // first mark all, so none is woken by another's end
     for (auto& s : mine) stopState(*s);
     drainReady();
@@ -265,6 +275,7 @@ void Tasks::Reset() {
         if (!s->running) destroyFrame(*s);
     }
     sc.all.clear();
+    sc.byOwner.clear();
     sc.ready.clear();
     sc.needsCompaction = false;
 }
