@@ -68,3 +68,12 @@ void APICallHandler::UpdateChecksumById(int question_id, const std::string& chec
     for (auto& row : stageChecksums_)
         if (row.question_id == key) row.checksum = checksum;
 }
+
+void APICallHandler::AddEntireTrialLog(const EntireTrial& entireTrial) {
+    EntireTrial row = entireTrial;
+    row.id = nextEntireTrialRowId_++;
+    entireTrialLogs_.push_back(std::move(row));
+    QVLOG_Normal("AddEntireTrialLog : question " + std::to_string(entireTrial.question_id) + " , " +
+                     entireTrial.status,
+                 Log::Category::Network);
+}

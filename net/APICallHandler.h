@@ -4,6 +4,7 @@
 #include "net/ErrorResponse.h"
 #include "net/ServerResponse.h"
 #include "net/StageChecksumRecord.h"
+#include "progression/EntireTrial.h"
 #include "telemetry/LogableMonoBahaviour.h"
 
 #include <deque>
@@ -52,6 +53,13 @@ public:
     // Sets the checksum of every row of that question.
     void UpdateChecksumById(int question_id, const std::string& checksum);
 
+    // ---- Stage results waiting to be sent (learning centre) ----
+
+    // Queues the record of a play the server could not take, as a row of "entire_trial_log"
+    // (the stored copy gets its row id). Kept in memory until the game database is wired in.
+    void AddEntireTrialLog(const EntireTrial& entireTrial);
+    const std::vector<EntireTrial>& entireTrialLogs() const { return entireTrialLogs_; }
+
     void Update() override;
 
 private:
@@ -62,4 +70,6 @@ private:
     std::deque<std::function<void()>> replies_;  // delivered in Update, in arrival order
     std::vector<StageChecksumRecord> stageChecksums_;
     int nextChecksumRowId_ = 1;
+    std::vector<EntireTrial> entireTrialLogs_;
+    int nextEntireTrialRowId_ = 1;
 };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+struct EntireTrial;
 struct ServerResponse;
 
 // The player's account, one per process (reached through engine::Singleton). The identity and
@@ -62,4 +63,39 @@ public:
     // "question/detail" (its "result" is the definition).
     void GetQuestionDetails(int questionId, std::function<void(const nlohmann::ordered_json&)> onSuccess,
                             OnFailure onFailure);
+
+    // ======================================================================================
+    // Stage results and the teacher's questions (AccountManagerResults.cpp)
+    // ======================================================================================
+
+    int UserId() const;
+    void SetUserId(int value);
+    int ChosenLevelId() const;
+    void SetChosenLevelId(int value);
+    std::string ChosenLevelName() const;
+    void SetChosenLevelName(const std::string& value);
+    int ChosenChapterId() const;
+    void SetChosenChapterId(int value);
+    std::string ChosenChapterName() const;
+    void SetChosenChapterName(const std::string& value);
+    std::string ChosenStageName() const;
+    void SetChosenStageName(const std::string& value);
+    // The server's id of the play last sent; 0 once its difficulty has been sent.
+    int ResultId() const;
+    void SetResultId(int value);
+    int DisconnectedStatus() const;
+    void SetDisconnectedStatus(int value);
+
+    // The record of a whole play ("result/entireRoundAnswer"); on success the server's
+    // "result"."resultId" becomes ResultId. The difficulty rating of that play
+    // ("result/updateDifficulty"); on success ResultId goes back to 0. The teacher's question list
+    // of a collaboration group ("collaboration/getGroupDetails"), handed over as the answer text.
+    // Answers arrive on a later frame. Until the HTTP client is wired in no answer comes: each
+    // reports NetworkError.
+    virtual void SendResultToServer(const EntireTrial& entireTrial, std::function<void()> onSuccess,
+                                    OnFailure onFailure);
+    virtual void SendDifficultyToServer(int resultId, const std::string& difficulty, std::function<void()> onSuccess,
+                                        OnFailure onFailure);
+    virtual void GetTeacherAssignedQuestions(const std::string& roomId,
+                                             std::function<void(const std::string&)> onSuccess, OnFailure onFailure);
 };

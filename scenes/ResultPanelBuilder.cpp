@@ -1,0 +1,300 @@
+#include "scenes/ResultPanelBuilder.h"
+
+#include "core/GameDataCtx.h"
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/UICanvas.h"
+#include "engine/UIGraphics.h"
+#include "engine/UISelectable.h"
+#include "progression/ResultPanel.h"
+#include "progression/StageResult.h"
+#include "scenes/GameSceneBuilder.h"
+#include "shell/LabelLocalizer.h"
+
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+
+GameObject* Rect(const char* name, GameObject* parent, engine::Vector2 size, engine::Vector2 position = {0, 0}) {
+    GameObject* g = GameObject::Create(name, parent);
+    g->rect.sizeDelta = size;
+    g->rect.anchoredPosition = position;
+    return g;
+}
+
+GameObject* Stretched(const char* name, GameObject* parent) {
+    GameObject* g = GameObject::Create(name, parent);
+    g->rect.anchorMin = {0, 0};
+    g->rect.anchorMax = {1, 1};
+    g->rect.sizeDelta = {0, 0};
+    return g;
+}
+
+engine::Image* Picture(GameObject* g, const char* sprite) {
+    auto* image = g->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    return image;
+}
+
+engine::Label* Text(const char* name, GameObject* parent, engine::Vector2 size, engine::Vector2 position,
+                    int fontSize) {
+    GameObject* g = Rect(name, parent, size, position);
+    auto* label = g->AddComponent<engine::Label>();
+    label->fontSize = fontSize;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    return label;
+}
+
+GameObject* MakeButton(const char* name, GameObject* parent, engine::Vector2 size, engine::Vector2 position,
+                       const char* sprite) {
+    GameObject* g = Rect(name, parent, size, position);
+    Picture(g, sprite);
+    g->AddComponent<engine::Button>();
+    return g;
+}
+
+void OnClick(GameObject* button, std::function<void()> action) {
+    if (!button) return;
+    if (auto* b = button->GetComponent<engine::Button>()) b->onClick.AddListener(std::move(action));
+}
+
+GameObject* Canvas(const char* name, int sortingOrder) {
+    GameObject* g = GameObject::Create(name);
+    auto* canvas = g->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = sortingOrder;
+    return g;
+}
+
+GameObject* BuildEnergyBar(GameObject* inGameCanvas, StageResult* result) {
+    GameObject* bar = Rect("EnergyBar", inGameCanvas, {420, 70});
+    bar->rect.anchorMin = bar->rect.anchorMax = {0.5f, 1};
+    bar->rect.anchoredPosition = {0, -60};
+    Picture(bar, "UI/EnergyBarBase");
+    GameObject* fill = Stretched("EnergyBarFill", bar);
+    engine::Image* fillImage = Picture(fill, "UI/EnergyBarFill");
+    fillImage->type = engine::ImageType::Filled;
+    fillImage->fillMethod = engine::FillMethod::Horizontal;
+    fillImage->SetFillAmount(0);
+    engine::Label* barText = Text("EnergyBarText", bar, {200, 60}, {0, 0}, 34);
+    barText->text = "0/0";
+    result->energyBarBase = bar;
+    result->energyBar = fillImage;
+    result->energyBarPercentageText = barText;
+    return bar;
+}
+
+}  // namespace
+
+ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
+    ResultPanelScene scene;
+
+    GameObject* inGameCanvas = options.inGameCanvas ? options.inGameCanvas : Canvas("UICanvas", 0);
+
+    StageResult* result = options.stageResult;
+    if (!result) result = GameObject::Create("StageResult")->AddComponent<StageResult>();
+    scene.stageResult = result;
+    result->UICanvas = inGameCanvas;
+    result->stopButton = options.stopButton;
+
+    // ---- the crystal energy bar (top of the in-game interface) ----
+    scene.energyBar = result->energyBarBase ? result->energyBarBase.get() : BuildEnergyBar(inGameCanvas, result);
+
+    // ---- the in-game reset ----
+    scene.resetButton = MakeButton("ResetButton", inGameCanvas, {120, 120}, {-300, -60}, "UI/ResetButton");
+    scene.resetButton->rect.anchorMin = scene.resetButton->rect.anchorMax = {1, 1};
+
+    // ---- the result screen ----
+    GameObject* resultCanvas = Canvas("ResultCanvas", 20);
+    scene.resultCanvas = resultCanvas;
+    auto* panel = resultCanvas->AddComponent<ResultPanel>();
+    scene.resultPanel = panel;
+    result->resultPanel = panel;
+
+    GameObject* parent = Stretched("ResultPanelParent", resultCanvas);
+    scene.resultPanelParent = parent;
+    result->resultPanelParent = parent;
+    panel->panel = parent;
+    panel->panelAnimator = parent->AddComponent<engine::Animator>();
+
+    GameObject* single = Stretched("ResultPanel", parent);
+    scene.singlePlayerPanel = single;
+    Picture(Rect("Frame", single, {1100, 900}), "UI/ResultPanelFrame");
+    engine::Label* title = Text("ResultTitle", single, {600, 90}, {0, 380}, 56);
+    engine::Label* completed = Text("MissionCompletedText", single, {800, 80}, {0, 290}, 48);
+    panel->areaValue = Text("AreaValue", single, {500, 70}, {0, 215}, 40);
+
+    GameObject* starParent = Rect("StarParent", single, {700, 200}, {0, 80});
+    panel->starParent = starParent;
+    const char* starNames[3] = {"Star1", "Star2", "Star3"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* star = Rect(starNames[i], starParent, {180, 180}, {-220.0f + 220.0f * i, 0});
+        Picture(star, "UI/ResultStar");
+        panel->stars.emplace_back(star);
+    }
+
+    GameObject* crystalsAndSteps = Rect("CrystalsAndSteps", single, {800, 120}, {0, -70});
+    panel->crystalsAndSteps = crystalsAndSteps;
+    engine::Label* crystalLabel = Text("CrystalLabel", crystalsAndSteps, {200, 50}, {-250, 30}, 34);
+    panel->crystalsText = Text("CrystalsText", crystalsAndSteps, {200, 60}, {-250, -30}, 44);
+    engine::Label* stepsLabel = Text("StepsLabel", crystalsAndSteps, {200, 50}, {250, 30}, 34);
+    panel->stepsText = Text("StepsText", crystalsAndSteps, {200, 60}, {250, -30}, 44);
+
+    GameObject* difficulty = Rect("DifficultyGroup", single, {800, 170}, {0, -220});
+    panel->difficultyGroup = difficulty;
+    engine::Label* difficultyLabel = Text("DifficultyLabel", difficulty, {800, 50}, {0, 55}, 34);
+    GameObject* sliderObject = Rect("DifficultySlider", difficulty, {600, 60}, {0, -10});
+    Picture(sliderObject, "UI/DifficultyBar");
+    auto* slider = sliderObject->AddComponent<engine::Slider>();
+    panel->difficultyScrollbar = slider;
+    scene.difficultySlider = slider;
+    panel->difficultyColorAnimator = sliderObject->AddComponent<engine::Animator>();
+    panel->slideText = Text("SlideText", difficulty, {300, 50}, {0, -65}, 36);
+    GameObject* light = Rect("PointerLight", single, {200, 200}, {0, -220});
+    Picture(light, "UI/PointerLight");
+    light->SetActive(false);
+    panel->pointerLight = light;
+
+    panel->localizedLabels = {title, completed, crystalLabel, stepsLabel, difficultyLabel};
+
+    GameObject* buttons = Rect("PanelButtons", single, {900, 150}, {0, -370});
+    panel->panelButtons = buttons;
+    scene.mainMenuButton = MakeButton("MainMenuButton", buttons, {150, 150}, {-250, 0}, "UI/MainMenuButton");
+    scene.restartButton = MakeButton("RestartButton", buttons, {150, 150}, {0, 0}, "UI/RestartButton");
+    scene.nextButton = MakeButton("NextButton", buttons, {150, 150}, {250, 0}, "UI/NextButton");
+    panel->nextButton = scene.nextButton;
+
+    GameObject* collaboration = Stretched("CollaborationResultPanel", parent);
+    scene.collaborationPanel = collaboration;
+    Picture(Rect("Frame", collaboration, {1100, 900}), "UI/ResultPanelFrame");
+    scene.keyedLabels.emplace_back("RESULT", Text("CollaborationResultTitle", collaboration, {600, 90}, {0, 380}, 56));
+    scene.keyedLabels.emplace_back("MISSION_SUCCESS",
+                                   Text("MissionSuccessText", collaboration, {800, 80}, {0, 290}, 48));
+    scene.keyedLabels.emplace_back("GOOD_JOB_ESCAPE_PLANET",
+                                   Text("GoodJobText", collaboration, {900, 80}, {0, 220}, 40));
+    GameObject* starRow = Rect("StarRow", collaboration, {700, 200}, {0, 100});
+    const char* rowNames[3] = {"ResultStar1", "ResultStar2", "ResultStar3"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* star = Rect(rowNames[i], starRow, {180, 180}, {-220.0f + 220.0f * i, 0});
+        Picture(star, "UI/ResultStar");
+        star->SetActive(false);
+        result->starsInResultPanel.emplace_back(star);
+    }
+    scene.teacherNextQuestionButton =
+        MakeButton("TeacherNextQuestionButton", collaboration, {300, 120}, {0, -200}, "UI/ButtonGeneral");
+    scene.collaborationEndButton =
+        MakeButton("CollaborationEndButton", collaboration, {300, 120}, {0, -350}, "UI/ButtonGeneral");
+    scene.collaborationEndButton->SetActive(false);
+    result->collaborationEndButton = scene.collaborationEndButton;
+    result->resultPanels = {single, collaboration};
+    parent->SetActive(false);
+
+    // ---- the pause / leave panel ----
+    GameObject* pauseCanvas = Canvas("PauseCanvas", 30);
+    GameObject* leave = Stretched("LeaveRoomPanel", pauseCanvas);
+    Picture(leave, "UI/Dim");
+    Picture(Rect("Frame", leave, {900, 600}), "UI/PausePanelFrame");
+    engine::Label* pausedTitle = Text("PausedTitle", leave, {600, 80}, {0, 200}, 52);
+    engine::Label* leaveText = Text("LeaveRoomText", leave, {800, 150}, {0, 60}, 40);
+    scene.resumeButton = MakeButton("ResumeButton", leave, {320, 120}, {-180, -180}, "UI/ButtonGeneral");
+    engine::Label* resumeText = Text("Text", scene.resumeButton, {300, 100}, {0, 0}, 38);
+    scene.leaveButton = MakeButton("LeaveButton", leave, {320, 120}, {180, -180}, "UI/ButtonGeneral");
+    engine::Label* leaveButtonText = Text("Text", scene.leaveButton, {300, 100}, {0, 0}, 38);
+    scene.keyedLabels.emplace_back("PAUSED", pausedTitle);
+    scene.keyedLabels.emplace_back(GameDataCtx::isSinglePlayer ? "LEAVE_THE_GAME_SINGLE" : "LEAVE_THE_GAME", leaveText);
+    scene.keyedLabels.emplace_back("RESUME", resumeText);
+    scene.keyedLabels.emplace_back("LEAVE", leaveButtonText);
+    leave->SetActive(false);
+    scene.leaveRoomPanel = leave;
+    result->leaveRoomPanel = leave;
+    result->leaveRoomPanelText = leaveText;
+    result->resumeButton = scene.resumeButton;
+
+    // ---- the loading canvas ----
+    GameObject* loading = Canvas("LoadingCanvas", 90);
+    Picture(Stretched("Blocker", loading), "UI/Dim");
+    Picture(Rect("Spinner", loading, {160, 160}), "UI/LoadingSpinner");
+    loading->SetActive(false);
+    scene.loadingCanvas = loading;
+    result->loadingCanvas = loading;
+
+    // ---- the win effects ----
+    GameObject* effects = GameObject::Create("WinEffects");
+    scene.winEffects = effects;
+    GameObject* rocket = GameObject::Create("Rocket", effects);
+    rocket->AddComponent<engine::Animator>();
+    rocket->SetActive(false);
+    scene.rocket = rocket;
+    result->rocketAnimation = rocket;
+    const char* planets[2] = {"PlanetEffect1", "PlanetEffect2"};
+    const char* crystals[2] = {"BigCrystal1", "BigCrystal2"};
+    for (int i = 0; i < 2; ++i) {
+        result->planetEffects.emplace_back(GameObject::Create(planets[i], effects)->AddComponent<engine::Animator>());
+        result->bigCrystalAnimators.emplace_back(
+            GameObject::Create(crystals[i], effects)->AddComponent<engine::Animator>());
+    }
+    if (options.camera) {
+        auto* animator = options.camera->GetComponent<engine::Animator>();
+        if (!animator) {
+            animator = options.camera->AddComponent<engine::Animator>();
+            animator->SetEnabled(false);
+        }
+        result->cameraAnimator = animator;
+    }
+
+    // ---- controls ----
+    Ref<StageResult> stage(result);
+    Ref<ResultPanel> screen(panel);
+    OnClick(scene.mainMenuButton, [screen] {
+        if (screen) screen->OnClickMainMenuButton();
+    });
+    OnClick(scene.restartButton, [screen] {
+        if (screen) screen->OnClickRestartButton();
+    });
+    OnClick(scene.nextButton, [screen] {
+        if (screen) screen->OnClickNextButton();
+    });
+    slider->onValueChanged.AddListener([screen](float) {
+        if (screen) screen->OnDifficultyScrollValueChanged();
+    });
+    OnClick(scene.resumeButton, [stage] {
+        if (stage) stage->CloseLeaveRoomPanel();
+    });
+    OnClick(scene.leaveButton, [stage] {
+        if (stage) stage->LeaveGameButton();
+    });
+    OnClick(scene.resetButton, [stage] {
+        if (stage) stage->RestartButton();
+    });
+    OnClick(scene.teacherNextQuestionButton, [stage] {
+        if (stage) stage->GetTeacherAssignedQuestions();
+    });
+    OnClick(scene.collaborationEndButton, [stage] {
+        if (stage) stage->BackToMainMenu();
+    });
+    OnClick(options.pauseButton, [stage] {
+        if (stage) stage->OpenLeaveRoomPanel();
+    });
+
+    if (options.localizeLabels) {
+        auto* words = resultCanvas->AddComponent<LabelLocalizer>();
+        for (const auto& [key, label] : scene.keyedLabels) {
+            words->localizedLabels.emplace_back(label);
+            words->labelKeys.push_back(key);
+        }
+    }
+    return scene;
+}
+
+void ResultPanelBuilder::AddTo(GameScene& game) {
+    Options options;
+    options.inGameCanvas = game.inGameCanvas;
+    options.pauseButton = game.pauseButton;
+    options.stopButton = game.againButton;
+    options.camera = game.camera;
+    options.stageResult = game.stageResult;
+    options.localizeLabels = false;
+    ResultPanelScene built = Build(options);
+    if (!game.stageResult) game.stageResult = built.stageResult;
+    for (const auto& [key, label] : built.keyedLabels) game.AddLabel(key, label);
+}
