@@ -65,6 +65,7 @@ void GLBackend::SyncScreenSize() {
 }
 
 void GLBackend::Render(const engine::FrameInfo& frame) {
+    if (!drawing_) return;
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);

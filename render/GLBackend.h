@@ -48,6 +48,10 @@ public:
     // Follows the window's drawable size (call after resizes).
     void SyncScreenSize();
 
+    void SetHighlight(const std::string& name, engine::Color colour) { world_->SetHighlight(name, colour); }
+    // Frames are drawn only while drawing is on (screenshot runs draw just the frames they keep).
+    void SetDrawing(bool on) { drawing_ = on; }
+    bool drawing() const { return drawing_; }
     SDL_Window* window() const { return window_; }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -62,6 +66,18 @@ private:
     std::unique_ptr<UIRenderer> ui_;
     int width_ = 0, height_ = 0;
     int frames_ = 0, drawCalls_ = 0;
+    bool drawing_ = true;
+};
+
+// Hands the engine's frames to a window that outlives the engine's backend slot (the engine
+// replaces its backend on every reset; the window stays).
+class GLBackendRef : public engine::RenderBackend {
+public:
+    explicit GLBackendRef(GLBackend* target) : target_(target) {}
+    void Render(const engine::FrameInfo& frame) override { target_->Render(frame); }
+
+private:
+    GLBackend* target_;
 };
 
 }  // namespace render

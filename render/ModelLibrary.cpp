@@ -273,17 +273,19 @@ void goalFlag(Sketch& s, const ModelPose& p) {
 }
 
 void planetBase(Sketch& s, const ModelPose& p) {
-    const Color rock{0.55f, 0.44f, 0.62f, 1}, top{0.4f, 0.7f, 0.5f, 1}, water{0.35f, 0.66f, 1.0f, 0.8f};
+    const Color rock{0.6f, 0.5f, 0.66f, 1}, top{0.55f, 0.78f, 0.6f, 1}, water{0.4f, 0.72f, 1.0f, 0.75f};
     s.at(Mesh::Cylinder, 0, -0.08f, 0, 2.0f, 0.16f, 2.0f, top);
     s.add(Mesh::Cone, T(0, -0.9f, 0) * R(180, 0, 0) * S(2.0f, 1.5f, 2.0f), rock);
-    float r = 2.2f + 0.03f * wave(p.time, 1.5f);
-    s.at(Mesh::Cylinder, 0, -0.2f, 0, r, 0.06f, r, water);
+    float r = 2.12f + 0.02f * wave(p.time, 1.5f);
+    s.at(Mesh::Cylinder, 0, -0.12f, 0, r, 0.05f, r, water);
     float glow = p.state.find("Reset") != std::string::npos ? std::clamp(1 - p.stateTime, 0.0f, 1.0f) : 0;
     s.add(Mesh::Gem, T(0, -1.9f, 0) * R(180, p.time * 30, 0) * S(0.5f, 0.8f, 0.5f),
           mix({0.5f, 0.9f, 1.0f, 1}, {1, 1, 1, 1}, glow), true);
 }
 
-void ringModel(Sketch& s, const ModelPose&) { s.at(Mesh::Ring, 0, 0, 0, 1, 1, 1, {0.8f, 0.75f, 1.0f, 1}); }
+void ringModel(Sketch& s, const ModelPose&) {
+    s.add(Mesh::Ring, R(8, 0, 0) * S(1, 0.25f, 1), {0.85f, 0.8f, 1.0f, 0.6f});
+}
 
 void fire(Sketch& s, const ModelPose& p) {
     float f = 0.85f + 0.15f * wave(p.time + p.worldPosition.z, 17.0f);

@@ -64,14 +64,14 @@ bool ArtForObject(const engine::GameObject& g, ArtChoice& out) {
     }
     if (startsWith(n, "PlanetBase")) {
         out.model = "planet_base";
-        out.size = {4.5f, 4.5f, 4.5f};
+        out.size = {3.2f, 3.2f, 3.2f};
         if (n == "PlanetBase2") out.color = {0.85f, 0.7f, 1.0f, 1};
         return true;
     }
     if (n == "Ring" && underNamed(g, "PlanetBase")) {
         out.model = "ring";
-        out.size = {13, 6, 13};
-        out.offset = {0, -1.2f, 0};
+        out.size = {11, 4, 11};
+        out.offset = {0, -0.6f, 0};
         return true;
     }
     return false;

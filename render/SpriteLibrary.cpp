@@ -417,7 +417,11 @@ tinted:
         art.radius = 0;
     }
     if (is({"frame"}) && !is({"energy", "profile"})) art.border = 5;
-    if (is({"frame"}) && is({"energy"})) art.boxTint = {0.18f, 0.24f, 0.36f, 1};
+    if (is({"energy"}) && is({"frame"})) art.borderTint = {0.3f, 0.62f, 0.4f, 1};
+    if (is({"frame"}) && is({"energy"})) {
+        art.boxTint = {0.93f, 0.96f, 1.0f, 1};
+        art.border = 4;
+    }
     if (is({"outline", "highlight", "glow", "selected", "select", "ring"})) {
         art.border = 6;
         art.outlineOnly = true;

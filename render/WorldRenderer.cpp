@@ -189,10 +189,13 @@ void WorldRenderer::Emit(Mesh mesh, const Mat4& world, Color color, bool unlit) 
     else opaque_.push_back(it);
 }
 
-void WorldRenderer::Visit(engine::GameObject* g, const Mat4& parent, float time) {
+void WorldRenderer::Visit(engine::GameObject* g, const Mat4& parent, float time, const Color* highlight) {
     if (!g->activeSelf() || g->isTemplate()) return;
     if (g->GetComponent<engine::Canvas>()) return;  // interface, drawn by the UI pass
     Mat4 world = parent * localMatrix(*g);
+    if (!highlights_.empty())
+        if (auto it = highlights_.find(g->name); it != highlights_.end()) highlight = &it->second;
+    const size_t firstOpaque = opaque_.size(), firstTransparent = transparent_.size();
     auto drawModel = [&](const std::string& model, const Mat4& fit, Color color, bool unlit) {
         ModelPose pose;
         pose.time = time;
@@ -222,7 +225,12 @@ void WorldRenderer::Visit(engine::GameObject* g, const Mat4& parent, float time)
         ++objects_;
         drawModel(art.model, world * Mat4::translation(art.offset) * Mat4::scale(art.size), art.color, false);
     }
-    for (auto& c : g->children()) Visit(c.get(), world, time);
+    if (highlight) {
+        // Flat and opaque, shadows and glows left out, so that checks can count its pixels.
+        for (size_t i = firstOpaque; i < opaque_.size(); ++i) opaque_[i].color = *highlight, opaque_[i].unlit = true;
+        transparent_.resize(firstTransparent);
+    }
+    for (auto& c : g->children()) Visit(c.get(), world, time, highlight);
 }
 
 void WorldRenderer::DrawSky(int width, int height) {
@@ -259,7 +267,7 @@ void WorldRenderer::Draw(int width, int height, float time) {
     objects_ = 0;
     opaque_.clear();
     transparent_.clear();
-    for (auto& root : engine::World::Roots()) Visit(root.get(), Mat4::identity(), time);
+    for (auto& root : engine::World::Roots()) Visit(root.get(), Mat4::identity(), time, nullptr);
 
     DrawSky(width, height);
 

@@ -5,6 +5,8 @@
 #include "render/ModelLibrary.h"
 #include "render/ShaderProgram.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -22,6 +24,12 @@ public:
     bool Create();
     void Draw(int width, int height, float time);
     int drawCalls() const { return drawCalls_; }
+    // Draws the objects of that name, and everything under them, unlit in one colour; "" clears
+    // every highlight.
+    void SetHighlight(const std::string& name, engine::Color colour) {
+        if (name.empty()) highlights_.clear();
+        else highlights_[name] = colour;
+    }
     int objectsDrawn() const { return objects_; }
 
 private:
@@ -32,7 +40,7 @@ private:
         bool unlit;
         float depth;
     };
-    void Visit(engine::GameObject* g, const Mat4& parent, float time);
+    void Visit(engine::GameObject* g, const Mat4& parent, float time, const engine::Color* highlight);
     void Emit(Mesh mesh, const Mat4& world, engine::Color color, bool unlit);
     void DrawSky(int width, int height);
     Mat4 FallbackView(float aspect, Mat4& proj);
@@ -46,6 +54,7 @@ private:
     std::vector<Item> opaque_, transparent_;
     std::vector<ModelPart> parts_;
     Mat4 view_;
+    std::map<std::string, engine::Color> highlights_;
     int drawCalls_ = 0, objects_ = 0;
 };
 

@@ -1,0 +1,228 @@
+#include "render/ScriptRunner.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
+#include "engine/UIGeometry.h"
+#include "render/InputBridge.h"
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+namespace render {
+namespace fs = std::filesystem;
+
+namespace {
+bool number(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+engine::Color parseColor(const std::string& s) {
+    if (s.size() == 7 && s[0] == '#') {
+        auto hex = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+        return {hex(1), hex(3), hex(5), 1};
+    }
+    return {1, 0, 1, 1};
+}
+
+// Depth-first search for an active object by name (the engine's Find looks at roots first).
+engine::GameObject* findActive(engine::GameObject* g, const std::string& name) {
+    if (!g->activeSelf()) return nullptr;
+    if (g->name == name) return g;
+    for (auto& c : g->children())
+        if (auto* found = findActive(c.get(), name)) return found;
+    return nullptr;
+}
+}  // namespace
+
+bool ScriptRunner::Parse(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
+    static const std::map<std::string, std::pair<size_t, size_t>> arity = {
+        {"wait", {1, 1}},  {"frames", {1, 1}}, {"click", {1, 1}}, {"press", {1, 1}},     {"release", {1, 1}},
+        {"drag", {2, 2}},  {"drop", {1, 2}},   {"tap", {2, 2}},   {"run", {0, 0}},       {"pause", {0, 0}},
+        {"shot", {0, 1}},  {"highlight", {1, 2}},
+    };
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    steps.clear();
+    while (std::getline(in, line)) {
+        ++n;
+        // "#" starts a comment, except in a colour argument (#RRGGBB).
+        for (size_t hash = line.find('#'); hash != std::string::npos; hash = line.find('#', hash + 1)) {
+            bool colour = hash > 0 && std::isspace(static_cast<unsigned char>(line[hash - 1])) && hash + 7 <= line.size() &&
+                          line.find_first_not_of("0123456789abcdefABCDEF", hash + 1) >= hash + 7 &&
+                          (hash + 7 == line.size() || std::isspace(static_cast<unsigned char>(line[hash + 7])));
+            if (!colour) {
+                line.resize(hash);
+                break;
+            }
+        }
+        std::istringstream words(line);
+        ScriptStep step{n, "", {}};
+        if (!(words >> step.verb)) continue;
+        for (std::string w; words >> w;) step.args.push_back(w);
+        auto it = arity.find(step.verb);
+        if (it == arity.end()) {
+            error = "line " + std::to_string(n) + ": unknown step '" + step.verb + "'";
+            return false;
+        }
+        if (step.args.size() < it->second.first || step.args.size() > it->second.second) {
+            error = "line " + std::to_string(n) + ": '" + step.verb + "' takes " + std::to_string(it->second.first) +
+                    (it->second.first != it->second.second ? " to " + std::to_string(it->second.second) : "") +
+                    " argument(s)";
+            return false;
+        }
+        float v = 0;
+        if ((step.verb == "wait" || step.verb == "frames") && (!number(step.args[0], v) || v < 0)) {
+            error = "line " + std::to_string(n) + ": '" + step.args[0] + "' is no number of " +
+                    (step.verb == "wait" ? "seconds" : "frames");
+            return false;
+        }
+        if (step.verb == "tap")
+            for (const auto& a : step.args)
+                if (!number(a, v) || v < 0 || v > 1) {
+                    error = "line " + std::to_string(n) + ": tap takes two shares of the screen between 0 and 1";
+                    return false;
+                }
+        steps.push_back(step);
+    }
+    return true;
+}
+
+engine::GameObject* ScriptRunner::Find(const std::string& name) const {
+    for (auto& root : engine::World::Roots())
+        if (auto* g = findActive(root.get(), name)) return g;
+    return nullptr;
+}
+
+void ScriptRunner::Frames(int n) {
+    for (int i = 0; i < n; ++i) hooks_.frame();
+}
+
+bool ScriptRunner::Shot(const std::string& path, std::string& error) {
+    Picture p = hooks_.drawnFrame();
+    if (p.empty() || !p.SavePng(path)) {
+        error = "the picture " + path + " could not be written";
+        return false;
+    }
+    written_.push_back(path);
+    return true;
+}
+
+bool ScriptRunner::Drag(engine::GameObject* from, engine::GameObject* to, std::string& error) {
+    auto a = engine::UI::ScreenRect(from), b = engine::UI::ScreenRect(to);
+    if (!a || !b) {
+        error = "'" + from->name + "' or '" + to->name + "' is not on the screen";
+        return false;
+    }
+    engine::Vector2 start = a->center(), end = b->center();
+    engine::Input::PressAt(start);
+    Frames(2);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / steps;
+        engine::Input::MoveTo(start + (end - start) * t);
+        Frames(1);
+    }
+    Frames(3);  // hold over the target a moment
+    engine::Input::ReleaseAt(end);
+    Frames(2);
+    return true;
+}
+
+bool ScriptRunner::Step(const ScriptStep& s, const std::string& screenshotPath, std::string& error) {
+    auto need = [&](const std::string& name) -> engine::GameObject* {
+        engine::GameObject* g = Find(name);
+        if (!g) error = "no active object named '" + name + "'";
+        return g;
+    };
+    const auto& v = s.verb;
+    if (v == "wait") {
+        float seconds = std::stof(s.args[0]);
+        Frames(static_cast<int>(std::lround(seconds / engine::Engine::frameTime())));
+    } else if (v == "frames") {
+        Frames(static_cast<int>(std::stof(s.args[0])));
+    } else if (v == "click" || v == "press" || v == "release") {
+        engine::GameObject* g = need(s.args[0]);
+        if (!g) return false;
+        if (v == "click") engine::Input::Click(g);
+        else if (v == "press") engine::Input::Press(g);
+        else engine::Input::Release(g);
+        Frames(1);
+    } else if (v == "drag") {
+        engine::GameObject* a = need(s.args[0]);
+        engine::GameObject* b = a ? need(s.args[1]) : nullptr;
+        return a && b && Drag(a, b, error);
+    } else if (v == "drop") {
+        auto it = names_.blocks.find(s.args[0]);
+        std::string entry = it != names_.blocks.end() ? it->second : s.args[0];
+        engine::GameObject* from = Find(entry);
+        if (!from) from = Find(s.args[0] + "Button");
+        if (!from) {
+            error = "no palette entry '" + entry + "' for the block '" + s.args[0] + "' (does the stage offer it?)";
+            return false;
+        }
+        engine::GameObject* to = nullptr;
+        if (s.args.size() > 1) to = need(s.args[1]);
+        else
+            for (const auto& name : names_.mainPanel)
+                if ((to = Find(name))) break;
+        if (!to) {
+            if (error.empty()) error = "no main panel to drop into";
+            return false;
+        }
+        return Drag(from, to, error);
+    } else if (v == "tap") {
+        float x = std::stof(s.args[0]), y = std::stof(s.args[1]);
+        engine::Vector2 p{x * engine::Screen::width(), (1 - y) * engine::Screen::height()};
+        engine::Input::PressAt(p);
+        engine::Input::ReleaseAt(p);
+        Frames(1);
+    } else if (v == "run" || v == "pause") {
+        if (!InputBridge::ClickFirst(v == "run" ? names_.run : names_.pause)) {
+            error = "no " + v + " button to press";
+            return false;
+        }
+        Frames(1);
+    } else if (v == "highlight") {
+        if (hooks_.highlight)
+            hooks_.highlight(s.args[0] == "off" ? "" : s.args[0],
+                             s.args.size() > 1 ? parseColor(s.args[1]) : engine::Color(1, 0, 1, 1));
+    } else if (v == "shot") {
+        fs::path base(screenshotPath);
+        std::string path;
+        if (!s.args.empty()) {
+            path = (base.parent_path() / s.args[0]).string();
+        } else if (unnamedShots_++ == 0) {
+            path = screenshotPath;
+        } else {
+            path = (base.parent_path() / (base.stem().string() + "-" + std::to_string(unnamedShots_) + base.extension().string()))
+                       .string();
+        }
+        return Shot(path, error);
+    }
+    return true;
+}
+
+bool ScriptRunner::Run(const std::vector<ScriptStep>& steps, const std::string& screenshotPath, std::string& error) {
+    bool shots = false;
+    for (const auto& s : steps) {
+        if (s.verb == "shot") shots = true;
+        if (!Step(s, screenshotPath, error)) {
+            error = "line " + std::to_string(s.line) + " (" + s.verb + "): " + error;
+            return false;
+        }
+    }
+    if (!shots && !screenshotPath.empty()) return Shot(screenshotPath, error);
+    return true;
+}
+
+}  // namespace render
