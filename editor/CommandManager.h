@@ -12,6 +12,10 @@
 #include <vector>
 
 class ActionBlocksAnswer;
+class PlayerController;
+namespace engine {
+class ScrollRect;
+}
 
 // What an attempt earned, as the stage result reports it when the attempt is recorded.
 struct TrialScore {
@@ -102,6 +106,90 @@ public:
     // ======================================================================================
     // Runner: running the program (CommandManagerRunner.cpp)
     // ======================================================================================
+
+    // Step times in seconds at speed 1; every runner wait is divided by animationSpeed.
+    static constexpr float kMoveStepTime = 0.8f;   // directions, turns, Forward, Collect, Stop
+    static constexpr float kJumpStepTime = 0.75f;
+    static constexpr float kIfStepTime = 0.5f;
+    static constexpr float kScrollStep = 0.02f;    // auto-scroll per frame
+    static constexpr float kScrollMaskShare = 0.25f;
+    // Collaborative run: the start cue, the lock-step round and the pause before try-again.
+    static constexpr float kReadyGoTime = 3.2f;
+    static constexpr float kLockStepRoundTime = 0.8f;
+    static constexpr float kTryAgainDelay = 0.75f;
+
+    // True while NO program runs (idle: a run may start); false during a run.
+    bool areCommandsRunning = true;
+    // The robot has finished the current command, or a nested list has finished.
+    bool hasFinishedCurrentAnimation = false;
+    int animationSpeed = 1;  // 1 normal, 2 fast
+    // Collaborative run: robots that have finished their move lists.
+    int animationCount = 0;
+    // A block is being dragged; a run cannot start meanwhile.
+    bool isAnyCommandDragging = false;
+    // Main panel geometry for the auto-scroll, measured when a run starts (scene units).
+    float mainPanelTop = 0;
+    float mainPanelHeight = 0;  // layout units
+    float mainPanelHeightWorld = 0;
+    float mainPanelBottom = 0;
+    float mainPanelMaskHeight = 0;
+    float mainPanelUpperMask = 0;
+    float mainPanelLowerMask = 0;
+    // The scene's robots; the local player's is entry AccountManager.PlayerNumber.
+    std::vector<engine::Ref<PlayerController>> playerControllers;
+
+    // Scene objects of the run controls (set by the scene; any may be missing). Buttons carry
+    // an engine Button.
+    engine::Ref<engine::GameObject> againButton;          // single player: shown while a run is on
+    engine::Ref<engine::GameObject> tryAgainButton;       // collaborative: after a failed shared run
+    engine::Ref<engine::GameObject> pauseButton;
+    engine::Ref<engine::GameObject> fastForwardButtonx1;  // shown at normal speed
+    engine::Ref<engine::GameObject> fastForwardButtonx2;  // shown at fast speed
+    engine::Ref<engine::GameObject> readyGoCanvas;        // the start cue of a collaborative run
+    engine::Ref<engine::GameObject> commandPalette;       // hidden while a program runs
+    std::vector<engine::Ref<engine::GameObject>> editingCanvases;
+    engine::Ref<engine::ScrollRect> mainPanelScrollRect;  // the main panel's scroll view
+
+    // The run / stop button: starts a run when idle, otherwise records the attempt and resets.
+    void RunCommands();
+    // Runs the blocks of list (a panel or a Loop's or If's child list) loopCounter times.
+    engine::Task RunCommandsAnimationPlayer(engine::Ref<engine::GameObject> list, int loopCounter);
+    void OnCurrentAnimationFinished() { hasFinishedCurrentAnimation = true; }
+    // Ends every task of the runner and of the robots; with resetPosition the stage starts over.
+    void StopRunningSimulation(bool resetPosition);
+    void StopCommandPauseButton();
+    // The single-player win: everything stops where it is.
+    void WinAndStopSimulation();
+    void RemoveButtonsHighlight();
+    void RemoveArrowFromLoop(engine::GameObject* loopBlock);
+    void RemoveArrowFromIf(engine::GameObject* ifBlock);
+    void ResetGameButtons();
+    void UpdateGameEndButtonStatus(bool isEnabled);
+    void OnAnimationSpeedBtnClick(int speed);
+    int GetAnimationSpeed() const { return animationSpeed; }
+    void SetAnimationSpeed(int speed) { animationSpeed = speed; }
+    void GetMainPanelScrollValues();
+    // The auto-scroll target (1 top, 0 bottom) that brings block into view.
+    float GetScrollTarget(const engine::GameObject* block) const;
+
+    // Collaborative run from the room's shared program (a CollaborationAnswerJson, as an
+    // object or as JSON text).
+    void ReadyToRunCommands(const nlohmann::ordered_json& commandsJson);
+    engine::Task EvaluteJsonFromServer(nlohmann::ordered_json commandsJson);
+    // The actionId of each top-level entry, in order.
+    static std::vector<CommandActions> GetCommandActionsListFromJson(const std::vector<AnswerJSON>& answers);
+    engine::Task CheckIfCommandAnimationDone();
+    void ShowCanvasObjects();
+    void HideCanvasObjects();
+
+    // The local player's robot (nullptr when missing).
+    PlayerController* LocalPlayer() const;
+    // The component on this object that owns the runner's tasks (nested lists included), so
+    // that stopping a run leaves the editor's own tasks alone. Made on first use.
+    engine::Component* RunnerTaskOwner();
+    engine::Ref<engine::Component> runnerTaskOwner;
+    // The task walking the main panel of the current single-player run.
+    engine::TaskHandle mainRunTask;
 
     // ======================================================================================
     // Editing: placing, moving and removing blocks, switching panels (CommandManagerEditing.cpp)

@@ -1,0 +1,72 @@
+#include "collab/MultiplayerManager.h"
+
+#include "core/GameDataCtx.h"
+#include "editor/CommandManager.h"
+#include "engine/Singleton.h"
+#include "engine/UISelectable.h"
+#include "net/AccountManager.h"
+#include "tutorial/InGameTutorial.h"
+
+using engine::GameObject;
+using engine::Ref;
+
+void MultiplayerManager::Awake() { instance = this; }
+
+void MultiplayerManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void MultiplayerManager::SetActive(const Ref<GameObject>& object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+void MultiplayerManager::SetInteractable(const Ref<GameObject>& button, bool interactable) {
+    if (!button) return;
+    if (auto* b = button->GetComponent<engine::Button>()) b->interactable = interactable;
+}
+
+void MultiplayerManager::RunCommands(bool isStop) {
+    // Whether the press starts or stops a run is the runner's own state.
+    if (CommandManager::instance) CommandManager::instance->RunCommands();
+}
+
+void MultiplayerManager::SetCorrectStartButton() {
+    CommandManager* cm = CommandManager::instance;
+    const bool hasCommands = cm && !CommandManager::GetBlocks(cm->mainPanel.get()).empty();
+    if (!hasCommands) {
+        SetActive(runButtonSingle, false);
+        SetActive(runButtonCollab, false);
+    } else if (GameDataCtx::isSinglePlayer) {
+        SetActive(runButtonSingle, true);
+        bool enabled = true;
+        if (InGameTutorial::IsTutorialOn() && InGameTutorial::instance)
+            enabled = InGameTutorial::instance->RunButtonEnabled(true, CommandManager::CountCommands(cm->mainPanel.get()));
+        SetInteractable(runButtonSingle, enabled);
+        SetActive(runButtonCollab, false);
+    } else {
+        SetActive(runButtonSingle, false);
+        SetActive(runButtonCollab, true);
+    }
+    auto* account = engine::Singleton<AccountManager>::Instance();
+    if (account && account->RoomId() != "null") SetInteractable(runButtonSingle, true);
+}
+
+void MultiplayerManager::ChangeSingleButton(bool isEnabled) {
+    auto* account = engine::Singleton<AccountManager>::Instance();
+    InGameTutorial* tutorial = InGameTutorial::instance;
+    if (InGameTutorial::IsTutorialOn() && tutorial && account &&
+        account->ChosenStageId() == kRunButtonTutorialStage && tutorial->GetTutorialState() <= 8) {
+        SetInteractable(runButtonSingle, false);
+        return;
+    }
+    SetInteractable(runButtonSingle, isEnabled);
+    const float alpha = isEnabled ? 1.0f : kDisabledRunButtonAlpha;
+    if (singleRunButtonText) singleRunButtonText->color = engine::Color(1, 1, 1, alpha);
+    if (singleRunButtonImage) singleRunButtonImage->color = engine::Color(1, 1, 1, alpha);
+}
+
+void MultiplayerManager::PutPlayerCases(bool putToWaitingRoom) { isPlayerCasesInWaitingRoom = putToWaitingRoom; }
+
+void MultiplayerManager::OnClickTryAgainButton() {
+    if (CommandManager::instance) CommandManager::instance->ShowCanvasObjects();
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "engine/Animator.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/UIGraphics.h"
+
+#include <cstdint>
+#include <string>
+
+// The scripted guidance of the first stages: its state counters and the steps the run and speed
+// buttons take. Tutorials run only in single-player games whose stage has the tutorial flag set.
+class InGameTutorial : public engine::Component {
+public:
+    // The scene's tutorial; set when it wakes, cleared when it is destroyed.
+    static inline InGameTutorial* instance = nullptr;
+
+    static constexpr float kDimAlpha = 0.823f;
+    static constexpr float kClearAlpha = 0.003f;
+    static constexpr float kStageTwoStartDelay = 1.25f;
+
+    // Scene content (set in the scene; any may be missing).
+    engine::Ref<engine::GameObject> tut_1_01_04_arrow;
+    engine::Ref<engine::GameObject> speedButtonHand;
+    engine::Ref<engine::GameObject> levelOneTutorialHand;
+    engine::Ref<engine::Animator> levelOneTutorialHandAnimator;
+    engine::Ref<engine::GameObject> levelOneStartHand;
+    engine::Ref<engine::GameObject> runButtonAttentionAnimation;
+    engine::Ref<engine::GameObject> resetButtonHand;
+    engine::Ref<engine::GameObject> tutorialPictureContainer;
+    engine::Ref<engine::GameObject> tutorialAnimationParent;
+    engine::Ref<engine::GameObject> tutorialAnimation2Parent;
+    engine::Ref<engine::Image> overlayImage;  // the text panel's full-screen overlay
+    engine::Ref<engine::GameObject> levelTwentyOneObject;  // the demonstration animation's object
+    // The Loop block the learner has just placed (hidden while a demonstration plays over it),
+    // and the block the stage-13 reorder step watches.
+    engine::Ref<engine::GameObject> TempLoopForTutorial;
+    engine::Ref<engine::GameObject> TempGameObjectToCheck;
+
+    // The last text a step asked the text panel to show (a localization key).
+    std::string lastShownTextKey;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Whether the tutorial scripts run in this game.
+    static bool IsTutorialOn();
+
+    // Every counter back to 1, dimmed, the tutorial pictures and the reset-button hand hidden.
+    void ResetTutorialObjects();
+
+    // Whether the single run button stays enabled under the tutorial's rules, given whether the
+    // editor enabled it and how many commands the main panel holds.
+    bool RunButtonEnabled(bool enabled, int mainPanelCommands) const;
+
+    // The run button at stage one (level key 1 stage 50, level key 2 stage 155).
+    void LevelOneStageOneTutorialStartButtonClick();
+    // The run button at stage two (1/86, 2/156).
+    void LevelOneStageTwoTutorialStartButtonClick();
+    engine::Task StageTwoStartButtonClickDelay();
+    // The script of stage 88 and of stage 8: text panel closes at states 1 and 2, speed button at 3.
+    void Tut_1_01_04();
+    void Tut_2_01_04();
+
+    // Steps of the other stages' scripts, called by the text panel and the editor. Their scripts
+    // are not written yet: each does nothing for now.
+    void StartTutorial() {}
+    void UpdateTutorialState() {}
+    void SetTutorialHand() {}
+    void Tut_1_03_01() {}
+    void Tut_1_04_01() {}
+    void Tut_1_05_01() {}
+    void Tut_1_05_04() {}
+    void Tut_1_07_02() {}
+    void Tut_1_07_03() {}
+    void Tut_1_08_01() {}
+    void Tut_1_08_03() {}
+    void Tut_2_01_05() {}
+    void Tut_2_03_03() {}
+    void Tut_2_05_02() {}
+    void Tut_2_05_03() {}
+    void Tut_2_07_02() {}
+    void Tut_3_04_01() {}
+    void Tut_3_04_03() {}
+    void Tut_3_06_02() {}
+    void LevelOneStageThirteenTutorial() {}
+    void LevelEighteenTutorial() {}
+    void LevelTwentyOneTutorial() {}
+    void LevelOneStageThirtyFiveTutorial() {}
+    void LevelTwoStageNineTutorial() {}
+    void LevelTwoStageTenTutorial() {}
+    void LevelTwoStageTwentyEight() {}
+    void LevelTwoStageFiftyTwo() {}
+    void Level1Stage205() {}
+    void Level2Stage102() {}
+
+    void AddTutorialState() { ++tutorialState; }
+    void AddTutorialBackgroundDim();
+    void RemoveTutorialBackgroundDim();
+
+    int32_t GetTutorialState() const { return tutorialState; }
+    int32_t GetLevel1Stage205State() const { return level1Stage205TutorialState; }
+    int32_t GetLevelOneStageOneState() const { return levelOneStageOneTutorialState; }
+    int32_t GetLevelOneStageTwoState() const { return levelOneStageTwoTutorialState; }
+    void SetLevelOneStageTwoState(int32_t stateNum) { levelOneStageTwoTutorialState = stateNum; }
+    int32_t GetLevelOneStageThreeState() const { return levelOneStageThreeTutorialState; }
+    int32_t GetLevelOneStageThirteenState() const { return levelOneStageThirteenTutorialState; }
+    void SetLevelOneStageThirteenState(int32_t stateNum) { levelOneStageThirteenTutorialState = stateNum; }
+    int32_t GetLevelOneStageEighteenState() const { return levelOneStageEighteenTutorialState; }
+    void SetLevelOneStageEighteenState(int32_t stateNum) { levelOneStageEighteenTutorialState = stateNum; }
+    int32_t GetLevelOneStageTwentyOneState() const { return levelOneStageTwentyOneTutorialState; }
+    int32_t GetLevelOneStageThirtyFiveState() const { return levelOneStageThirtyFiveTutorialState; }
+    int32_t GetLevelTwoStageNineState() const { return levelTwoStageNineTutorialState; }
+    void SetLevelTwoStageNineState(int32_t stateNum) { levelTwoStageNineTutorialState = stateNum; }
+    int32_t GetLevelTwoStageTenState() const { return levelTwoStageTenTutorialState; }
+    void SetLevelTwoStageTenState(int32_t stateNum) { levelTwoStageTenTutorialState = stateNum; }
+    int32_t GetLevelTwoStageTwentyEightState() const { return levelTwoStageTwentyEightTutorialState; }
+    int32_t GetLevelTwoStageFiftyTwoState() const { return levelTwoStageFiftyTwoTutorialState; }
+    void SetLevelTwoStageFiftyTwoState(int32_t stateNum) { levelTwoStageFiftyTwoTutorialState = stateNum; }
+
+    // State counters, all 1 at creation and after a reset.
+    int32_t tutorialState = 1;
+    int32_t levelOneStageOneTutorialState = 1;
+    int32_t levelOneStageTwoTutorialState = 1;
+    int32_t levelOneStageThreeTutorialState = 1;
+    int32_t levelOneStageThirteenTutorialState = 1;
+    int32_t level1Stage205TutorialState = 1;
+    int32_t levelOneStageEighteenTutorialState = 1;
+    int32_t levelOneStageTwentyOneTutorialState = 1;
+    int32_t levelOneStageThirtyFiveTutorialState = 1;
+    int32_t level2Stage102TutorialState = 1;
+    int32_t levelTwoStageNineTutorialState = 1;
+    int32_t levelTwoStageTenTutorialState = 1;
+    int32_t levelTwoStageTwentyEightTutorialState = 1;
+    int32_t levelTwoStageFiftyTwoTutorialState = 1;
+
+private:
+    void SpeedButtonTutorialStep(const char* stepName);
+    // Types the word of key into the tutorial text panel and opens it.
+    void ShowTutorialText(const std::string& key);
+    void SetOverlayAlpha(float alpha);
+    void SetAgainButtonInteractable(bool interactable);
+    static void SetActive(const engine::Ref<engine::GameObject>& object, bool active);
+    static void HideChildren(const engine::Ref<engine::GameObject>& container);
+};
