@@ -1,0 +1,57 @@
+#include "app/cli/CliMain.h"
+
+#include "app/cli/RunCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+int VelmoraCliMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Velmora, headless: plays stages frame by frame on a simulated clock."};
+    app.set_version_flag("--version", std::string("velmora-cli ") + VELMORA_VERSION);
+    app.require_subcommand(0, 1);
+
+    RunOptions options;
+    std::string program, answer, f1, f2;
+    uint32_t seed = 0;
+    CLI::App* run = app.add_subcommand("run", "Play one stage through the game scene and print the result as JSON.");
+    run->add_option("--stage", options.stageFile, "Stage definition (JSON)")->required();
+    auto* programOption = run->add_option("--program", program, "Main panel, e.g. \"N,N,C,LP_L2,E,LP_end\"");
+    auto* answerOption = run->add_option("--answer", answer, "An EntireAnswerJSON document instead of --program");
+    programOption->excludes(answerOption);
+    run->add_option("--f1", f1, "Function panel 1, same notation");
+    run->add_option("--f2", f2, "Function panel 2, same notation");
+    run->add_option("--speed", options.speed, "1 normal, 2 fast")->check(CLI::IsMember({1, 2}));
+    auto* seedOption = run->add_option("--seed", seed, "Seed of the random stream (magic boxes)");
+    run->add_option("--max-seconds", options.maxSeconds, "Simulated seconds after the run button (default 1200)")
+        ->check(CLI::PositiveNumber);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        out << app.version() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::string message = e.what();
+        if (message.empty()) message = e.get_name();
+        err << "velmora-cli: " << message << "\n";
+        return 2;
+    }
+
+    if (run->parsed()) {
+        if (*programOption) options.program = program;
+        if (*answerOption) options.answerFile = answer;
+        if (run->count("--f1")) options.functionOne = f1;
+        if (run->count("--f2")) options.functionTwo = f2;
+        if (*seedOption) options.seed = seed;
+        return RunStage(options, out, err);
+    }
+    out << app.help();
+    return 0;
+}

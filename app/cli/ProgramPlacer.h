@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/AnswerJSON.h"
+#include "core/CommandTypes.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CommandManager;
+namespace engine {
+class GameObject;
+}
+
+// Places a written program into the game scene's panels the way a player does: for every block
+// the palette entry of its command is pressed (which makes the dragged copy), the insertion
+// point is the spot the copy would be held over (the end of the panel, the head of a Loop or
+// If, or right after the block before it inside one), and the entry is released there; loop
+// counts and if conditions are then chosen from the block's own list.
+class ProgramPlacer {
+public:
+    // Advances the game by some simulated seconds (panel switches take a moment).
+    using Advance = std::function<void(float seconds)>;
+
+    ProgramPlacer(CommandManager& manager, Advance advance) : manager_(manager), advance_(std::move(advance)) {}
+
+    // Appends blocks to a panel; "" on success, else what went wrong and where (name names
+    // the program in the message, e.g. "--program").
+    std::string Place(Panel panel, const std::vector<AnswerJSON>& blocks, const std::string& name);
+
+private:
+    std::string PlaceList(engine::GameObject* list, engine::GameObject* container,
+                          const std::vector<AnswerJSON>& blocks, const std::string& where);
+    std::string PlaceBlock(engine::GameObject* list, engine::GameObject* insertionPoint, const AnswerJSON& block,
+                           const std::string& where, engine::GameObject*& placed);
+    void OpenPanel(Panel panel);
+
+    CommandManager& manager_;
+    Advance advance_;
+};

@@ -1,0 +1,355 @@
+#include "app/cli/RunCommand.h"
+
+#include "app/cli/HeadlessSession.h"
+#include "app/cli/ObservedAccountManager.h"
+#include "app/cli/ProgramPlacer.h"
+#include "app/cli/RobotEventLog.h"
+#include "collab/MultiplayerManager.h"
+#include "core/AnswerJSON.h"
+#include "core/CommandNotation.h"
+#include "core/GameDataCtx.h"
+#include "core/MapDataInfo.h"
+#include "core/PlayerController.h"
+#include "core/ResultTrialsJSON.h"
+#include "core/StageDefinitionError.h"
+#include "core/StageMapManager.h"
+#include "editor/CommandManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/SceneManager.h"
+#include "engine/Singleton.h"
+#include "engine/Time.h"
+#include "engine/UISelectable.h"
+#include "net/APICallHandler.h"
+#include "net/AccountManager.h"
+#include "progression/StageResult.h"
+#include "scenes/GameSceneBuilder.h"
+#include "scenes/Scenes.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Time;
+
+const char* RunEndingName(RunEnding ending) {
+    switch (ending) {
+        case RunEnding::Won: return "won";
+        case RunEnding::ProgramEnded: return "program-ended";
+        case RunEnding::ResetByBadCrystal: return "reset-by-bad-crystal";
+        case RunEnding::Timeout: return "timeout";
+        case RunEnding::RunDisabled: return "run-disabled";
+    }
+    return "";
+}
+
+namespace {
+
+constexpr const char* kPrefix = "velmora-cli run: ";
+// Set-up of the scene (the definition, the world, two frames for the panels) takes a few
+// frames; a scene that is not ready after this long has failed.
+constexpr float kSetUpLimit = 30.0f;
+// After the win, the end of the game comes 0.5 s later; this bounds the wait for it.
+constexpr float kGameEndLimit = 5.0f;
+
+struct Programs {
+    std::vector<AnswerJSON> main, functionOne, functionTwo;
+};
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+bool IsBlockId(int actionId) {
+    return (actionId >= static_cast<int>(CommandActions::Up) && actionId <= static_cast<int>(CommandActions::Stop)) ||
+           actionId == static_cast<int>(CommandActions::FunctionOne) ||
+           actionId == static_cast<int>(CommandActions::FunctionTwo);
+}
+
+// What is wrong with a list of blocks read from an answer document ("" when nothing).
+std::string CheckAnswerList(const std::vector<AnswerJSON>& list, const std::string& where, bool inFunction,
+                            int depth) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const AnswerJSON& block = list[i];
+        const std::string here = where + "[" + std::to_string(i) + "]";
+        if (!IsBlockId(block.actionId)) return here + ": unknown actionId " + std::to_string(block.actionId);
+        const CommandActions command = block.GetCommandActions();
+        if (inFunction && IsFunctionCall(command)) return here + ": a function call cannot stand in a function panel";
+        if (IsLoopOrIf(command)) {
+            if (depth >= 2) return here + ": a loop or if may stand inside one loop or if, not deeper";
+            if (std::string error = CheckAnswerList(block.child, here + ".child", inFunction, depth + 1); !error.empty())
+                return error;
+        }
+    }
+    return "";
+}
+
+// The body written under the first call of a function (pre-order), if any.
+const std::vector<AnswerJSON>* FirstCallBody(const std::vector<AnswerJSON>& list, CommandActions call) {
+    for (const AnswerJSON& block : list) {
+        if (block.GetCommandActions() == call) return &block.child;
+        if (IsLoopOrIf(block.GetCommandActions()))
+            if (const auto* found = FirstCallBody(block.child, call)) return found;
+    }
+    return nullptr;
+}
+
+// The blocks of a call are its function panel's; the main panel's calls carry none of their own.
+void DropCallBodies(std::vector<AnswerJSON>& list) {
+    for (AnswerJSON& block : list) {
+        if (IsFunctionCall(block.GetCommandActions())) block.child.clear();
+        else DropCallBodies(block.child);
+    }
+}
+
+std::string ParseNotation(const std::string& option, const std::string& text, bool isFunctionPanel,
+                          std::vector<AnswerJSON>& into) {
+    CommandNotationResult parsed = ParseCommandNotation(text);
+    if (!parsed.ok()) return option + ": " + parsed.error;
+    if (isFunctionPanel)
+        if (std::string error = CheckAnswerList(parsed.commands, option, true, 0); !error.empty()) return error;
+    into = std::move(parsed.commands);
+    return "";
+}
+
+std::string ReadPrograms(const RunOptions& options, Programs& programs) {
+    if (options.program && options.answerFile) return "give either --program or --answer, not both";
+    if (options.program) {
+        if (std::string error = ParseNotation("--program", *options.program, false, programs.main); !error.empty())
+            return error;
+    } else if (options.answerFile) {
+        const std::string& path = *options.answerFile;
+        std::optional<std::string> text = ReadFile(path);
+        if (!text) return "--answer " + path + ": the file cannot be read";
+        nlohmann::ordered_json document = nlohmann::ordered_json::parse(*text, nullptr, false);
+        if (document.is_discarded()) return "--answer " + path + ": not JSON";
+        if (!document.is_object()) return "--answer " + path + ": the document is not a JSON object";
+        if (!document.contains("answer") || !document["answer"].is_array())
+            return "--answer " + path + ": no \"answer\" array";
+        EntireAnswerJSON answer = document.get<EntireAnswerJSON>();
+        if (std::string error = CheckAnswerList(answer.answer, path + ": answer", false, 0); !error.empty())
+            return "--answer " + error;
+        if (const auto* body = FirstCallBody(answer.answer, CommandActions::FunctionOne)) programs.functionOne = *body;
+        if (const auto* body = FirstCallBody(answer.answer, CommandActions::FunctionTwo)) programs.functionTwo = *body;
+        if (std::string error = CheckAnswerList(programs.functionOne, path + ": function one", true, 0); !error.empty())
+            return "--answer " + error;
+        if (std::string error = CheckAnswerList(programs.functionTwo, path + ": function two", true, 0); !error.empty())
+            return "--answer " + error;
+        programs.main = std::move(answer.answer);
+        DropCallBodies(programs.main);
+    } else {
+        return "give the program with --program or --answer";
+    }
+    if (options.functionOne)
+        if (std::string error = ParseNotation("--f1", *options.functionOne, true, programs.functionOne); !error.empty())
+            return error;
+    if (options.functionTwo)
+        if (std::string error = ParseNotation("--f2", *options.functionTwo, true, programs.functionTwo); !error.empty())
+            return error;
+    return "";
+}
+
+// A checksum for the cached copy of the stage (any text that changes with the stage will do).
+std::string ChecksumOf(const std::string& text) {
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    std::ostringstream out;
+    out << "headless-" << std::hex << hash;
+    return out.str();
+}
+
+bool RunFramesUntil(const std::function<bool()>& done, float maxSeconds) {
+    return Engine::RunUntil(done, maxSeconds);
+}
+
+bool ButtonCanBePressed(GameObject* button) {
+    if (!button || !button->activeInHierarchy()) return false;
+    auto* b = button->GetComponent<engine::Button>();
+    return b && b->IsInteractable();
+}
+
+void LeaveTheStage() {
+    GameObject* pause = GameObject::Find("PauseButton");
+    if (ButtonCanBePressed(pause)) {
+        engine::Input::Click(pause);
+        Engine::RunFrames(1);
+    }
+    GameObject* leave = GameObject::Find("LeaveButton");
+    if (ButtonCanBePressed(leave)) {
+        engine::Input::Click(leave);
+        Engine::RunFrames(2);
+    }
+}
+
+double Millis(float seconds) { return std::round(static_cast<double>(seconds) * 1000.0) / 1000.0; }
+
+}  // namespace
+
+int RunStage(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    // ---- input ----
+    std::optional<std::string> stageText = ReadFile(options.stageFile);
+    if (!stageText) {
+        err << kPrefix << "--stage " << options.stageFile << ": the file cannot be read\n";
+        return kRunExitBadInput;
+    }
+    try {
+        (void)MapDataInfo::Parse(*stageText, options.stageFile);
+    } catch (const StageDefinitionError& e) {
+        err << kPrefix << "--stage " << e.what() << "\n";
+        return kRunExitBadInput;
+    }
+    Programs programs;
+    if (std::string error = ReadPrograms(options, programs); !error.empty()) {
+        err << kPrefix << error << "\n";
+        return kRunExitBadInput;
+    }
+    if (options.speed != 1 && options.speed != 2) {
+        err << kPrefix << "--speed " << options.speed << ": the speed is 1 or 2\n";
+        return kRunExitBadInput;
+    }
+    if (!(options.maxSeconds > 0)) {
+        err << kPrefix << "--max-seconds: the limit must be above 0\n";
+        return kRunExitBadInput;
+    }
+
+    // ---- the game ----
+    HeadlessSession session;
+    if (options.seed) engine::Random::InitState(*options.seed);
+    ObservedAccountManager* account = ObservedAccountManager::Install();
+    account->SetChosenStageId(kHeadlessQuestionId);
+    account->SetChosenStageNum(1);
+    account->SetChosenLevelKey(1);
+    account->SetPlayerNumber(0);
+    account->SetRoomId("null");
+    GameDataCtx::isSinglePlayer = true;
+    GameDataCtx::isShowTutorial = false;
+
+    // The stage is played from the question cache, as a question whose cached copy is current.
+    const std::string checksum = ChecksumOf(*stageText);
+    if (!session.WriteQuestionCache(kHeadlessQuestionId, *stageText)) {
+        err << kPrefix << "the question cache cannot be written in " << session.dataFolder().string() << "\n";
+        return kRunExitGameFailed;
+    }
+    engine::Singleton<APICallHandler>::Instance()->InsertChecksum(kHeadlessQuestionId, checksum);
+    GameDataCtx::chosenChecksum = checksum;
+
+    Scenes::RegisterAll();
+    engine::SceneManager::LoadScene(GameSceneBuilder::kSceneName);
+    bool ready = RunFramesUntil([] { return StageMapManager::instance && StageMapManager::instance->IsStageReady(); },
+                                kSetUpLimit);
+    CommandManager* cm = CommandManager::instance;
+    StageResult* result = StageResult::instance;
+    if (!ready || !cm || !result) {
+        err << kPrefix << "the game scene could not set the stage up\n";
+        return kRunExitGameFailed;
+    }
+    Engine::RunFrames(3);  // the palette and the run button settle one and two frames later
+
+    ProgramPlacer placer(*cm, [](float seconds) { Engine::RunFor(seconds); });
+    const std::string mainName = options.answerFile ? "--answer" : "--program";
+    const std::string oneName = options.functionOne ? "--f1" : "--answer (function one)";
+    const std::string twoName = options.functionTwo ? "--f2" : "--answer (function two)";
+    for (auto [panel, blocks, name] : {std::tuple{Panel::MainPanel, &programs.main, &mainName},
+                                       std::tuple{Panel::FunctionOne, &programs.functionOne, &oneName},
+                                       std::tuple{Panel::FunctionTwo, &programs.functionTwo, &twoName}}) {
+        if (std::string error = placer.Place(panel, *blocks, *name); !error.empty()) {
+            err << kPrefix << error << "\n";
+            return kRunExitBadInput;
+        }
+    }
+    if (cm->GetCurrentPanel() != cm->mainPanel.get()) {
+        cm->ShowMainPanel();
+        Engine::RunFor(CommandManager::kPanelSwitchDelay + 0.1f);
+    }
+    Engine::RunFrames(2);
+
+    if (options.speed == 2) {
+        for (GameObject* button : {cm->fastForwardButtonx1.get()})
+            if (ButtonCanBePressed(button)) engine::Input::Click(button);
+        Engine::RunFrames(1);
+    }
+
+    // ---- the run ----
+    RobotEventLog events;
+    RunEnding ending = RunEnding::RunDisabled;
+    float pressedAt = Time::time();
+    float endedAt = pressedAt;
+    GameObject* runButton = MultiplayerManager::instance ? MultiplayerManager::instance->runButtonSingle.get() : nullptr;
+    if (ButtonCanBePressed(runButton)) {
+        engine::Input::Click(runButton);
+        Engine::Frame();
+        events.Poll();
+        pressedAt = Time::time();
+        endedAt = pressedAt;
+        if (!cm->areCommandsRunning) {
+            std::optional<float> wonAt;
+            while (true) {
+                if (result->isGameEnd) {
+                    ending = RunEnding::Won;
+                    wonAt = Time::time();
+                    break;
+                }
+                if (cm->areCommandsRunning) {
+                    ending = events.Saw("collected bad crystal") ? RunEnding::ResetByBadCrystal : RunEnding::ProgramEnded;
+                    break;
+                }
+                if (cm->mainRunTask.done()) {
+                    ending = RunEnding::ProgramEnded;
+                    break;
+                }
+                if (Time::time() - pressedAt >= options.maxSeconds) {
+                    ending = RunEnding::Timeout;
+                    break;
+                }
+                Engine::Frame();
+                events.Poll();
+            }
+            endedAt = Time::time();
+            if (wonAt) {
+                // On to the end of the game: the clock stops when the end sequence starts.
+                RunFramesUntil([result] { return !result->continueRunningTime; }, kGameEndLimit);
+                Engine::RunFrames(2);
+                events.Poll();
+            }
+        }
+    }
+
+    // ---- what the player sees ----
+    nlohmann::ordered_json report;
+    report["ending"] = RunEndingName(ending);
+    report["stars"] = result->GetResultStarCount();
+    report["crystals"] = result->totalStars;
+    report["crystalsInMap"] = result->totalStarsInMap;
+    report["blocks"] = cm->entireListCommandCount;
+    nlohmann::ordered_json robot = nullptr;
+    if (PlayerController* local = cm->LocalPlayer()) {
+        robot = nlohmann::ordered_json::object();
+        robot["tile"] = {local->tileX, local->tileY, local->tileZ};
+        robot["yaw"] = static_cast<int>(std::lround(local->CurrentYaw())) % 360;
+    }
+    report["robot"] = robot;
+    report["seconds"] = Millis(endedAt - pressedAt);
+    report["events"] = events.events();
+
+    // A play that was not won ends as a player leaves it: the pause panel, then "leave", which
+    // records the program as one more attempt and sends the play as incomplete.
+    if (ending != RunEnding::Won) LeaveTheStage();
+    report["trials"] = cm->resultTrials;
+    report["entireTrial"] = account->lastSentEntireTrial ? nlohmann::ordered_json(*account->lastSentEntireTrial)
+                                                         : nlohmann::ordered_json(nullptr);
+    out << report.dump() << "\n";
+    return kRunExitCompleted;
+}

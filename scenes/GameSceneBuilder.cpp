@@ -1,0 +1,514 @@
+#include "scenes/GameSceneBuilder.h"
+
+#include "collab/MultiplayerManager.h"
+#include "core/BaseCrystalAndWater.h"
+#include "core/BreakFloorCube.h"
+#include "core/BrokenTile.h"
+#include "core/CameraProjectionMatrix.h"
+#include "core/CameraRotation.h"
+#include "core/CollectableItem.h"
+#include "core/EndFlag.h"
+#include "core/FireTile.h"
+#include "core/FloorSwitchesAndDoor.h"
+#include "core/GameDataCtx.h"
+#include "core/InGameDeveloperMode.h"
+#include "core/PlayerController.h"
+#include "core/RingRotate.h"
+#include "core/StageMapManager.h"
+#include "core/StarConditionManager.h"
+#include "editor/CommandManager.h"
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/RenderEnvironment.h"
+#include "engine/Resources.h"
+#include "engine/UICanvas.h"
+#include "engine/UIGraphics.h"
+#include "engine/UISelectable.h"
+#include "progression/StageResult.h"
+#include "scenes/PointerRelay.h"
+#include "shell/GameLanguageManager.h"
+#include "tutorial/InGameTutorial.h"
+
+#include <map>
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr const char* kTemplateFolder = "Prefabs/GameScene/";
+
+std::vector<GameSceneBuilder::Part>& Parts() {
+    static std::vector<GameSceneBuilder::Part> parts;
+    return parts;
+}
+
+// ---- object helpers ----
+
+GameObject* Child(const std::string& name, GameObject* parent) { return GameObject::Create(name, parent); }
+
+engine::Collider* AddVolume(GameObject* g, bool trigger, Vector3 size, Vector3 centre) {
+    auto* volume = g->AddComponent<engine::Collider>();
+    volume->isTrigger = trigger;
+    volume->size = size;
+    volume->center = centre;
+    return volume;
+}
+
+// A volume the size of what stands on a tile: the robots, crystals, flags and switches meet in these.
+engine::Collider* AddStandingVolume(GameObject* g) { return AddVolume(g, true, {0.8f, 0.6f, 0.8f}, {0, 0.3f, 0}); }
+
+// The solid block of a tile, from its top (the tile's scene height) one unit down.
+engine::Collider* AddTileBlock(GameObject* g) { return AddVolume(g, false, {1, 1, 1}, {0, -0.5f, 0}); }
+
+GameObject* Template(const std::string& name, GameObject* (*make)(const std::string&)) {
+    const std::string path = kTemplateFolder + name;
+    if (GameObject* known = engine::Resources::Load(path)) return known;
+    GameObject* made = make(name);
+    engine::Resources::RegisterTemplate(path, made);
+    return made;
+}
+
+// ---- interface helpers (units of a 1920 x 1080 reference screen) ----
+
+GameObject* At(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 size, Vector2 position = {0, 0},
+               Vector2 pivot = {0.5f, 0.5f}) {
+    GameObject* g = GameObject::Create(name, parent);
+    g->rect.anchorMin = g->rect.anchorMax = anchor;
+    g->rect.pivot = pivot;
+    g->rect.sizeDelta = size;
+    g->rect.anchoredPosition = position;
+    return g;
+}
+
+GameObject* Fill(const std::string& name, GameObject* parent) {
+    GameObject* g = GameObject::Create(name, parent);
+    g->rect.anchorMin = {0, 0};
+    g->rect.anchorMax = {1, 1};
+    g->rect.sizeDelta = {0, 0};
+    return g;
+}
+
+engine::Image* AddImage(GameObject* g, const std::string& sprite, bool raycast = true) {
+    auto* image = g->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->raycastTarget = raycast;
+    return image;
+}
+
+engine::Label* AddLabel(GameObject* g, const std::string& text, int size = 36) {
+    auto* label = g->AddComponent<engine::Label>();
+    label->text = text;
+    label->fontSize = size;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->raycastTarget = false;
+    return label;
+}
+
+// A button with its picture and, when key is given, a label filled from that key.
+GameObject* MakeButton(GameScene& scene, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 size,
+                       Vector2 position, const std::string& key = {}) {
+    GameObject* g = At(name, parent, anchor, size, position);
+    AddImage(g, "GameScene/" + name);
+    g->AddComponent<engine::Button>();
+    if (!key.empty()) scene.AddLabel(key, AddLabel(Fill("Text", g), key));
+    return g;
+}
+
+void OnClick(GameObject* button, std::function<void()> action) {
+    button->GetComponent<engine::Button>()->onClick.AddListener(std::move(action));
+}
+
+// ---- templates ----
+
+GameObject* MakeFloor(const std::string& name) {
+    GameObject* t = GameObject::CreateTemplate(name);
+    AddTileBlock(t);
+    return t;
+}
+
+GameObject* MakeBrokenFloor(const std::string& name) {
+    GameObject* t = GameObject::CreateTemplate(name);
+    AddTileBlock(t);
+    auto* tile = t->AddComponent<BrokenTile>();
+    AddStandingVolume(Child("BrokenFloor", t));
+    GameObject* cube = Child("FallingCube", t);
+    cube->AddComponent<BreakFloorCube>();
+    cube->AddComponent<engine::Rigidbody>();
+    AddVolume(cube, false, {0.5f, 0.5f, 0.5f}, {0, 0, 0});
+    cube->SetActive(false);
+    tile->cubeToDestroyFloor = cube;
+    return t;
+}
+
+GameObject* MakeRock(const std::string& name) {
+    GameObject* t = GameObject::CreateTemplate(name);
+    AddVolume(t, false, {1, 2, 1}, {0, 0, 0});
+    return t;
+}
+
+GameObject* MakeWater(const std::string& name) { return GameObject::CreateTemplate(name); }
+
+// A crystal whose crystal carries the volume "collectable" (good) or "badCrystal" (bad), and
+// whose closed box (shown for magic boxes) carries "magicBox".
+GameObject* MakeCrystal(const std::string& name) {
+    const bool good = name == "GoodCrystal";
+    GameObject* t = GameObject::CreateTemplate(name);
+    auto* item = t->AddComponent<CollectableItem>();
+    GameObject* crystalObject = Child("CrystalObject", t);
+    GameObject* crystal = Child("Crystal", crystalObject);
+    crystal->transform.localScale = {3, 3, 3};
+    item->crystalAnimator = crystal->AddComponent<engine::Animator>();
+    AddStandingVolume(Child(good ? "collectable" : "badCrystal", crystalObject));
+    GameObject* ball = Child("BallEffect", crystalObject);
+    ball->SetActive(false);
+    GameObject* box = Child("CrystalBox", t);
+    AddStandingVolume(Child("magicBox", box));
+    GameObject* effect = Child("CollectEffect", t);
+    effect->SetActive(false);
+    GameObject* message = Child("PickUpMessage", t);
+    item->pickUpMessageAnimator = message->AddComponent<engine::Animator>();
+    message->SetActive(false);
+    item->crystal = crystal;
+    item->crystalObject = crystalObject;
+    item->crystalBox = box;
+    item->ballEffect = ball;
+    item->collectEffect = effect;
+    item->pickUpMessage = message;
+    return t;
+}
+
+GameObject* MakeFlag(const std::string& name) {
+    GameObject* t = GameObject::CreateTemplate(name);
+    auto* flag = t->AddComponent<EndFlag>();
+    AddStandingVolume(Child(EndFlag::kVolumeName, t));
+    flag->flagCloth = Child("FlagCloth", t);
+    return t;
+}
+
+GameObject* MakeSwitchPair(const std::string& name) {
+    GameObject* t = GameObject::CreateTemplate(name);
+    auto* pair = t->AddComponent<FloorSwitchesAndDoor>();
+    GameObject* sw = Child("FloorSwitch", t);
+    AddStandingVolume(sw);
+    GameObject* door = Child("Door", t);
+    pair->switchObject = sw;
+    pair->doorObject = door;
+    pair->doorAnimator = door->AddComponent<engine::Animator>();
+    return t;
+}
+
+GameObject* MakeFire(const std::string& name) {
+    GameObject* t = GameObject::CreateTemplate(name);
+    t->AddComponent<FireTile>();
+    AddStandingVolume(Child("Fire", t));
+    Child("Flame", t);
+    return t;
+}
+
+// ---- the world ----
+
+PlayerController* MakeRobot(GameObject* players, int slot) {
+    GameObject* g = Child("Player" + std::to_string(slot), players);
+    engine::Collider* volume = AddVolume(g, true, {0.5f, 0.5f, 0.5f}, {0, 0.3f, 0});
+    // A single player's robot meets the map only while its program runs.
+    volume->SetEnabled(!GameDataCtx::isSinglePlayer);
+    auto* robot = g->AddComponent<PlayerController>();
+    robot->playerCollider = volume;
+    GameObject* body = Child("Body", g);
+    robot->playerObject = body;
+    robot->boyAnimator = Child("Boy", body)->AddComponent<engine::Animator>();
+    robot->girlAnimator = Child("Girl", body)->AddComponent<engine::Animator>();
+    robot->spaceSuitAnimator = Child("SpaceSuit", body)->AddComponent<engine::Animator>();
+    GameObject* arrow = Child("HeadArrow", g);
+    arrow->transform.localPosition = {0, 1.6f, 0};
+    arrow->SetActive(false);
+    robot->headArrow = arrow;
+    auto* steps = g->AddComponent<engine::AudioSource>();
+    steps->clip.name = "Walk";
+    robot->walkingSound = steps;
+    robot->SetPlayerValue(slot, 0);
+    // Single-player play keeps robot 0; collaborative play shows the robots of the room.
+    g->SetActive(slot == 0 && GameDataCtx::isSinglePlayer);
+    return robot;
+}
+
+BaseCrystalAndWater* MakePlanetBase(GameObject* world, const std::string& name) {
+    GameObject* g = Child(name, world);
+    g->transform.localPosition = {3.5f, -1.0f, 3.5f};
+    auto* base = g->AddComponent<BaseCrystalAndWater>();
+    base->crystalAnimator = Child("BaseCrystal", g)->AddComponent<engine::Animator>();
+    base->waterAnimator = Child("BaseWater", g)->AddComponent<engine::Animator>();
+    Child("Ring", g)->AddComponent<RingRotate>();
+    g->SetActive(false);  // ActiveBase shows the base of the level
+    return base;
+}
+
+// Camera placements: entries 0 to 3 for the collaborative player slots, 4 for single-player play.
+void SetCameraPlacements(StageMapManager* map) {
+    map->cameraPosition = {{-2.0f, 7.5f, -4.0f}, {9.0f, 7.5f, -4.0f}, {-2.0f, 7.5f, 11.0f},
+                           {9.0f, 7.5f, 11.0f}, {3.5f, 8.0f, -5.5f}};
+    map->cameraRotation = {{42.0f, 35.0f, 0.0f}, {42.0f, -35.0f, 0.0f}, {42.0f, 145.0f, 0.0f},
+                           {42.0f, 215.0f, 0.0f}, {45.0f, 0.0f, 0.0f}};
+}
+
+void BuildWorld(GameScene& scene) {
+    GameObject* world = GameObject::Create("World");
+    scene.world = world;
+
+    GameObject* managers = GameObject::Create("GameManagers");
+    scene.starConditions = Child("StarConditionManager", managers)->AddComponent<StarConditionManager>();
+    scene.stageResult = Child("StageResult", managers)->AddComponent<StageResult>();
+    scene.multiplayer = Child("MultiplayerManager", managers)->AddComponent<MultiplayerManager>();
+    scene.tutorial = Child("InGameTutorial", managers)->AddComponent<InGameTutorial>();
+
+    GameObject* players = Child("Players", world);
+    for (int slot = 0; slot < GameSceneBuilder::kRobotCount; ++slot) scene.robots.push_back(MakeRobot(players, slot));
+
+    GameObject* camera = Child("Main Camera", world);
+    scene.camera = camera;
+    camera->AddComponent<engine::Camera>();
+    camera->AddComponent<CameraProjectionMatrix>();
+    camera->AddComponent<CameraRotation>();
+    auto* flight = camera->AddComponent<engine::Animator>();
+    flight->SetEnabled(false);
+
+    auto* developer = Child("InGameDeveloperMode", managers)->AddComponent<InGameDeveloperMode>();
+    developer->playersContainer = players;
+    developer->cameraObject = camera;
+    developer->cameraValues = {{3.5f, 14.0f, 3.5f}, {90.0f, 0.0f, 0.0f}};
+
+    // The level-one look; ActiveBase switches to the level-two sky on the second level.
+    auto* look = Child("SceneLook", world)->AddComponent<engine::RenderEnvironment>();
+    BaseCrystalAndWater* baseOne = MakePlanetBase(world, "PlanetBase1");
+    BaseCrystalAndWater* baseTwo = MakePlanetBase(world, "PlanetBase2");
+
+    // The stage map manager comes last, so that every manager it calls into has woken first.
+    GameObject* mapObject = Child("StageMapManager", world);
+    auto* map = mapObject->AddComponent<StageMapManager>();
+    scene.stageMap = map;
+    map->tilesParent = Child("Tiles", mapObject);
+    map->crystalsParent = Child("Crystals", mapObject);
+    map->magicBoxesParent = Child("MagicBoxes", mapObject);
+    map->switchesParent = Child("SwitchesAndDoors", mapObject);
+    map->firesParent = Child("Fires", mapObject);
+    map->endPointsParent = Child("EndPoints", mapObject);
+    map->tileTypes = {{"Floor", GameSceneBuilder::TileTemplate(GameSceneBuilder::kFloorKind)},
+                      {"BrokenFloor", GameSceneBuilder::TileTemplate(GameSceneBuilder::kBrokenKind)},
+                      {"Rock", GameSceneBuilder::TileTemplate(GameSceneBuilder::kRockKind)},
+                      {"Water", GameSceneBuilder::TileTemplate(GameSceneBuilder::kWaterKind)}};
+    map->goodCrystalPrefab = GameSceneBuilder::CrystalTemplate(true);
+    map->badCrystalPrefab = GameSceneBuilder::CrystalTemplate(false);
+    map->firePrefab = GameSceneBuilder::FireTemplate();
+    for (int i = 0; i < GameSceneBuilder::kFlagCount; ++i)
+        map->endPointPrefabs.emplace_back(GameSceneBuilder::FlagTemplate(i));
+    for (int i = 0; i < GameSceneBuilder::kSwitchPairCount; ++i)
+        map->switchAndDoorPrefabs.emplace_back(GameSceneBuilder::SwitchPairTemplate(i));
+    for (PlayerController* robot : scene.robots) map->playerControllers.emplace_back(robot);
+    map->perspectiveCamera = camera;
+    map->perspectiveCameraAnimator = flight;
+    SetCameraPlacements(map);
+    map->levelOneBase = baseOne;
+    map->levelTwoBase = baseTwo;
+    map->levelTwoSky = {{0.35f, 0.2f, 0.65f, 1}, {0.16f, 0.08f, 0.42f, 1}, {0.62f, 0.42f, 0.9f, 1}};
+    map->sceneLook = look;
+    map->stageResult = scene.stageResult;
+    map->multiplayerManager = scene.multiplayer;
+    map->baseObjects = {world};
+}
+
+// ---- the interface over the map ----
+
+void BuildInGameCanvas(GameScene& scene) {
+    GameObject* root = GameObject::Create("InGameCanvas");
+    root->AddComponent<engine::Canvas>();
+    scene.inGameCanvas = root;
+    StageMapManager* map = scene.stageMap;
+
+    // Profile header, top left.
+    GameObject* profile = At("ProfileHeader", root, {0, 1}, {520, 140}, {20, -20}, {0, 1});
+    AddImage(profile, "GameScene/ProfileFrame", false);
+    auto* gender = AddImage(At("GenderImage", profile, {0, 0.5f}, {110, 110}, {70, 0}), "GameScene/AstronautBoy", false);
+    auto* userName = AddLabel(At("UserName", profile, {0, 0.5f}, {360, 50}, {320, 25}), "", 32);
+    auto* mission = AddLabel(At("MissionText", profile, {0, 0.5f}, {360, 50}, {320, -30}), "", 32);
+    map->genderImage = gender;
+    map->userNameText = userName;
+    map->missionText = mission;
+    map->femaleAstronautSprite = "GameScene/AstronautGirl";
+
+    // Top buttons with the compass, top right.
+    GameObject* top = At("TopButtons", root, {1, 1}, {560, 140}, {-20, -20}, {1, 1});
+    map->topButtonsAnimator = top->AddComponent<engine::Animator>();
+    AddImage(At("Compass", top, {0, 0.5f}, {120, 120}, {70, 0}), "GameScene/Compass", false);
+    scene.pauseButton = MakeButton(scene, "PauseButton", top, {1, 0.5f}, {120, 120}, {-70, 0});
+    scene.fastForwardX1 = MakeButton(scene, "FastForwardX1", top, {1, 0.5f}, {120, 120}, {-210, 0});
+    scene.fastForwardX2 = MakeButton(scene, "FastForwardX2", top, {1, 0.5f}, {120, 120}, {-210, 0});
+
+    // The energy bar, the result screen and the pause panel are the stage result's part.
+    for (PlayerController* robot : scene.robots) scene.stageResult->playerControllers.emplace_back(robot);
+
+    // Run controls, bottom left of the panels.
+    scene.runButtonSingle = MakeButton(scene, "RunButtonSingle", root, {1, 0}, {260, 110}, {-420, 80}, "RUN");
+    scene.runButtonCollab = MakeButton(scene, "RunButtonCollab", root, {1, 0}, {260, 110}, {-420, 80}, "RUN");
+    scene.againButton = MakeButton(scene, "AgainButton", root, {1, 0}, {260, 110}, {-700, 80}, "STOP");
+    scene.tryAgainButton = MakeButton(scene, "TryAgainButton", root, {1, 0}, {260, 110}, {-700, 80}, "TRY_AGAIN");
+    scene.readyGoCanvas = Fill("ReadyGoCanvas", root);
+    AddImage(At("ReadyGo", scene.readyGoCanvas, {0.5f, 0.5f}, {600, 300}), "GameScene/ReadyGo", false);
+    scene.readyGoCanvas->SetActive(false);
+    scene.tryAgainButton->SetActive(false);
+    scene.againButton->SetActive(false);
+    scene.runButtonCollab->SetActive(false);
+    scene.fastForwardX2->SetActive(false);
+
+    // The camera slider: holding it lets one finger turn the camera (stages that allow it).
+    scene.cameraSlider = At("CameraSlider", root, {0, 0}, {420, 90}, {240, 70});
+    AddImage(scene.cameraSlider, "GameScene/CameraSlider");
+    auto* relay = scene.cameraSlider->AddComponent<PointerRelay>();
+    Ref<StageMapManager> mapRef(map);
+    relay->onPointerDown.AddListener([mapRef] {
+        if (mapRef) mapRef->OnCameraSliderPointerDown();
+    });
+    relay->onPointerUp.AddListener([mapRef] {
+        if (mapRef) mapRef->OnCameraSliderPointerUp();
+    });
+
+    // The general error message with its try-again button.
+    GameObject* error = Fill("GeneralErrorMessage", root);
+    AddImage(error, "GameScene/Dim");
+    GameObject* box = At("MessageBox", error, {0.5f, 0.5f}, {800, 420});
+    AddImage(box, "GameScene/MessageBox", false);
+    AddLabel(At("Message", box, {0.5f, 0.5f}, {700, 200}, {0, 60}), "SERVER_CONNECTION_FAILED", 34);
+    scene.generalErrorTryAgainButton =
+        MakeButton(scene, "GeneralErrorTryAgainButton", box, {0.5f, 0}, {300, 110}, {0, 90});
+    AddLabel(Fill("Text", scene.generalErrorTryAgainButton), "TRY_AGAIN");
+    OnClick(scene.generalErrorTryAgainButton, [mapRef] {
+        if (mapRef) mapRef->TryAgainButton();
+    });
+    error->SetActive(false);
+    scene.generalErrorMessage = error;
+
+    map->inGameCanvas = root;
+    map->generalErrorMessage = error;
+}
+
+void WireRunControls(GameScene& scene) {
+    CommandManager* cm = scene.commandManager;
+    MultiplayerManager* multiplayer = scene.multiplayer;
+    cm->againButton = scene.againButton;
+    cm->tryAgainButton = scene.tryAgainButton;
+    cm->pauseButton = scene.pauseButton;
+    cm->fastForwardButtonx1 = scene.fastForwardX1;
+    cm->fastForwardButtonx2 = scene.fastForwardX2;
+    cm->readyGoCanvas = scene.readyGoCanvas;
+    cm->editingCanvases = {scene.editing.canvas};
+    for (PlayerController* robot : scene.robots) cm->playerControllers.emplace_back(robot);
+
+    multiplayer->runButtonSingle = scene.runButtonSingle;
+    multiplayer->runButtonCollab = scene.runButtonCollab;
+    multiplayer->singleRunButtonImage = scene.runButtonSingle->GetComponent<engine::Image>();
+    if (engine::Transform* text = scene.runButtonSingle->transform.Find("Text"))
+        multiplayer->singleRunButtonText = text->gameObject()->GetComponent<engine::Label>();
+
+    Ref<CommandManager> cmRef(cm);
+    Ref<MultiplayerManager> mpRef(multiplayer);
+    OnClick(scene.runButtonSingle, [mpRef] {
+        if (mpRef) mpRef->RunCommands(false);
+    });
+    // Stopping a run: the attempt is recorded and the stage starts over.
+    OnClick(scene.againButton, [mpRef] {
+        if (mpRef) mpRef->RunCommands(true);
+    });
+    OnClick(scene.fastForwardX1, [cmRef] {
+        if (cmRef) cmRef->OnAnimationSpeedBtnClick(2);
+    });
+    OnClick(scene.fastForwardX2, [cmRef] {
+        if (cmRef) cmRef->OnAnimationSpeedBtnClick(1);
+    });
+    OnClick(scene.tryAgainButton, [mpRef] {
+        if (mpRef) mpRef->OnClickTryAgainButton();
+    });
+}
+
+// The palette's fixed labels carry their localization keys as text when built.
+void RegisterEditingLabels(GameScene& scene) {
+    if (!scene.editing.palette) return;
+    static const std::vector<std::string> keys = GameLanguageManager::Keys(true);
+    for (engine::Label* label : scene.editing.palette->GetComponentsInChildren<engine::Label>(true))
+        for (const std::string& key : keys)
+            if (label->text == key) {
+                scene.AddLabel(key, label);
+                break;
+            }
+}
+
+void BuildLabelLocalizer(GameScene& scene) {
+    GameObject* holder = Child("GameLanguageManager", scene.inGameCanvas);
+    auto* localizer = holder->AddComponent<GameLanguageManager>();
+    scene.labels = localizer;
+    std::map<std::string, size_t> used;
+    for (const std::string& key : GameLanguageManager::Keys(GameDataCtx::isSinglePlayer)) {
+        size_t& next = used[key];
+        size_t seen = 0;
+        engine::Label* found = nullptr;
+        for (const auto& [labelKey, label] : scene.keyedLabels) {
+            if (labelKey != key) continue;
+            if (seen++ == next) {
+                found = label;
+                break;
+            }
+        }
+        if (found) ++next;
+        localizer->localizedLabels.emplace_back(found);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void GameSceneBuilder::AddPart(Part part) { Parts().push_back(std::move(part)); }
+void GameSceneBuilder::ClearParts() { Parts().clear(); }
+
+GameObject* GameSceneBuilder::TileTemplate(int kind) {
+    switch (kind) {
+        case kFloorKind: return Template("Floor", &MakeFloor);
+        case kBrokenKind: return Template("BrokenFloorTile", &MakeBrokenFloor);
+        case kRockKind: return Template("Rock", &MakeRock);
+        case kWaterKind: return Template("Water", &MakeWater);
+        default: return nullptr;
+    }
+}
+
+GameObject* GameSceneBuilder::CrystalTemplate(bool good) {
+    return Template(good ? "GoodCrystal" : "BadCrystal", &MakeCrystal);
+}
+
+GameObject* GameSceneBuilder::FlagTemplate(int index) { return Template("EndFlag" + std::to_string(index), &MakeFlag); }
+
+GameObject* GameSceneBuilder::SwitchPairTemplate(int index) {
+    return Template("SwitchAndDoor" + std::to_string(index), &MakeSwitchPair);
+}
+
+GameObject* GameSceneBuilder::FireTemplate() { return Template("FireTile", &MakeFire); }
+
+GameScene GameSceneBuilder::Build() {
+    GameScene scene;
+    // The editing canvas brings the command manager; the other managers follow, the stage map
+    // manager (which sets the stage up when the scene starts) last.
+    scene.editing = EditingCanvasBuilder::Build();
+    scene.commandManager = scene.editing.commandManager;
+    RegisterEditingLabels(scene);
+    BuildWorld(scene);
+    BuildInGameCanvas(scene);
+    WireRunControls(scene);
+    for (const Part& part : Parts())
+        if (part) part(scene);
+    BuildLabelLocalizer(scene);
+    scene.commandManager->ResetGameButtons();
+    return scene;
+}
