@@ -30,6 +30,21 @@ bool InputBridge::ClickFirst(const std::vector<std::string>& names) {
     return false;
 }
 
+// SDL's finger ids are large numbers; the engine's touches are small ones, after the mouse's.
+int InputBridge::TouchFor(long long fingerId, bool down) {
+    if (auto it = fingers_.find(fingerId); it != fingers_.end()) return it->second;
+    if (!down) return -1;
+    auto taken = [&](int id) {
+        for (auto& entry : fingers_)
+            if (entry.second == id) return true;
+        return false;
+    };
+    int id = kMouseTouch + 1;
+    while (taken(id)) ++id;
+    fingers_[fingerId] = id;
+    return id;
+}
+
 bool InputBridge::Handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: return false;
@@ -44,16 +59,16 @@ bool InputBridge::Handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouseDown_ = true;
-            engine::Input::PressAt(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            engine::Input::PressAt(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), kMouseTouch);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            engine::Input::MoveTo(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            engine::Input::MoveTo(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), kMouseTouch);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
             mouseDown_ = false;
-            engine::Input::ReleaseAt(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            engine::Input::ReleaseAt(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), kMouseTouch);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -61,11 +76,14 @@ bool InputBridge::Handle(const SDL_Event& e) {
             int ww = 1, wh = 1;
             SDL_GetWindowSize(window_, &ww, &wh);
             engine::Vector2 p = ToScreen(e.tfinger.x * ww, e.tfinger.y * wh);
-            // Finger ids are large; the engine's touches are small non-negative ids.
-            int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+            int id = TouchFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
             if (e.type == SDL_FINGERDOWN) engine::Input::PressAt(p, id);
             else if (e.type == SDL_FINGERMOTION) engine::Input::MoveTo(p, id);
-            else engine::Input::ReleaseAt(p, id);
+            else {
+                engine::Input::ReleaseAt(p, id);
+                fingers_.erase(e.tfinger.fingerId);
+            }
             break;
         }
         case SDL_TEXTINPUT:

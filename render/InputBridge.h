@@ -2,6 +2,7 @@
 
 #include "engine/Math.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@ namespace render {
 
 // Turns SDL events into the engine's input: the mouse (left button) and every finger become
 // pointer presses, moves and releases at screen pixels (origin bottom left; the engine finds the
-// topmost interface object under them); Space clicks the run (or stop) button and Escape the
-// pause button, found by name in the scene. Window size changes resize the engine's screen.
+// topmost interface object under them). The mouse acts as the first finger (touch 0), so that
+// what a phone does with one finger (turning the camera) works with it too; fingers take the
+// touches after it. Space clicks the run (or stop) button and Escape the pause button, found
+// by name in the scene. Window size changes resize the engine's screen.
 class InputBridge {
 public:
     struct Keys {
@@ -35,8 +38,12 @@ public:
     // Clicks the first usable button of the list; false when none is there.
     static bool ClickFirst(const std::vector<std::string>& names);
 
+    static constexpr int kMouseTouch = 0;
+
 private:
+    int TouchFor(long long fingerId, bool down);
     SDL_Window* window_;
+    std::map<long long, int> fingers_;
     Keys keys_;
     bool mouseDown_ = false;
 };

@@ -140,8 +140,11 @@ TEST_F(RenderTest, MouseAndTouchEventsBecomePointerEventsOnTheTopmostObject) {
     Engine::Frame();
     EXPECT_EQ(lowClicks, 1);
     EXPECT_EQ(highClicks, 0);
-    // A press that drags away is no click.
+    // A press that drags away is no click. While held, the mouse is a finger on the screen
+    // (one finger turns the camera on a phone).
     mouse(SDL_MOUSEBUTTONDOWN, 60, kHeight - 40);
+    Engine::Frame();
+    EXPECT_EQ(Input::touchCount(), 1);
     mouse(SDL_MOUSEMOTION, 300, kHeight - 200);
     mouse(SDL_MOUSEBUTTONUP, 300, kHeight - 200);
     Engine::Frame();
@@ -156,6 +159,7 @@ TEST_F(RenderTest, MouseAndTouchEventsBecomePointerEventsOnTheTopmostObject) {
     bridge.Handle(t);
     Engine::Frame();
     EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, render::InputBridge::kMouseTouch + 1) << "fingers come after the mouse";
     t.type = SDL_FINGERUP;
     bridge.Handle(t);
     Engine::Frame();

@@ -1,0 +1,260 @@
+#include "app/desktop/DesktopMain.h"
+
+#include "app/desktop/StageSession.h"
+#include "core/MapDataInfo.h"
+#include "core/StageDefinitionError.h"
+#include "engine/AudioSource.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/RenderBackend.h"
+#include "engine/UISelectable.h"
+#include "render/GLBackend.h"
+#include "render/InputBridge.h"
+#include "render/SDLAudioBackend.h"
+#include "render/ScriptRunner.h"
+
+#include <CLI/CLI.hpp>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kPrefix = "velmora: ";
+// Setting the stage up takes a few frames; a scene that is not ready after this long has failed.
+constexpr float kSetUpLimit = 30.0f;
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The window lives as long as the process: GL drivers keep state that outlives a context, and
+// a second play in the same process (tests) reuses it.
+render::GLBackend* Window(const render::GLBackend::Options& o, std::string& error) {
+    static render::GLBackend* window = nullptr;
+    static bool headless = false;
+    if (window && headless == !o.visible) {
+        SDL_SetWindowSize(window->window(), o.width, o.height);
+        if (o.visible) SDL_ShowWindow(window->window());
+        window->SyncScreenSize();
+        return window;
+    }
+    if (window) {
+        error = "a window of the other kind is open already";
+        return nullptr;
+    }
+    window = render::GLBackend::Create(o, &error).release();
+    headless = !o.visible;
+    return window;
+}
+
+// What the game scene's objects are called, for the script's words.
+render::ScriptRunner::Names GameNames() {
+    render::ScriptRunner::Names n;
+    const std::pair<const char*, const char*> blocks[] = {
+        {"N", "UpCommand"},        {"S", "DownCommand"},        {"W", "LeftCommand"},   {"E", "RightCommand"},
+        {"F", "ForwardCommand"},   {"TL", "RotateLeftCommand"}, {"TR", "RotateRightCommand"},
+        {"J", "JumpCommand"},      {"C", "CollectCommand"},     {"Stop", "StopCommand"}, {"LP", "LoopCommand"},
+        {"IF", "IfCommand"},       {"F1", "FunctionOneCommand"}, {"F2", "FunctionTwoCommand"}};
+    for (auto [code, name] : blocks) {
+        n.blocks[code] = std::string(name) + "Button";
+        n.blocks[name] = std::string(name) + "Button";
+    }
+    n.mainPanel = {"MainViewport", "MainCommandsParent", "MainPanelView"};
+    render::InputBridge::Keys keys;
+    n.run = keys.runStop;
+    n.pause = keys.pause;
+    return n;
+}
+
+struct Options {
+    std::string stage;
+    std::optional<std::string> dataDir, lang, script, screenshot;
+    int speed = 1;
+    std::optional<uint32_t> seed;
+    std::string size = "1280x720";
+    std::optional<float> quitAfter;
+};
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        w = std::stoi(s.substr(0, x));
+        h = std::stoi(s.substr(x + 1));
+    } catch (...) {
+        return false;
+    }
+    return w >= 160 && h >= 120 && w <= 8192 && h <= 8192;
+}
+
+// Presses the speed button once the stage is up, as a player asking for fast play does.
+void ApplySpeed(int speed) {
+    if (speed != 2) return;
+    if (engine::GameObject* b = engine::GameObject::Find("FastForwardX1"))
+        if (auto* button = b->GetComponent<engine::Button>(); button && button->IsInteractable()) engine::Input::Click(b);
+    engine::Engine::Frame();
+}
+
+}  // namespace
+
+int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Velmora, the desktop game: a robot, a map of tiles and a program of blocks."};
+    app.set_version_flag("--version", std::string("velmora ") + VELMORA_VERSION);
+    Options o;
+    app.add_option("--stage", o.stage, "a stage definition (JSON) to play")->required();
+    app.add_option("--data-dir", o.dataDir, "where the game keeps its data (a fresh temporary folder when not given)");
+    app.add_option("--lang", o.lang, "interface language: en, tc, sc, es or th");
+    app.add_option("--speed", o.speed, "1 normal, 2 fast");
+    app.add_option("--seed", o.seed, "the random stream (which magic boxes hold good crystals)");
+    app.add_option("--size", o.size, "window size, WIDTHxHEIGHT");
+    app.add_option("--script", o.script, "input steps to replay (see render/ScriptRunner.h)");
+    app.add_option("--screenshot", o.screenshot, "where pictures go: plays headless, replaying --script");
+    app.add_option("--quit-after", o.quitAfter, "close after this many seconds of play");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e, out, err);
+    }
+
+    std::optional<int> language;
+    if (o.lang && !(language = StageSession::LanguageOf(*o.lang))) {
+        err << kPrefix << "--lang " << *o.lang << ": the language is en, tc, sc, es or th\n";
+        return 2;
+    }
+    if (o.speed != 1 && o.speed != 2) {
+        err << kPrefix << "--speed " << o.speed << ": the speed is 1 or 2\n";
+        return 2;
+    }
+    int width = 0, height = 0;
+    if (!ParseSize(o.size, width, height)) {
+        err << kPrefix << "--size " << o.size << ": give WIDTHxHEIGHT, for example 1280x720\n";
+        return 2;
+    }
+    if (o.script && !o.screenshot) {
+        err << kPrefix << "--script needs --screenshot (where the pictures go)\n";
+        return 2;
+    }
+    std::optional<std::string> stageText = ReadFile(o.stage);
+    if (!stageText) {
+        err << kPrefix << "--stage " << o.stage << ": the file cannot be read\n";
+        return 2;
+    }
+    try {
+        (void)MapDataInfo::Parse(*stageText, o.stage);
+    } catch (const StageDefinitionError& e) {
+        err << kPrefix << "--stage " << e.what() << "\n";
+        return 2;
+    }
+    std::vector<render::ScriptStep> steps;
+    if (o.script) {
+        std::optional<std::string> text = ReadFile(*o.script);
+        std::string error;
+        if (!text) {
+            err << kPrefix << "--script " << *o.script << ": the file cannot be read\n";
+            return 2;
+        }
+        if (!render::ScriptRunner::Parse(*text, steps, error)) {
+            err << kPrefix << "--script " << *o.script << ", " << error << "\n";
+            return 2;
+        }
+    }
+
+    // ---- window, sound, input ----
+    const bool headless = o.screenshot.has_value();
+    if (headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    render::GLBackend::Options wo;
+    wo.width = width;
+    wo.height = height;
+    wo.visible = !headless;
+    wo.vsync = !headless;
+    wo.resizable = !headless;
+    std::string error;
+    render::GLBackend* window = Window(wo, error);
+    if (!window) {
+        err << kPrefix << "no window can be opened: " << error
+            << (headless ? "\n" : " (without a display, try --screenshot or xvfb-run -a)\n");
+        return 4;
+    }
+    engine::Engine::Reset();
+    engine::Engine::SetFrameTime(engine::Engine::kDefaultFrameTime);
+    engine::Debug::SetEcho(false);
+    if (o.seed) engine::Random::InitState(*o.seed);
+    window->SyncScreenSize();
+    window->SetDrawing(!headless);
+    window->SetHighlight("", {});
+    engine::Renderer::SetBackend(std::make_unique<render::GLBackendRef>(window));
+    engine::Audio::SetBackend(std::make_unique<render::SDLAudioBackend>());
+
+    // ---- the stage ----
+    StageSession::Options so;
+    so.stageText = *stageText;
+    if (o.dataDir) so.dataDir = *o.dataDir;
+    so.language = language;
+    StageSession session(so);
+    if (!session.ok()) {
+        err << kPrefix << session.error() << "\n";
+        return 3;
+    }
+    session.OpenGameScene();
+    if (!engine::Engine::RunUntil(&StageSession::StageReady, kSetUpLimit)) {
+        err << kPrefix << "the game scene could not set the stage up\n";
+        return 3;
+    }
+    engine::Engine::RunFrames(3);  // the palette and the run button settle
+    ApplySpeed(o.speed);
+
+    if (headless) {
+        render::ScriptRunner::Hooks hooks;
+        hooks.frame = [] { engine::Engine::Frame(); };
+        hooks.drawnFrame = [window] {
+            window->SetDrawing(true);
+            engine::Engine::Frame();
+            window->SetDrawing(false);
+            return window->Capture();
+        };
+        hooks.highlight = [window](const std::string& name, engine::Color c) { window->SetHighlight(name, c); };
+        render::ScriptRunner runner(GameNames(), hooks);
+        if (!runner.Run(steps, *o.screenshot, error)) {
+            err << kPrefix << "--script " << o.script.value_or("") << ", " << error << "\n";
+            return 5;
+        }
+        for (const auto& path : runner.written()) out << path << "\n";
+        return 0;
+    }
+
+    // ---- play ----
+    render::InputBridge input(window->window());
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    double played = 0;
+    while (input.Poll() && !session.leftTheGame()) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = std::clamp(static_cast<double>(now - last) / ticks, 0.001, 0.1);
+        last = now;
+        window->SyncScreenSize();
+        engine::Engine::Frame(static_cast<float>(dt));
+        window->Present();
+        played += dt;
+        if (o.quitAfter && played >= *o.quitAfter) break;
+        // Without vertical sync keep to about 60 frames a second.
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
+        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+    }
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "app/desktop/StageSession.h"
+
+#include "core/GameDataCtx.h"
+#include "core/StageMapManager.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Preferences.h"
+#include "engine/SceneManager.h"
+#include "engine/Singleton.h"
+#include "net/APICallHandler.h"
+#include "net/AccountManager.h"
+#include "scenes/GameSceneBuilder.h"
+#include "scenes/Scenes.h"
+#include "shell/LangType.h"
+#include "shell/LanguageManager.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The scenes a play can lead to before the menus exist; reaching one ends the play.
+const char* const kMenuScenes[] = {"GameConfig", "Login", "VerifyAppData", "VerifyAppData_RYX", "LevelMap", "StageMap",
+                                   "LearningCenterLevel"};
+
+fs::path TemporaryFolder() {
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = fs::temp_directory_path() / ("velmora-desktop-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(entropy()));
+        std::error_code ec;
+        if (fs::create_directory(candidate, ec)) return candidate;
+    }
+    return {};
+}
+
+// A checksum for the cached copy (any text that changes with the stage will do).
+std::string ChecksumOf(const std::string& text) {
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    std::ostringstream out;
+    out << "desktop-" << std::hex << hash;
+    return out.str();
+}
+
+}  // namespace
+
+std::optional<int> StageSession::LanguageOf(const std::string& code) {
+    if (code == "en") return static_cast<int>(LangType::English);
+    if (code == "tc") return static_cast<int>(LangType::TraditionalChinese);
+    if (code == "sc") return static_cast<int>(LangType::SimplifiedChinese);
+    if (code == "es") return static_cast<int>(LangType::Spanish);
+    if (code == "th") return static_cast<int>(LangType::Thai);
+    return std::nullopt;
+}
+
+StageSession::StageSession(const Options& o) : previousPersistent_(engine::Application::persistentDataPath()) {
+    GameDataCtx::ResetToStartValues();
+    if (o.dataDir) {
+        folder_ = *o.dataDir;
+        std::error_code ec;
+        fs::create_directories(folder_, ec);
+        if (!fs::is_directory(folder_)) {
+            error_ = "the data folder " + folder_.string() + " cannot be made";
+            return;
+        }
+    } else {
+        folder_ = TemporaryFolder();
+        temporary_ = true;
+        if (folder_.empty()) {
+            error_ = "no temporary data folder can be made";
+            return;
+        }
+    }
+    engine::Application::SetPersistentDataPath(folder_);
+    engine::Preferences::Open(folder_ / "preferences.json");
+    if (o.language) engine::Preferences::SetInt("SETTING_LANG", *o.language);
+
+    // A guest playing the chosen stage alone.
+    auto* account = engine::Singleton<AccountManager>::Instance();
+    account->SetChosenStageId(o.questionId);
+    account->SetChosenStageNum(1);
+    account->SetChosenLevelKey(1);
+    account->SetPlayerNumber(0);
+    account->SetRoomId("null");
+    if (account->DisplayName().empty()) account->SetDisplayName("Guest");
+    GameDataCtx::isSinglePlayer = true;
+    GameDataCtx::isShowTutorial = false;
+    if (o.language) engine::Singleton<LanguageManager>::Instance()->SetLang(static_cast<LangType>(*o.language));
+
+    // The stage is played from the question cache, as a question whose cached copy is current.
+    std::error_code ec;
+    fs::create_directories(folder_ / "Questions", ec);
+    std::ofstream file(StageMapManager::QuestionCachePath(o.questionId), std::ios::binary | std::ios::trunc);
+    file << o.stageText;
+    if (!file) {
+        error_ = "the stage cannot be written to " + (folder_ / "Questions").string();
+        return;
+    }
+    const std::string checksum = ChecksumOf(o.stageText);
+    engine::Singleton<APICallHandler>::Instance()->InsertChecksum(o.questionId, checksum);
+    GameDataCtx::chosenChecksum = checksum;
+}
+
+StageSession::~StageSession() {
+    if (listener_ >= 0) engine::SceneManager::RemoveSceneLoadedListener(listener_);
+    engine::Engine::Reset();
+    engine::Preferences::Close();
+    GameDataCtx::ResetToStartValues();
+    engine::Application::SetPersistentDataPath(previousPersistent_);
+    if (temporary_ && !folder_.empty()) {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+}
+
+void StageSession::OpenGameScene() {
+    Scenes::RegisterAll();
+    for (const char* name : kMenuScenes)
+        if (!engine::SceneManager::HasScene(name)) engine::SceneManager::RegisterScene(name, [this] { left_ = true; });
+    engine::SceneManager::LoadScene(GameSceneBuilder::kSceneName);
+}
+
+bool StageSession::StageReady() { return StageMapManager::instance && StageMapManager::instance->IsStageReady(); }

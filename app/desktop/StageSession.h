@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Everything one play of a stage in the desktop game needs around the game scene: the data
+// folder and the stored preferences in it, the guest identity, the language, and the stage
+// handed to the game as the chosen question with a current cached copy.
+class StageSession {
+public:
+    struct Options {
+        std::string stageText;
+        std::optional<std::filesystem::path> dataDir;  // none: a fresh folder, removed afterwards
+        std::optional<int> language;                   // a LangType value
+        int questionId = 9001;
+    };
+
+    // The language codes of --lang and their LangType values; none for an unknown code.
+    static std::optional<int> LanguageOf(const std::string& code);
+
+    explicit StageSession(const Options& options);
+    ~StageSession();
+    StageSession(const StageSession&) = delete;
+    StageSession& operator=(const StageSession&) = delete;
+
+    // False with the reason when the data folder or the cached copy cannot be written.
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::filesystem::path& dataFolder() const { return folder_; }
+
+    // Registers the scenes and loads the game scene (it sets the stage up as it starts).
+    void OpenGameScene();
+    // Whether the game scene has set the stage up.
+    static bool StageReady();
+    // Whether the game asked for a scene that does not exist yet (the menus): the play is over.
+    bool leftTheGame() const { return left_; }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path previousPersistent_;
+    bool temporary_ = false;
+    bool left_ = false;
+    std::string error_;
+    int listener_ = -1;
+};
