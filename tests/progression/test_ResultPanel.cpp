@@ -1,6 +1,7 @@
 #include "ResultFixture.h"
 
 #include "engine/Animator.h"
+#include "engine/Time.h"
 #include "engine/UISelectable.h"
 
 namespace result_test {
@@ -92,26 +93,20 @@ TEST_F(ResultPanelTest, OpeningRevealsItsPartsOneAfterTheOther) {
     panel->OpenResultPanel();
     EXPECT_TRUE(scene.resultPanelParent->activeSelf());
     EXPECT_EQ(panel->panelAnimator->currentState(), "ResultPanel_On");
-    struct Step {
+    float opened = engine::Time::time();
+    // Each part appears at its time after the opening, in this order, and stays.
+    struct Part {
+        GameObject* object;
         float at;
-        bool stars, crystals, difficulty, light;
-    } steps[] = {{0.40f, false, false, false, false},
-                 {0.50f, true, false, false, false},
-                 {1.40f, true, false, false, false},
-                 {1.50f, true, true, false, false},
-                 {1.90f, true, true, false, false},
-                 {2.00f, true, true, true, false},
-                 {2.15f, true, true, true, false},
-                 {2.25f, true, true, true, true}};
-    float now = 0;
-    for (const Step& s : steps) {
-        Run(s.at - now);
-        now = s.at;
-        EXPECT_EQ(panel->starParent->activeSelf(), s.stars) << s.at;
-        EXPECT_EQ(panel->crystalsAndSteps->activeSelf(), s.crystals) << s.at;
-        EXPECT_EQ(panel->difficultyGroup->activeSelf(), s.difficulty) << s.at;
-        EXPECT_EQ(panel->pointerLight->activeSelf(), s.light) << s.at;
+    } parts[] = {{panel->starParent.get(), 0.45f},
+                 {panel->crystalsAndSteps.get(), 1.45f},
+                 {panel->difficultyGroup.get(), 1.95f},
+                 {panel->pointerLight.get(), 2.2f}};
+    for (const Part& part : parts) {
+        ASSERT_TRUE(RunUntil([&] { return part.object->activeSelf(); }, 3.0f)) << part.object->name;
+        EXPECT_NEAR(engine::Time::time() - opened, part.at, 0.025f) << part.object->name;
     }
+    for (const Part& part : parts) EXPECT_TRUE(part.object->activeSelf()) << part.object->name;
 }
 
 // ---- next question, edition ZUDA ----

@@ -555,6 +555,59 @@ TEST_F(StageResultTest, MainMenuSendsThePlayWithItsDifficultyInEveryEdition) {
     EXPECT_EQ(Trackers(), std::vector<std::string>{"tap_game_result_quit"});
 }
 
+TEST_F(StageResultTest, BackToMainMenuGoesWhereTheEditionAndTheModeLead) {
+    struct Case {
+        GameConfigEnum::GameMode mode;
+        bool single;
+        const char* scene;
+        bool leavesRoom;
+    } cases[] = {{GameConfigEnum::GameMode::ZUDA, true, "StageMap", false},
+                 {GameConfigEnum::GameMode::ZUDA, false, "LevelMap", true},
+                 {GameConfigEnum::GameMode::Kestrin, false, "LearningCenterLevel", false},
+                 {GameConfigEnum::GameMode::LearningCenter, true, "LearningCenterLevel", false}};
+    auto* socket = engine::Singleton<GameSocket>::Instance();
+    for (const Case& c : cases) {
+        GameConfig::SetGameMode(c.mode);
+        GameDataCtx::isSinglePlayer = c.single;
+        account->SetDisconnectedStatus(1);
+        account->SetRoomId("room-3");
+        socket->savedStartGameJson = RoomDetailsJson{};
+        socket->sentEvents.clear();
+        loadedScenes.clear();
+        BuildScene(0);
+        scene.rocket->SetActive(true);
+        result->BackToMainMenu();
+        EXPECT_FALSE(scene.rocket->activeSelf());
+        EXPECT_EQ(account->DisconnectedStatus(), 0);
+        EXPECT_FALSE(socket->savedStartGameJson.has_value());
+        bool left = !socket->sentEvents.empty() && socket->sentEvents.back().name == "leave_room";
+        EXPECT_EQ(left, c.leavesRoom) << c.scene;
+        if (left) {
+            EXPECT_EQ(socket->sentEvents.back().arguments, nlohmann::ordered_json::array({"room-3"}));
+        }
+        engine::Engine::Frame();
+        EXPECT_EQ(loadedScenes, std::vector<std::string>{c.scene});
+    }
+}
+
+TEST_F(StageResultTest, CollaborativeSendHandsTheMainPanelToTheRoom) {
+    GameDataCtx::isSinglePlayer = false;
+    account->SetChosenStageId(77);
+    BuildScene(0);
+    SetProgram("F,TL");
+    Run(1.5f);
+    result->SendCommandsToServer();
+    EXPECT_EQ(result->answerJson, cm->GetAnswerJSON(Panel::MainPanel));
+    auto* socket = engine::Singleton<GameSocket>::Instance();
+    ASSERT_FALSE(socket->sentEvents.empty());
+    const auto& sent = socket->sentEvents.back();
+    EXPECT_EQ(sent.name, "submit_cmd");
+    ASSERT_EQ(sent.arguments.size(), 3u);
+    EXPECT_EQ(sent.arguments[0], 77);
+    EXPECT_NEAR(sent.arguments[1].get<int>(), 1500, 20);
+    EXPECT_EQ(sent.arguments[2], result->answerJson);
+}
+
 // ---- the teacher's next question ----
 
 TEST_F(StageResultTest, TeacherListWithEveryEntryOverEndsOnTheCollaborationEndButton) {
