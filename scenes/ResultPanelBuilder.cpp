@@ -101,7 +101,8 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     scene.energyBar = result->energyBarBase ? result->energyBarBase.get() : BuildEnergyBar(inGameCanvas, result);
 
     // ---- the in-game reset ----
-    scene.resetButton = MakeButton("ResetButton", inGameCanvas, {120, 120}, {-300, -60}, "UI/ResetButton");
+    // Top right, left of the pause and speed buttons.
+    scene.resetButton = MakeButton("ResetButton", inGameCanvas, {120, 120}, {-660, -90}, "UI/ResetButton");
     scene.resetButton->rect.anchorMin = scene.resetButton->rect.anchorMax = {1, 1};
 
     // ---- the result screen ----

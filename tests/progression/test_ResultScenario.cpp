@@ -49,9 +49,7 @@ protected:
         account->SetChosenStageNum(1);
         account->SetRoomId("null");
         account->defaultReply = Reply::Success(0.1f);
-        GameSceneBuilder::ClearParts();
-        GameSceneBuilder::AddPart(&ResultPanelBuilder::AddTo);
-        Scenes::RegisterAll();
+        Scenes::RegisterAll();  // the game scene with every part added to it
         for (const char* name : {"StageMap", "LevelMap", "LearningCenterLevel"})
             engine::SceneManager::RegisterScene(name, [] {});
     }
@@ -171,6 +169,9 @@ TEST_F(ResultScenarioTest, LeavingBeforeTheWinSendsTheAttemptsAsIncomplete) {
     ASSERT_EQ(CommandManager::instance->resultTrials.trialsList.size(), 1u);
     Tap(Find("PauseButton"));
     EXPECT_TRUE(result->leaveRoomOpen);
+    auto* language = engine::Singleton<LanguageManager>::Instance();
+    EXPECT_EQ(result->leaveRoomPanelText->text, language->GetWord("LEAVE_THE_GAME_SINGLE"));
+    EXPECT_EQ(Find("ResumeButton")->GetComponentInChildren<engine::Label>()->text, language->GetWord("RESUME"));
     Tap(Find("LeaveButton"));
     ASSERT_EQ(account->sentResults.size(), 1u);
     EXPECT_EQ(account->sentResults[0].trial.status, "incomplete");
