@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "telemetry/MicroBehaviourManager.h"
 #include "engine/UIGraphics.h"
 
 // A block of the palette. It never moves itself: taking it makes a copy of dragBlockPrefab that
@@ -37,6 +38,39 @@ public:
 
     void RemapReferences(const engine::CloneMap& map) override;
 
+    // ---- taking the block: press, drag and release (ActionBlocksDrag.cpp) ----
+
+    // A function block held no longer than this counts as a tap that opens its panel.
+    static constexpr float kTapTime = 0.2f;
+
+    // Why the last press was refused.
+    MicroBehaviourEnum::RejectedReason rejectedReason = MicroBehaviourEnum::RejectedReason::None;
+
+    // Whether a press may take the block now; sets rejectedReason.
+    bool CheckIsDraggable();
+    void MicroBehaviorLogGetCommand();
+    // Hands the dragged copy to the command manager where the insertion line shows.
+    void PutCreatedObjectInContainer();
+
+    bool receivesPointer() const override { return true; }
+    void OnPointerDown(engine::PointerEventData& e) override;
+    void OnDrag(engine::PointerEventData& e) override;
+    void OnPointerUp(engine::PointerEventData& e) override;
+    void Update() override;
+    void FixedUpdate() override;
+
 private:
     void WriteBadge();
+
+    // ---- taking the block (ActionBlocksDrag.cpp) ----
+    bool TutorialAllowsTaking();
+    void OnHeld();
+    void Release();
+    void OpenFunctionPanelByTap();
+    // The tap on a function block in the tutorial of question 206; true when it ends the release.
+    bool TutorialFunctionTap();
+    void ShowTutorialStepAgainAfterThrow();
+    void DiscardCopy();
+    bool held_ = false;               // the pointer is down on the block
+    engine::Vector2 pointerPosition_;  // where the pointer is, in screen pixels
 };

@@ -55,4 +55,29 @@ public:
     BlockParent GetBlockParent() const;
 
     void RemapReferences(const engine::CloneMap& map) override;
+
+    // ---- moving the block: press, drag, release and the panel areas (ActionBlocksAnswerDrag.cpp) ----
+
+    // Whether the block may be taken or moved now.
+    bool CheckIsDraggable();
+    void AddMicroBehaviorOnMouseDown();
+
+    bool receivesPointer() const override { return true; }
+    void OnPointerDown(engine::PointerEventData& e) override;
+    void OnDrag(engine::PointerEventData& e) override;
+    void OnPointerUp(engine::PointerEventData& e) override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    // Puts the block's pivot on the screen point; a locked block keeps its fixed x.
+    void FollowPointer(engine::Vector2 screen);
+
+private:
+    bool TutorialAllowsMoving();
+    void PutBack();
+    bool held_ = false;               // the pointer is down on the block
+    bool taken_ = false;              // the press took the block out of its panel
+    engine::Vector2 pointerPosition_;  // where the pointer is, in screen pixels
 };

@@ -1,19 +1,25 @@
 #pragma once
 
 #include "core/AnswerJSON.h"
+#include "core/CommandsAvailable.h"
 #include "core/CommandTypes.h"
 #include "core/ResultTrialsJSON.h"
 #include "core/StarConditionCounts.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 class ActionBlocksAnswer;
+class MapDataInfo;
 class PlayerController;
 namespace engine {
+class Animator;
+class GridLayoutGroup;
+class Label;
 class ScrollRect;
 }
 
@@ -199,6 +205,147 @@ public:
     engine::Ref<engine::GameObject> currentMainPanel;
     bool isFunctionOneOpen = false;
     bool isFunctionTwoOpen = false;
+
+    // ---- layout of placed blocks (panel layout units) ----
+    static constexpr float kBlockWidthRoot = 463;        // level 0
+    static constexpr float kBlockWidthOneLoopOrIf = 430;  // level 1
+    static constexpr float kBlockWidthTwoLoopOrIf = 410;  // level 2
+    static constexpr float kTopLevelX = -208;
+    static constexpr float kTopLevelGap = 12;
+    static constexpr float kPanelBottomPadding = 125;
+    static constexpr float kNestedX = -212.5f;
+    static constexpr float kNestedGap = 8;
+    static constexpr float kContainerPadding = 175;
+    static constexpr int kPanelAreaLayer = 8;   // panel areas and zones
+    static constexpr int kPlacedBlockLayer = 9;  // placed blocks: the layer the drag tests look for
+    static constexpr engine::Vector3 kBlockTouchCentre{230, -50, 0};
+    static constexpr engine::Vector3 kContainerTouchCentre{150, -50, 0};
+    static constexpr engine::Vector3 kBlockTouchSize{400, 100, 250};
+    static constexpr float kPanelSwitchDelay = 0.5f;
+
+    // The insertion point: a placed block, a Loop or If header, or a Loop's or If's bottom edge
+    // ("BottomCollider") that the dragged block touches; none when it touches nothing.
+    engine::Ref<engine::GameObject> lastHitCommands;
+    // The dragged block is over the top of the panel: it goes first.
+    bool setAsFirstSibling = false;
+    // A loop-count or if-condition list is open, and on which block.
+    bool loopContainerOpen = false;
+    bool ifContainerOpen = false;
+    engine::Ref<engine::GameObject> TempLoopIfBlock;
+    engine::Ref<engine::GameObject> tempLoopContainer;  // the dimmed backdrop above the panels
+
+    // Scene objects of the editor (set by the scene; any may be missing).
+    engine::Ref<engine::GameObject> buttonsContainer;         // the palette, one ActionBlocks per command
+    engine::Ref<engine::GameObject> commandsAnswerContainer;  // hidden model blocks copied for presets
+    engine::Ref<engine::GameObject> loopActionBlock;          // the palette entry of the Loop command
+    engine::Ref<engine::GridLayoutGroup> buttonsLayoutGroup;  // the palette's grid
+    engine::Ref<engine::GameObject> firstBarLine;             // insert-at-the-top markers
+    engine::Ref<engine::GameObject> functionOneBarLine;
+    engine::Ref<engine::GameObject> functionTwoBarLine;
+    engine::Ref<engine::Label> commandsLimitText;  // counters and their moving twins
+    engine::Ref<engine::Label> moveCommandsLimitText;
+    engine::Ref<engine::Label> functionOneLimitText;
+    engine::Ref<engine::Label> moveFunctionOneLimitText;
+    engine::Ref<engine::Label> functionTwoLimitText;
+    engine::Ref<engine::Label> moveFunctionTwoLimitText;
+    engine::Ref<engine::ScrollRect> functionOneScrollRect;
+    engine::Ref<engine::ScrollRect> functionTwoScrollRect;
+    // One view per panel (its frame, mask and content); only the open panel's view is shown.
+    engine::Ref<engine::GameObject> mainPanelView;
+    engine::Ref<engine::GameObject> functionOnePanelView;
+    engine::Ref<engine::GameObject> functionTwoPanelView;
+    engine::Ref<engine::Animator> commandsReaderAnimator;  // plays the panels' fades
+    // The two function tabs in their main-open and function-open looks.
+    engine::Ref<engine::GameObject> functionTabsMainLook;
+    engine::Ref<engine::GameObject> functionTabsFunctionLook;
+    engine::Ref<engine::GameObject> readyButton;  // collaborative play
+    // The camera may be rotated only on stages with "isArModeOn".
+    bool blockCameraDrag = true;
+    // Told one frame after a stage's palette is shown whether camera dragging stays blocked; the
+    // game scene's set-up hands it to StageMapManager (UpdateBlockCameraDrag, ShowOrHideCompass).
+    std::function<void(bool isBlock)> onCameraDragBlocked;
+
+    // The three panels' programs, as every micro-behaviour record carries them.
+    struct PanelAnswers {
+        EntireAnswerJSON main, functionOne, functionTwo;
+    };
+    PanelAnswers GetAllAnswers() const;
+
+    void InitCommandManager();
+
+    // Places a block released over the open panel where the insertion point says.
+    void stickToContainer(engine::GameObject* block, bool didComeFromContainer, int lastIndex);
+    void InsertObjectInTheMiddle(engine::GameObject* commandAnswerInContact);
+    void RemoveInsertLine();
+    void UpdateLastHitCommands(engine::GameObject* block);
+    void ShowFirstBarLine();
+    void HideFirstBarLine();
+    // A block dropped outside every panel that goes back where it was: its shape for its place.
+    void ResetCommandToOldPosition(engine::GameObject* block);
+    // Rescues the locked blocks of a Loop or If and gives the others' uses back.
+    void CheckForLockedBlock(engine::GameObject* container, bool doDestroyObject);
+    void FindAndDeductCommandLimit(CommandActions command);
+    void FindAndAddCommandLimit(CommandActions command);
+
+    // Layout, counters, limits and the run button of the open panel.
+    void FixLoopCommand();
+    void RecursiveFixLoopChildPosition(engine::GameObject* container);
+    void FixCommandsPosition();
+    void SetCommandsCountTextColor();
+    // The same for any panel (the open one is what the operations above lay out).
+    void FixLoopCommandOf(engine::GameObject* panel);
+    void FixCommandsPositionOf(engine::GameObject* panel);
+
+    // Panels.
+    void ShowMainPanel();
+    void FunctionOneCommand();
+    void FunctionTwoCommand();
+    void CloseFunctionOnePanel();
+    void CloseFunctionTwoPanel();
+    void SwitchCurrentPanel(engine::GameObject* panel);
+    void HidePanel();
+    void ShowPanel();
+    engine::GameObject* GetCurrentPanel() const;
+    engine::ScrollRect* GetCurrentScrollRect() const;
+    engine::ScrollRect* GetScrollRectOf(const engine::GameObject* panel) const;
+
+    void ClearAllCommands();
+    void RemoveAllCommandsFromMain();
+    engine::Task RemoveAllCommandsEnumator();
+
+    // The stage's preset program and palette.
+    void AddPresetCommands(const MapDataInfo& mapDataInfo);
+    void CreatePresetCommandInsideLoop(engine::GameObject* parent, const nlohmann::ordered_json& entries);
+    void ShowCommandsForLevel(const MapDataInfo& mapDataInfo);
+    engine::Task ShowCommandsForLevelTask(std::vector<CommandsAvailable> commands, bool isArModeOn);
+    void FixButtonCommandsLayoutGroup();
+    engine::Task FixButtonCommandsLayoutGroupTask();
+
+    // The backdrop behind an open chooser: closes it.
+    void TempLoopContainerButton();
+    void MicroBehaviorLogLoopInsideLoop(engine::GameObject* block);
+    void SetStartButton();
+
+    // How deep a list (a panel or a Loop's or If's child list) stands: the Loop and If blocks around it.
+    static int ListDepth(const engine::GameObject* list);
+    // Whether the object is a panel's, a Loop's or an If's child list of blocks.
+    bool IsBlockList(const engine::GameObject* list) const;
+    bool IsPanel(const engine::GameObject* object) const;
+    static bool IsBottomEdge(const engine::GameObject* object);
+    // The Loop or If block of a bottom edge, or the block itself.
+    static engine::GameObject* BlockOfInsertionPoint(engine::GameObject* insertionPoint);
+
+private:
+    engine::TaskHandle panelSwitchTask;
+    engine::Task ShowPanelAfterDelay();
+    void PlacePresetEntry(engine::GameObject* parent, const nlohmann::ordered_json& entry);
+    // The placement table of stickToContainer; false when the drop is refused for nesting.
+    bool RefuseForNesting(engine::GameObject* block, bool didComeFromContainer);
+    void ShowInsertLine(engine::GameObject* insertionPoint, bool show);
+    void PutBackWhereItWas(engine::GameObject* block);
+    void RunStickToContainerTutorialHooks(engine::GameObject* block);
+    // Every panel within its block limit (-1: none).
+    bool ProgramFitsLimits() const;
 
 private:
     std::vector<AnswerJSON> CreateAnswer(const engine::GameObject* list,

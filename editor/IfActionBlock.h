@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/UIGraphics.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -32,4 +34,22 @@ public:
     void SetIsLocked(bool value);
 
     void RemapReferences(const engine::CloneMap& map) override;
+
+    // ---- choosing the condition (IfActionBlockChooser.cpp) ----
+
+    static constexpr float kLowOnScreenY = -375;
+    static constexpr float kLowListTopOffset = -365;
+    static constexpr float kListTopOffset = 105;
+
+    // The top offset of the list's grid was changed when it opened.
+    bool needToAdjustContainer = false;
+
+    // The stage's "condition" array: which conditions may be chosen; the first shown is preset.
+    void PresetCondition(const nlohmann::ordered_json& conditions);
+    void ShowCondition(const nlohmann::ordered_json& conditions);
+    void SetCondition(int chosenConditionEnum);
+    // The tap on the condition.
+    void OpenConditionPanel();
+    // Closes the condition list.
+    void CloseLoopCounterPanel();
 };

@@ -2,7 +2,10 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+
 #include "engine/UIGraphics.h"
+
+#include <string>
 
 // The loop part of a Loop block; it sits on the same object as the block's ActionBlocksAnswer.
 // The blocks it repeats are the children of loopChildParent, in order.
@@ -26,4 +29,28 @@ public:
     void SetIsLocked(bool value);
 
     void RemapReferences(const engine::CloneMap& map) override;
+
+    // ---- choosing the count (LoopActionBlockChooser.cpp) ----
+
+    // A list whose local height is at or below this sits low on the screen; its grid then
+    // starts higher up, and goes back to the usual top offset when closed.
+    static constexpr float kLowOnScreenY = -375;
+    static constexpr float kLowListTopOffset = -540;
+    static constexpr float kListTopOffset = 105;
+
+    // Tutorial holds on closing the list.
+    bool levelOneStageEighteenLock = true;
+    bool levelTwoStageNineLock = true;
+    // The top offset of the list's grid was changed when it opened.
+    bool needToAdjustContainer = false;
+
+    // "1" ... "5", "∞" for 999.
+    static std::string LoopCountText(int count);
+    // The stage's preset count, through the same path as a choice.
+    void PresetLoopCount(int count);
+    // A choice from the list's buttons.
+    void SetLoopCount(int chosenLoopCount);
+    // The tap on the count.
+    void OpenLoopCounterPanel();
+    void CloseLoopCounterPanel();
 };

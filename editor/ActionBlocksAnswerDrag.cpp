@@ -1,0 +1,306 @@
+#include "editor/ActionBlocksAnswer.h"
+
+#include "editor/CommandManager.h"
+#include "editor/EditingGate.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorTutorial.h"
+#include "engine/Physics.h"
+#include "engine/Singleton.h"
+#include "engine/UIGeometry.h"
+#include "engine/UIScrollRect.h"
+#include "shell/AudioManager.h"
+#include "telemetry/MicroBehaviourManager.h"
+#include "tutorial/InGameTutorial.h"
+
+#include <cmath>
+
+using engine::GameObject;
+using engine::Vector2;
+using MBPanel = MicroBehaviourEnum::Panel;
+
+namespace {
+
+constexpr engine::Vector3 kDraggedTouchCentre{-230, 65, 0};
+constexpr engine::Vector3 kDraggedTouchSize{425, 10, 250};
+
+// A locked block only moves up and down, a little right of where it stood. The offsets are in
+// world units of the interface camera's plane, which holds this many canvas units per unit.
+constexpr float kCanvasUnitsPerWorldUnit = 100;
+constexpr float kLockedOffsetInPanel = 0.15f;
+constexpr float kLockedOffsetTwoLevels = 0.62f;
+constexpr float kLockedOffsetOneLevel = 0.5f;
+
+bool NameHas(const GameObject* g, const char* part) { return g && g->name.find(part) != std::string::npos; }
+bool NamesLoopOrIf(const GameObject* g) { return NameHas(g, "Loop") || NameHas(g, "If"); }
+
+void SetActive(const engine::Ref<GameObject>& object, bool active) {
+    if (GameObject* g = object.get()) g->SetActive(active);
+}
+
+MicroBehaviourManager* MicroBehaviour() { return engine::Singleton<MicroBehaviourManager>::Instance(); }
+
+void LogAcceptedDrag(bool isGetCommand, CommandActions command, MBPanel panel, int order) {
+    CommandManager* manager = CommandManager::instance;
+    MicroBehaviourManager* mb = MicroBehaviour();
+    if (!manager || !mb) return;
+    CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+    mb->AddDragCommandLog(isGetCommand, command, panel, order, &answers.main, &answers.functionOne,
+                          &answers.functionTwo);
+}
+
+}  // namespace
+
+// ---- may the block be moved ----
+
+bool ActionBlocksAnswer::CheckIsDraggable() {
+    bool allowed = CommandManager::instance && EditingGate::IsEditingOpen();
+    if (EditorTutorial::IsOn()) allowed = TutorialAllowsMoving() && allowed;
+    return allowed;
+}
+
+bool ActionBlocksAnswer::TutorialAllowsMoving() {
+    InGameTutorial* t = EditorTutorial::Get();
+    const int q = EditorTutorial::StageId();
+    const int key = EditorTutorial::LevelKey();
+    const int s = t->tutorialState;
+    bool ok = true;
+    auto only = [&](bool condition) { ok = ok && condition; };
+
+    switch (q) {
+        case 6:
+            if (s <= 3) only(commandAction == CommandActions::Collect);
+            break;
+        case 10:
+        case 79: only(false); break;
+        case 81:
+        case 184: only(s > 2); break;
+        case 105:
+        case 206: only(s > 8); break;
+        case 182: only(s > 5); break;
+        default: break;
+    }
+    if (key == 1) {
+        switch (q) {
+            case 50:
+            case 102: only(false); break;
+            case 86: only(t->levelOneStageTwoTutorialState > 2); break;
+            case 87: only(t->levelOneStageThreeTutorialState > 2); break;
+            case 97:
+                if (t->levelOneStageThirteenTutorialState == 1) {
+                    only(lastindex == 1);
+                    if (lastindex == 1) t->TempGameObjectToCheck = gameObject();
+                }
+                break;
+            case 105: only(t->levelOneStageTwentyOneTutorialState != 1); break;
+            case 119: only(t->levelOneStageThirtyFiveTutorialState > 1); break;
+            default: break;
+        }
+    } else if (key == 2) {
+        switch (q) {
+            case 156: only(t->levelOneStageTwoTutorialState > 2); break;
+            case 157: only(t->levelOneStageThreeTutorialState > 2); break;
+            case 163: only(t->levelTwoStageNineTutorialState > 3); break;
+            case 164: only(t->levelTwoStageTenTutorialState > 2); break;
+            case 182: only(false); break;
+            case 206: only(t->levelTwoStageFiftyTwoTutorialState > 7); break;
+            default: break;
+        }
+    }
+    return ok;
+}
+
+void ActionBlocksAnswer::AddMicroBehaviorOnMouseDown() {
+    if (!EditorTutorial::IsOn()) return;
+    if (EditorTutorial::StageId() == 86 && commandAction == CommandActions::Down &&
+        EditorTutorial::Get()->levelOneStageTwoTutorialState <= 3)
+        if (MicroBehaviourManager* mb = MicroBehaviour()) mb->AddTutorialLog(MicroBehaviourEnum::Tutorial::InGame_10102_1S_Get, true);
+}
+
+// ---- press ----
+
+void ActionBlocksAnswer::OnPointerDown(engine::PointerEventData& e) {
+    CommandManager* manager = CommandManager::instance;
+    GameObject* self = gameObject();
+    held_ = true;
+    taken_ = false;
+    pointerPosition_ = e.position;
+    if (!manager) return;
+
+    // 1-2. Where it stands, and the record of the taking (made whether or not it may move).
+    lastindex = self->transform.GetSiblingIndex();
+    LogAcceptedDrag(true, commandAction, static_cast<MBPanel>(manager->GetCurrentPanelInMicroBehaviorEquivalent()),
+                    manager->GetCurrentPositionInPanel(self));
+    AddMicroBehaviorOnMouseDown();
+
+    // 3.
+    if (!CheckIsDraggable()) return;
+
+    // 4. Tutorial hands.
+    if (EditorTutorial::IsOn()) {
+        InGameTutorial* t = EditorTutorial::Get();
+        int q = EditorTutorial::StageId();
+        int key = EditorTutorial::LevelKey();
+        if (q == 6 || (key == 1 && q == 86) || (key == 2 && q == 156) ||
+            (key == 1 && q == 97 && t->levelOneStageThirteenTutorialState == 1))
+            SetActive(t->levelOneTutorialHand, false);
+    }
+
+    // 5.
+    enterContainer = true;
+    firstChildContainer = false;
+    blockClick = true;
+
+    // 6. Held by its bottom-right corner, at full width, touching with a strip along its top.
+    EditorLayout::SetAnchorsAndPivotKeepingPlace(self, {1, 0});
+    EditorLayout::SetWidth(self, CommandManager::kBlockWidthRoot);
+    if (auto* volume = GetComponent<engine::Collider>()) {
+        volume->center = kDraggedTouchCentre;
+        volume->size = kDraggedTouchSize;
+    }
+
+    // 7. Out of its list, drawn above the panels.
+    GameObject* parent = self->parent();
+    lastChildIndex = lastindex;
+    lastParent = parent;
+    manager->lastHitCommands.reset();
+    if (GameObject* palette = manager->buttonsContainer.get()) EditorLayout::ReparentKeepingScreenPlace(self, palette);
+    taken_ = true;
+
+    // 8. The fixed horizontal place of a locked block.
+    float offset = 0;
+    const GameObject* fourUp = parent;
+    for (int i = 0; i < 3 && fourUp; ++i) fourUp = fourUp->parent();
+    if (manager->IsPanel(parent)) offset = kLockedOffsetInPanel;
+    else if (NamesLoopOrIf(fourUp)) offset = kLockedOffsetTwoLevels;
+    else if (NamesLoopOrIf(parent)) offset = kLockedOffsetOneLevel;
+    originalXPosInMainPanel = EditorLayout::ScreenPivot(self).x +
+                              offset * kCanvasUnitsPerWorldUnit * engine::UI::ScaleFactor(self);
+
+    // 9.
+    FollowPointer(e.position);
+    if (isLocked) AdjustTubeLock(BlockParent::RootParent);
+
+    // 10.
+    if (auto* audio = engine::Singleton<AudioManager>::Instance()) audio->PlayClickCommand();
+}
+
+void ActionBlocksAnswer::FollowPointer(Vector2 screen) {
+    if (isLocked) screen.x = originalXPosInMainPanel;
+    EditorLayout::SetScreenPivot(gameObject(), screen);
+}
+
+// ---- drag ----
+
+void ActionBlocksAnswer::OnDrag(engine::PointerEventData& e) { pointerPosition_ = e.position; }
+
+void ActionBlocksAnswer::Update() {
+    if (!held_ || !blockClick || !CheckIsDraggable()) return;
+    dragging = true;
+    if (CommandManager::instance) CommandManager::instance->isAnyCommandDragging = true;
+}
+
+void ActionBlocksAnswer::FixedUpdate() {
+    if (blockClick && dragging) FollowPointer(pointerPosition_);
+}
+
+// ---- release ----
+
+void ActionBlocksAnswer::PutBack() {
+    CommandManager* manager = CommandManager::instance;
+    GameObject* self = gameObject();
+    GameObject* home = lastParent.get();
+    if (!manager || !home) return;
+    self->transform.SetParent(&home->transform, false);
+    self->transform.SetSiblingIndex(std::min(lastChildIndex, home->transform.childCount() - 1));
+    manager->ResetCommandToOldPosition(self);
+}
+
+void ActionBlocksAnswer::OnPointerUp(engine::PointerEventData& e) {
+    CommandManager* manager = CommandManager::instance;
+    held_ = false;
+    pointerPosition_ = e.position;
+    bool wasTaken = taken_;
+    taken_ = false;
+    // 1.
+    dragging = false;
+    blockClick = false;
+    if (!manager) return;
+    manager->isAnyCommandDragging = false;
+    if (!wasTaken) return;  // the press did not take it: nothing to drop
+
+    GameObject* self = gameObject();
+    if (!CheckIsDraggable()) {
+        // 2. The editor closed while the block was held: it goes back where it was rather than
+        // staying outside every panel.
+        PutBack();
+        return;
+    }
+
+    if (enterContainer || firstChildContainer) {
+        // 3.
+        manager->stickToContainer(self, true, lastindex);
+    } else if (isLocked) {
+        // 4.
+        PutBack();
+    } else if (!IsLoopOrIf(commandAction)) {
+        // 5. Thrown away.
+        self->transform.SetParent(nullptr, false);
+        manager->FindAndAddCommandLimit(commandAction);
+        GameObject::Destroy(self);
+        LogAcceptedDrag(false, commandAction, MBPanel::NotInPanel, 0);
+    } else {
+        // 6. A Loop or If thrown away keeps its locked blocks in the panel.
+        CommandActions command = commandAction;
+        manager->CheckForLockedBlock(self, true);
+        manager->FindAndAddCommandLimit(command);
+    }
+
+    // 7.
+    manager->RemoveInsertLine();
+    manager->HideFirstBarLine();
+    manager->lastHitCommands.reset();
+    manager->SetStartButton();
+    if (InGameTutorial* t = EditorTutorial::Get()) t->UpdateTutorialState();
+    if (auto* audio = engine::Singleton<AudioManager>::Instance()) audio->PlayReleaseCommand();
+}
+
+// ---- panel areas ----
+
+void ActionBlocksAnswer::OnTriggerEnter(engine::Collider& other) {
+    CommandManager* manager = CommandManager::instance;
+    GameObject* touched = other.gameObject();
+    if (!dragging || !manager || !touched) return;
+    if (other.layer() != CommandManager::kPanelAreaLayer && other.layer() != CommandManager::kPlacedBlockLayer)
+        return;
+    // What the dragged block carries along is never a place to drop it.
+    if (EditorLayout::IsSelfOrDescendant(touched, gameObject())) return;
+
+    if (NameHas(touched, "CommandsParent")) {
+        enterContainer = true;
+    } else if (NameHas(touched, "1stChildCollider")) {
+        firstChildContainer = true;
+        engine::ScrollRect* scroll = manager->GetCurrentScrollRect();
+        float v = scroll ? scroll->verticalNormalizedPosition() : 1.0f;
+        if (std::fabs(v - 1.0f) < 0.01f || std::fabs(v) < 0.01f) manager->ShowFirstBarLine();
+        manager->RemoveInsertLine();
+    } else if (GameObject* parent = touched->parent();
+               NameHas(parent, "CommandsParent") || NameHas(parent, "Loop") || NameHas(parent, "If")) {
+        manager->InsertObjectInTheMiddle(touched);
+    }
+}
+
+void ActionBlocksAnswer::OnTriggerExit(engine::Collider& other) {
+    CommandManager* manager = CommandManager::instance;
+    GameObject* touched = other.gameObject();
+    if (!dragging || !manager || !touched) return;
+    if (other.layer() != CommandManager::kPanelAreaLayer && other.layer() != CommandManager::kPlacedBlockLayer)
+        return;
+    if (EditorLayout::IsSelfOrDescendant(touched, gameObject())) return;
+    if (NameHas(touched, "CommandsParent")) {
+        enterContainer = false;
+        manager->UpdateLastHitCommands(nullptr);
+    } else if (NameHas(touched, "1stChildCollider")) {
+        firstChildContainer = false;
+        manager->HideFirstBarLine();
+    }
+}

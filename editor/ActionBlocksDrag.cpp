@@ -1,0 +1,479 @@
+#include "editor/ActionBlocks.h"
+
+#include "editor/ActionBlocksAnswer.h"
+#include "editor/CommandManager.h"
+#include "editor/EditingGate.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorTelemetry.h"
+#include "editor/EditorTutorial.h"
+#include "engine/Physics.h"
+#include "engine/Singleton.h"
+#include "engine/Time.h"
+#include "shell/AudioManager.h"
+#include "telemetry/LogableClass.h"
+#include "telemetry/PLLogManager.h"
+#include "tutorial/InGameTutorial.h"
+
+using engine::GameObject;
+using engine::Vector2;
+using Reason = MicroBehaviourEnum::RejectedReason;
+using MBPanel = MicroBehaviourEnum::Panel;
+using Tip = MicroBehaviourEnum::Tutorial;
+
+namespace {
+
+// The copy follows the finger by its bottom-right corner; its touch volume is a thin strip
+// along its top.
+constexpr engine::Vector3 kDraggedTouchCentre{-230, 65, 0};
+constexpr engine::Vector3 kDraggedTouchSize{425, 10, 250};
+
+MicroBehaviourManager* MicroBehaviour() { return engine::Singleton<MicroBehaviourManager>::Instance(); }
+
+void SetActive(const engine::Ref<GameObject>& object, bool active) {
+    if (GameObject* g = object.get()) g->SetActive(active);
+}
+
+bool NameHas(const GameObject* g, const char* part) { return g && g->name.find(part) != std::string::npos; }
+
+// "Inside a loop block": the touched object is a Loop block, or stands in a Loop's list and is
+// not a Loop's bottom edge.
+bool InsideLoopBlock(const GameObject* touched) {
+    if (!touched) return false;
+    if (NameHas(touched, "Loop")) return true;
+    return NameHas(touched->parent(), "Loop") && !NameHas(touched, "BottomCollider");
+}
+
+bool IsBlockOf(const GameObject* g, CommandActions command) {
+    const auto* answer = g ? g->GetComponent<ActionBlocksAnswer>() : nullptr;
+    return answer && answer->commandAction == command;
+}
+
+int MainCount() { return CommandManager::instance ? CommandManager::instance->entireListCommandCount : 0; }
+
+}  // namespace
+
+// ---- may the block be taken ----
+
+bool ActionBlocks::CheckIsDraggable() {
+    CommandManager* manager = CommandManager::instance;
+    bool allowed = manager && countLimit != 0 && EditingGate::IsEditingOpen();
+    if (manager && (manager->isFunctionOneOpen || manager->isFunctionTwoOpen) && IsFunctionCall(commandAction))
+        allowed = false;
+    if (EditorTutorial::IsOn()) {
+        allowed = TutorialAllowsTaking() && allowed;
+        rejectedReason = countLimit == 0 ? Reason::UsedUp : (allowed ? Reason::None : Reason::Tutorial_Get);
+    } else {
+        rejectedReason = countLimit == 0 ? Reason::UsedUp : Reason::None;
+    }
+    return allowed;
+}
+
+bool ActionBlocks::TutorialAllowsTaking() {
+    InGameTutorial* t = EditorTutorial::Get();
+    const int question = EditorTutorial::StageId();
+    const int key = EditorTutorial::LevelKey();
+    const int s = t->tutorialState;
+    const int n = MainCount();
+    const CommandActions c = commandAction;
+    using A = CommandActions;
+    bool ok = true;
+    auto only = [&](bool condition) { ok = ok && condition; };
+    auto showTempLoop = [&] {
+        if (ok) SetActive(t->TempLoopForTutorial, true);
+    };
+
+    switch (question) {
+        case 1:
+        case 8:
+        case 88: only(s > 3); break;
+        case 11:
+            if (s == 1) only(c == A::Loop);
+            else if (s == 2) only(c == A::Forward);
+            break;
+        case 79: only(s < 4 && c == A::RotateLeft); break;
+        case 81:
+        case 184: only(s > 2); break;
+        case 105:
+            if (s < 3) only(c == A::Loop);
+            else if (s == 3) only(c == A::RotateRight);
+            else only(s > 8);
+            break;
+        case 182:
+            if (s == 3) only(c == A::RotateLeft);
+            break;
+        case 206:
+            if (s < 4) only(c == A::FunctionOne);
+            else if (s == 5) only(false);
+            else if (s == 7) only(c == A::FunctionOne);
+            break;
+        default: break;
+    }
+
+    if (key == 1) {
+        switch (question) {
+            case 50: only(c == A::Up && n != 2); break;
+            case 86: only(t->levelOneStageTwoTutorialState > 3); break;
+            case 87:
+                if (t->levelOneStageThreeTutorialState == 1) only(c == A::Up);
+                else if (t->levelOneStageThreeTutorialState == 2) only(false);
+                break;
+            case 105:
+                if (t->levelOneStageTwentyOneTutorialState == 1) {
+                    if (n == 0) only(c == A::Loop);
+                    else if (n == 1) {
+                        only(c == A::RotateRight);
+                        showTempLoop();
+                    }
+                }
+                break;
+            case 119:
+                if (t->levelOneStageThirtyFiveTutorialState <= 1) {
+                    only(c == A::Loop);
+                    if (n == 1) showTempLoop();
+                }
+                break;
+            default: break;
+        }
+    } else if (key == 2) {
+        switch (question) {
+            case 155: only(c == A::Forward && n != 2); break;
+            case 156: only(t->levelOneStageTwoTutorialState > 3); break;
+            case 157:
+                if (t->levelOneStageThreeTutorialState == 1) only(n == 0 ? c == A::RotateLeft : c == A::Forward);
+                else if (t->levelOneStageThreeTutorialState == 2) only(false);
+                break;
+            case 164:
+                if (t->levelTwoStageTenTutorialState <= 2) {
+                    if (n == 0) only(c == A::Loop);
+                    else if (n == 1) {
+                        only(c == A::Forward);
+                        showTempLoop();
+                    } else if (n == 2) only(c == A::Forward);
+                }
+                break;
+            case 181:
+                if (t->levelOneStageThirtyFiveTutorialState <= 1) {
+                    only(c == A::Loop);
+                    if (n == 1) showTempLoop();
+                }
+                break;
+            case 182:
+                Quorvane::LogableClass::QVLOG_Normal("InGameTutorial.instance.GetLevelTwoStageTwentyEightState () :: " +
+                                                         std::to_string(t->GetLevelTwoStageTwentyEightState()),
+                                                     Log::Category::General);
+                only(t->levelTwoStageTwentyEightTutorialState == 3 && c == A::RotateLeft);
+                break;
+            case 206:
+                if (t->levelTwoStageFiftyTwoTutorialState < 9) only(c == A::FunctionOne);
+                break;
+            default: break;
+        }
+    }
+    return ok;
+}
+
+void ActionBlocks::MicroBehaviorLogGetCommand() {
+    CommandManager* manager = CommandManager::instance;
+    MicroBehaviourManager* mb = MicroBehaviour();
+    if (!manager || !mb) return;
+    CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+    if (rejectedReason == Reason::UsedUp || rejectedReason == Reason::Tutorial_Get) {
+        mb->AddDragCommandLog(true, commandAction, rejectedReason, MBPanel::NotInPanel, 0, MBPanel::NotInPanel, 0,
+                              &answers.main, &answers.functionOne, &answers.functionTwo);
+        return;
+    }
+    mb->AddDragCommandLog(true, commandAction, MBPanel::NotInPanel, 0, &answers.main, &answers.functionOne,
+                          &answers.functionTwo);
+    if (!EditorTutorial::IsOn() || commandAction != CommandActions::Up) return;
+    InGameTutorial* t = EditorTutorial::Get();
+    bool empty = MainCount() == 0;
+    int question = EditorTutorial::StageId();
+    if (question == 50 && t->levelOneStageOneTutorialState == 1)
+        mb->AddTutorialLog(empty ? Tip::InGame_10101_1N_Get : Tip::InGame_10101_2N_Get, true);
+    else if (question == 87 && t->levelOneStageThreeTutorialState == 1)
+        mb->AddTutorialLog(empty ? Tip::InGame_10103_1N_Get : Tip::InGame_10103_2N_Get, true);
+}
+
+// ---- press ----
+
+void ActionBlocks::OnPointerDown(engine::PointerEventData& e) {
+    held_ = true;
+    pointerPosition_ = e.position;
+    bool allowed = CheckIsDraggable();
+    MicroBehaviorLogGetCommand();
+    if (!allowed) return;
+    CommandManager* manager = CommandManager::instance;
+
+    // Tutorial hands and highlights go away once the learner takes a block.
+    if (EditorTutorial::IsOn()) {
+        InGameTutorial* t = EditorTutorial::Get();
+        int q = EditorTutorial::StageId();
+        int key = EditorTutorial::LevelKey();
+        int s = t->tutorialState;
+        if ((key == 1 && (q == 50 || q == 87)) || (key == 2 && (q == 155 || q == 157)))
+            SetActive(t->levelOneTutorialHand, false);
+        bool hideHighlight = q == 11 || q == 105 || ((q == 79 || q == 182) && s == 3) || (q == 206 && s == 7) ||
+                             (key == 1 && (q == 42 || q == 105 || q == 119)) ||
+                             (key == 2 && (q == 164 || q == 181 || q == 182)) ||
+                             (key == 2 && q == 206 && t->levelTwoStageFiftyTwoTutorialState == 8);
+        if (hideHighlight) SetActive(t->levelTwentyOneObject, false);
+        if ((q == 11 && s == 2) || (q == 105 && s == 3)) SetActive(t->TempLoopForTutorial, true);
+        if (q == 206 && s == 3) {
+            if (manager) manager->FunctionOneCommand();
+            t->Tut_3_06_02();
+            return;
+        }
+    }
+
+    mouseDownPos = {e.position.x, e.position.y, 0};
+
+    bool tutorialHoldsCopy = EditorTutorial::IsOn() && EditorTutorial::StageId() == 206 &&
+                             EditorTutorial::LevelKey() == 2 &&
+                             EditorTutorial::Get()->levelTwoStageFiftyTwoTutorialState <= 3;
+    GameObject* prefab = dragBlockPrefab.get();
+    GameObject* self = gameObject();
+    if (!tutorialHoldsCopy && prefab && self->parent()) {
+        GameObject* copy = GameObject::Instantiate(prefab, self->parent());
+        copy->name = prefab->name + "(Clone)";
+        copy->transform.localRotation = engine::Quaternion::identity();
+        EditorLayout::SetAnchorsAndPivot(copy, {1, 0});
+        EditorLayout::SetLocalPosition(copy, EditorLayout::GetLocalPosition(self));
+        if (auto* answer = copy->GetComponent<ActionBlocksAnswer>()) answer->dragging = true;
+        if (auto* volume = copy->GetComponent<engine::Collider>()) {
+            volume->center = kDraggedTouchCentre;
+            volume->size = kDraggedTouchSize;
+        }
+        createdObject = copy;
+    }
+
+    if (auto* audio = engine::Singleton<AudioManager>::Instance()) audio->PlayClickCommand();
+    if (manager) manager->lastHitCommands.reset();
+}
+
+// ---- drag ----
+
+void ActionBlocks::OnDrag(engine::PointerEventData& e) { pointerPosition_ = e.position; }
+
+void ActionBlocks::Update() {
+    if (held_) OnHeld();
+}
+
+void ActionBlocks::OnHeld() {
+    if (!CheckIsDraggable()) return;
+    dragging = true;
+    if (CommandManager::instance) CommandManager::instance->isAnyCommandDragging = true;
+}
+
+void ActionBlocks::FixedUpdate() {
+    if (!dragging) return;
+    timeClicked += engine::Time::fixedDeltaTime();
+    if (IsFunctionCall(commandAction) && timeClicked <= kTapTime) {
+        isCreateByClick = true;
+        return;
+    }
+    isCreateByClick = false;
+    GameObject* copy = createdObject.get();
+    if (!copy) return;
+    if (pointerPosition_.x != mouseDownPos.x || pointerPosition_.y != mouseDownPos.y)
+        EditorLayout::SetScreenPivot(copy, pointerPosition_);
+}
+
+// ---- release ----
+
+void ActionBlocks::OnPointerUp(engine::PointerEventData& e) {
+    held_ = false;
+    pointerPosition_ = e.position;
+    Release();
+}
+
+void ActionBlocks::DiscardCopy() {
+    if (GameObject* copy = createdObject.get()) GameObject::Destroy(copy);
+    createdObject.reset();
+}
+
+void ActionBlocks::PutCreatedObjectInContainer() {
+    CommandManager* manager = CommandManager::instance;
+    GameObject* copy = createdObject.get();
+    if (!manager || !copy) return;
+    manager->stickToContainer(copy, false, 0);
+    manager->RemoveInsertLine();
+}
+
+void ActionBlocks::OpenFunctionPanelByTap() {
+    CommandManager* manager = CommandManager::instance;
+    if (!manager) return;
+    auto* tracker = engine::Singleton<PLLogManager>::Instance();
+    if (commandAction == CommandActions::FunctionTwo) {
+        if (tracker)
+            tracker->LogEvent("tap_game_function_open", "panel_type",
+                              EditorTelemetry::PanelTypeName(PanelType::FunctionTwo));
+        manager->FunctionTwoCommand();
+    } else if (commandAction == CommandActions::FunctionOne) {
+        if (tracker)
+            tracker->LogEvent("tap_game_function_open", "panel_type",
+                              EditorTelemetry::PanelTypeName(PanelType::FunctionOne));
+        manager->FunctionOneCommand();
+    }
+}
+
+bool ActionBlocks::TutorialFunctionTap() {
+    if (!EditorTutorial::IsOn() || EditorTutorial::StageId() != 206) return false;
+    InGameTutorial* t = EditorTutorial::Get();
+    bool refused = false;
+    if (EditorTutorial::LevelKey() == 2) {
+        if (t->levelTwoStageFiftyTwoTutorialState == 3) {
+            t->levelTwoStageFiftyTwoTutorialState = 4;
+            t->LevelTwoStageFiftyTwo();
+        } else if (t->levelTwoStageFiftyTwoTutorialState == 8) {
+            DiscardCopy();
+            t->LevelTwoStageFiftyTwo();
+            refused = true;
+        }
+    }
+    if (!refused && t->tutorialState == 7) {
+        DiscardCopy();
+        refused = true;
+    }
+    if (!refused) return false;
+    isCreateByClick = false;
+    dragging = false;
+    if (CommandManager::instance) CommandManager::instance->isAnyCommandDragging = false;
+    return true;
+}
+
+void ActionBlocks::ShowTutorialStepAgainAfterThrow() {
+    if (!EditorTutorial::IsOn()) return;
+    InGameTutorial* t = EditorTutorial::Get();
+    int q = EditorTutorial::StageId();
+    int s = t->tutorialState;
+    if (q == 11 && s <= 2) t->Tut_1_07_03();
+    else if (q == 79 && s == 3) t->Tut_1_08_01();
+    else if ((q == 105 && (s == 2 || s == 3)) || (q == 182 && s == 3)) t->Tut_2_05_02();
+    else if (q == 206 && s == 7) t->Tut_3_06_02();
+
+    if (commandAction != CommandActions::Up) return;
+    MicroBehaviourManager* mb = MicroBehaviour();
+    if (!mb) return;
+    bool empty = MainCount() == 0;
+    if (q == 50 && t->levelOneStageOneTutorialState == 1)
+        mb->AddTutorialLog(empty ? Tip::InGame_10101_1N_Throw : Tip::InGame_10101_2N_Throw, true);
+    else if (q == 87 && t->levelOneStageThreeTutorialState == 1)
+        mb->AddTutorialLog(empty ? Tip::InGame_10103_1N_Throw : Tip::InGame_10103_2N_Throw, true);
+}
+
+void ActionBlocks::Release() {
+    CommandManager* manager = CommandManager::instance;
+    if (!manager) return;
+    if (!CheckIsDraggable()) {
+        // The editor closed while the block was held (a run, a panel or the tutorial's text came
+        // up): nothing is placed, and the copy must not stay behind on the screen.
+        if (createdObject || dragging) {
+            DiscardCopy();
+            dragging = false;
+            timeClicked = 0;
+            isCreateByClick = false;
+            manager->isAnyCommandDragging = false;
+        }
+        return;
+    }
+
+    GameObject* copy = createdObject.get();
+    if (copy) {
+        // 1. The copy is dropped.
+        if (auto* tracker = engine::Singleton<PLLogManager>::Instance())
+            tracker->LogEvent("tap_game_dragged_cmd", "cmd_type", EditorTelemetry::CmdTypeName(commandAction));
+
+        InGameTutorial* t = EditorTutorial::IsOn() ? EditorTutorial::Get() : nullptr;
+        const int q = EditorTutorial::StageId();
+        const int key = EditorTutorial::LevelKey();
+        const int s = t ? t->tutorialState : 0;
+        const int n = MainCount();
+        if (t && n == 0 &&
+            ((q == 11 && s == 1) || (q == 105 && s == 2) || (key == 1 && (q == 105 || q == 119)) ||
+             (key == 2 && (q == 164 || q == 181))))
+            t->TempLoopForTutorial = copy;
+
+        auto* copyAnswer = copy->GetComponent<ActionBlocksAnswer>();
+        if (copyAnswer) copyAnswer->dragging = false;
+
+        bool overPanel = copyAnswer && (copyAnswer->enterContainer || copyAnswer->firstChildContainer);
+        if (overPanel) {
+            GameObject* touched = manager->lastHitCommands.get();
+            // The scripts' required targets.
+            if (t) {
+                bool needLoop = (q == 11 && s == 2) || (q == 105 && s == 3);
+                bool needIf = (q == 79 && s == 3) || (q == 182 && s == 3);
+                bool missed = (needLoop && !IsBlockOf(touched, CommandActions::Loop)) ||
+                              (needIf && !IsBlockOf(touched, CommandActions::If));
+                if (missed) {
+                    DiscardCopy();
+                    manager->HideFirstBarLine();
+                    manager->RemoveInsertLine();
+                    if (q == 11 || q == 105) SetActive(t->TempLoopForTutorial, false);
+                    if (q == 11) t->Tut_1_07_03();
+                    else if (q == 105) t->Tut_2_05_02();
+                    else if (q == 79) t->Tut_1_08_01();
+                    else t->Tut_3_04_01();
+                    dragging = false;
+                    timeClicked = 0;
+                    manager->isAnyCommandDragging = false;
+                    return;
+                }
+            }
+            bool mustBeInLoop = t && ((key == 1 && q == 105 && n == 1 && t->levelOneStageTwentyOneTutorialState == 1) ||
+                                      (key == 2 && q == 164 &&
+                                       ((n == 1 && t->levelTwoStageTenTutorialState == 1) ||
+                                        (n == 2 && t->levelTwoStageTenTutorialState == 2))) ||
+                                      (((key == 1 && q == 119) || (key == 2 && q == 181)) && n == 1 &&
+                                       t->levelOneStageThirtyFiveTutorialState == 1));
+            bool mustBeOnIf = t && key == 2 && q == 182 && n == 3;
+            bool refused = (mustBeInLoop && !InsideLoopBlock(touched)) || (mustBeOnIf && !NameHas(touched, "If"));
+            if (refused) {
+                DiscardCopy();
+                manager->RemoveInsertLine();
+                manager->HideFirstBarLine();
+                if (MicroBehaviourManager* mb = MicroBehaviour()) {
+                    CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+                    int rejectedOrder = touched ? manager->GetCurrentPositionInPanel(touched) + 1 : 0;
+                    mb->AddDragCommandLog(false, commandAction, Reason::Tutorial_Put,
+                                          touched ? MBPanel::Main : MBPanel::NotInPanel, 0, MBPanel::NotInPanel,
+                                          rejectedOrder, &answers.main, &answers.functionOne, &answers.functionTwo);
+                }
+            } else {
+                PutCreatedObjectInContainer();
+                if (commandAction != CommandActions::FunctionOne) SetCountLimit(countLimit - 1);
+            }
+        } else if (isCreateByClick) {
+            // A tap on a function block opens its panel; the copy goes.
+            if (TutorialFunctionTap()) return;
+            OpenFunctionPanelByTap();
+            DiscardCopy();
+        } else {
+            // Thrown away.
+            if (MicroBehaviourManager* mb = MicroBehaviour()) {
+                CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+                mb->AddDragCommandLog(false, commandAction, MBPanel::NotInPanel, 0, &answers.main,
+                                      &answers.functionOne, &answers.functionTwo);
+            }
+            DiscardCopy();
+            manager->RemoveInsertLine();
+            manager->HideFirstBarLine();
+            ShowTutorialStepAgainAfterThrow();
+        }
+        createdObject.reset();
+    } else if (isCreateByClick) {
+        // 2. A tap without a copy (the tutorial held it back).
+        if (TutorialFunctionTap()) return;
+        OpenFunctionPanelByTap();
+    }
+
+    // 3. The drag ends.
+    dragging = false;
+    timeClicked = 0;
+    manager->RemoveInsertLine();
+    manager->isAnyCommandDragging = false;
+    manager->lastHitCommands.reset();
+    manager->SetStartButton();
+    if (InGameTutorial* t = EditorTutorial::Get()) t->UpdateTutorialState();
+    if (auto* audio = engine::Singleton<AudioManager>::Instance()) audio->PlayReleaseCommand();
+}

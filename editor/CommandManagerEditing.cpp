@@ -1,0 +1,824 @@
+#include "editor/CommandManager.h"
+
+#include "collab/MultiplayerManager.h"
+#include "core/GameDataCtx.h"
+#include "core/MapDataInfo.h"
+#include "core/PlayerController.h"
+#include "config/GameDataConstant.h"
+#include "editor/ActionBlocks.h"
+#include "editor/ActionBlocksAnswer.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorTelemetry.h"
+#include "editor/EditorTutorial.h"
+#include "editor/IfActionBlock.h"
+#include "editor/LoopActionBlock.h"
+#include "engine/Animator.h"
+#include "engine/Physics.h"
+#include "engine/Singleton.h"
+#include "engine/UIGraphics.h"
+#include "engine/UILayout.h"
+#include "engine/UIScrollRect.h"
+#include "telemetry/LogableClass.h"
+#include "telemetry/MicroBehaviourManager.h"
+#include "telemetry/PLLogManager.h"
+#include "tutorial/InGameTutorial.h"
+
+#include <algorithm>
+#include <string>
+
+using engine::GameObject;
+using engine::Ref;
+using Quorvane::LogableClass;
+using MBPanel = MicroBehaviourEnum::Panel;
+
+namespace {
+
+bool NameHas(const GameObject* g, const char* part) { return g && g->name.find(part) != std::string::npos; }
+
+engine::Color ToColor(const RGBColor& c) { return engine::Color(c.r, c.g, c.b, 1.0f); }
+
+void SetLabel(const Ref<engine::Label>& label, const std::string& text) {
+    if (engine::Label* l = label.get()) l->text = text;
+}
+
+void SetLabelColor(const Ref<engine::Label>& label, const RGBColor& color) {
+    if (engine::Label* l = label.get()) l->color = ToColor(color);
+}
+
+void SetActive(const Ref<GameObject>& object, bool active) {
+    if (GameObject* g = object.get()) g->SetActive(active);
+}
+
+ActionBlocksAnswer* AnswerOf(const GameObject* g) { return g ? g->GetComponent<ActionBlocksAnswer>() : nullptr; }
+
+float WidthOfLevel(int level) {
+    if (level >= 2) return CommandManager::kBlockWidthTwoLoopOrIf;
+    if (level == 1) return CommandManager::kBlockWidthOneLoopOrIf;
+    return CommandManager::kBlockWidthRoot;
+}
+
+// The nesting level a block of this width stands at.
+int LevelOfWidth(float width) {
+    if (width >= (CommandManager::kBlockWidthRoot + CommandManager::kBlockWidthOneLoopOrIf) / 2) return 0;
+    if (width >= (CommandManager::kBlockWidthOneLoopOrIf + CommandManager::kBlockWidthTwoLoopOrIf) / 2) return 1;
+    return 2;
+}
+
+void SetTouchVolume(GameObject* block, engine::Vector3 centre) {
+    if (auto* c = block->GetComponent<engine::Collider>()) {
+        c->center = centre;
+        c->size = CommandManager::kBlockTouchSize;
+    }
+}
+
+// Whether a Loop or If stands anywhere inside the block.
+bool HoldsLoopOrIf(const GameObject* block) {
+    const GameObject* list = CommandManager::GetChildList(block);
+    for (const ActionBlocksAnswer* child : CommandManager::GetBlocks(list)) {
+        if (IsLoopOrIf(child->commandAction)) return true;
+        if (HoldsLoopOrIf(child->gameObject())) return true;
+    }
+    return false;
+}
+
+bool ReadJsonBool(const nlohmann::ordered_json& entry, const char* key) {
+    if (!entry.is_object()) return false;
+    auto it = entry.find(key);
+    if (it == entry.end()) return false;
+    if (it->is_boolean()) return it->get<bool>();
+    if (it->is_number()) return it->get<double>() != 0;
+    return false;
+}
+
+const nlohmann::ordered_json& ReadJsonArray(const nlohmann::ordered_json& entry, const char* key) {
+    static const nlohmann::ordered_json empty = nlohmann::ordered_json::array();
+    if (!entry.is_object()) return empty;
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_array() ? *it : empty;
+}
+
+MicroBehaviourManager* MicroBehaviour() { return engine::Singleton<MicroBehaviourManager>::Instance(); }
+
+}  // namespace
+
+// ---- queries ----
+
+CommandManager::PanelAnswers CommandManager::GetAllAnswers() const {
+    return {GetAnswerJson(Panel::MainPanel), GetAnswerJson(Panel::FunctionOne), GetAnswerJson(Panel::FunctionTwo)};
+}
+
+GameObject* CommandManager::GetCurrentPanel() const {
+    if (GameObject* open = currentMainPanel.get()) return open;
+    return mainPanel.get();
+}
+
+engine::ScrollRect* CommandManager::GetScrollRectOf(const GameObject* panel) const {
+    if (!panel) return nullptr;
+    if (panel == functionOne.get()) return functionOneScrollRect.get();
+    if (panel == functionTwo.get()) return functionTwoScrollRect.get();
+    if (panel == mainPanel.get()) return mainPanelScrollRect.get();
+    return nullptr;
+}
+
+engine::ScrollRect* CommandManager::GetCurrentScrollRect() const { return GetScrollRectOf(GetCurrentPanel()); }
+
+int CommandManager::ListDepth(const GameObject* list) {
+    int depth = 0;
+    for (const GameObject* g = list ? list->parent() : nullptr; g; g = g->parent())
+        if (GetChildList(g)) ++depth;
+    return depth;
+}
+
+bool CommandManager::IsPanel(const GameObject* object) const {
+    return object && (object == mainPanel.get() || object == functionOne.get() || object == functionTwo.get());
+}
+
+bool CommandManager::IsBlockList(const GameObject* list) const {
+    if (!list) return false;
+    if (IsPanel(list)) return true;
+    return list->parent() && GetChildList(list->parent()) == list;
+}
+
+bool CommandManager::IsBottomEdge(const GameObject* object) { return NameHas(object, "BottomCollider"); }
+
+GameObject* CommandManager::BlockOfInsertionPoint(GameObject* insertionPoint) {
+    if (insertionPoint && IsBottomEdge(insertionPoint)) return insertionPoint->parent();
+    return insertionPoint;
+}
+
+// ---- start of a stage ----
+
+void CommandManager::InitCommandManager() {
+    ResetResultTrials();
+    if (GameObject* palette = buttonsContainer.get())
+        for (const auto& child : palette->children())
+            if (child->GetComponent<ActionBlocks>()) child->SetActive(false);
+    currentMainPanel = mainPanel;
+    isFunctionOneOpen = isFunctionTwoOpen = false;
+    SetActive(mainPanelView, true);
+    SetActive(functionOnePanelView, false);
+    SetActive(functionTwoPanelView, false);
+    if (!GameDataCtx::isSinglePlayer) {
+        for (auto& robot : playerControllers) {
+            PlayerController* p = robot.get();
+            if (!p) continue;
+            engine::Collider* volume = p->playerCollider.get();
+            if (!volume) volume = p->GetComponent<engine::Collider>();
+            if (volume) volume->SetEnabled(true);
+        }
+    } else {
+        SetActive(readyButton, false);
+    }
+    for (engine::ScrollRect* scroll : {mainPanelScrollRect.get(), functionOneScrollRect.get(), functionTwoScrollRect.get()})
+        if (scroll) scroll->SetVerticalNormalizedPosition(1);
+}
+
+// ---- placing a dropped block ----
+
+bool CommandManager::RefuseForNesting(GameObject* block, bool didComeFromContainer) {
+    GameObject* h = lastHitCommands.get();
+    const char* refusal = nullptr;
+    // A Loop or If that holds one may not go below the top level either: its inner one would
+    // end up deeper than two levels.
+    bool holdsNested = HoldsLoopOrIf(block);
+    if (GetChildList(h)) {
+        // Onto a Loop's or If's header: the block would stand first inside it.
+        int level = ListDepth(h->parent()) + 1;
+        if (level >= 2 || (holdsNested && level >= 1)) refusal = "only 2 loops allowed 1";
+    } else {
+        GameObject* list = IsBottomEdge(h) && h->parent() ? h->parent()->parent() : h->parent();
+        int level = ListDepth(list);
+        if (level >= 2 || (holdsNested && level >= 1)) refusal = "only 2 loops allowed 2";
+    }
+    if (!refusal) return false;
+
+    LogableClass::QVLOG_Normal(refusal, Log::Category::General);
+    auto* answer = AnswerOf(block);
+    CommandActions command = answer->commandAction;
+    MicroBehaviorLogLoopInsideLoop(block);
+    if (didComeFromContainer && IsBlockList(answer->lastParent.get())) {
+        // A block moved within the panels goes back where it was, with what it holds: destroying
+        // it would lose its contents and their palette counts.
+        PutBackWhereItWas(block);
+    } else {
+        GameObject::Destroy(block);
+        FindAndAddCommandLimit(command);
+    }
+    HideFirstBarLine();
+    return true;
+}
+
+void CommandManager::PutBackWhereItWas(GameObject* block) {
+    auto* answer = AnswerOf(block);
+    GameObject* home = answer ? answer->lastParent.get() : nullptr;
+    if (!home) home = GetCurrentPanel();
+    if (!home) return;
+    block->transform.SetParent(&home->transform, false);
+    int index = std::clamp(answer ? answer->lastChildIndex : 0, 0, home->transform.childCount() - 1);
+    block->transform.SetSiblingIndex(index);
+    ResetCommandToOldPosition(block);
+}
+
+void CommandManager::stickToContainer(GameObject* block, bool didComeFromContainer, int lastIndex) {
+    auto* answer = AnswerOf(block);
+    GameObject* open = GetCurrentPanel();
+    if (!answer || !open) return;
+
+    // Only a point of the open panel, outside the dragged block, can take the block.
+    GameObject* h = lastHitCommands.get();
+    if (h && (!EditorLayout::IsSelfOrDescendant(h, open) || EditorLayout::IsSelfOrDescendant(h, block))) {
+        h = nullptr;
+        lastHitCommands.reset();
+    }
+
+    // 1. Nesting.
+    if (IsLoopOrIf(answer->commandAction) && h && RefuseForNesting(block, didComeFromContainer)) return;
+
+    // 2. The list, the position and the level.
+    GameObject* list = open;
+    int index = 0;
+    int level = 0;
+    float width = -1;  // unchanged
+    if (!h) {
+        index = didComeFromContainer ? lastIndex : open->transform.childCount();
+    } else if (GameObject* inner = GetChildList(h)) {
+        list = inner;
+        index = 0;
+        level = std::min(ListDepth(list), 2);
+        width = WidthOfLevel(level);
+    } else if (IsBottomEdge(h) && h->parent() && h->parent()->parent()) {
+        GameObject* container = h->parent();
+        list = container->parent();
+        index = container->transform.GetSiblingIndex() + 1;
+        width = EditorLayout::Width(container);
+        level = LevelOfWidth(width);
+    } else if (h->parent()) {
+        list = h->parent();
+        index = h->transform.GetSiblingIndex() + 1;
+        level = IsPanel(list) ? 0 : std::min(ListDepth(list), 2);
+        if (!IsPanel(list)) width = WidthOfLevel(level);
+    }
+    block->transform.SetParent(&list->transform, false);
+    int last = list->transform.childCount() - 1;
+    block->transform.SetSiblingIndex(setAsFirstSibling ? 0 : std::clamp(index, 0, last));
+
+    // 3. Its shape for that place.
+    answer->AdjustTubeLock(static_cast<BlockParent>(level));
+    EditorLayout::SetAnchorsAndPivot(block, {0, 1});
+    if (width > 0) EditorLayout::SetWidth(block, width);
+    block->layer = kPlacedBlockLayer;
+    SetTouchVolume(block, IsLoopOrIf(answer->commandAction) ? kContainerTouchCentre : kBlockTouchCentre);
+
+    // 4. Tutorial.
+    RunStickToContainerTutorialHooks(block);
+
+    // 5. Telemetry.
+    if (auto* mb = MicroBehaviour()) {
+        PanelAnswers answers = GetAllAnswers();
+        mb->AddDragCommandLog(false, answer->commandAction,
+                              static_cast<MBPanel>(GetCurrentPanelInMicroBehaviorEquivalent()),
+                              GetCurrentPositionInPanel(block), &answers.main, &answers.functionOne,
+                              &answers.functionTwo);
+    }
+
+    // 6. Layout.
+    HideFirstBarLine();
+    FixLoopCommand();
+    FixCommandsPosition();
+}
+
+void CommandManager::RunStickToContainerTutorialHooks(GameObject* block) {
+    if (!EditorTutorial::IsOn()) return;
+    InGameTutorial* tutorial = EditorTutorial::Get();
+    int stage = EditorTutorial::StageId();
+    int state = tutorial->tutorialState;
+    switch (stage) {
+        case 6:
+            if (state == 1) {
+                if (block->transform.GetSiblingIndex() == 1) tutorial->AddTutorialState();
+                else block->transform.SetSiblingIndex(2);
+                tutorial->Tut_1_05_01();
+            }
+            break;
+        case 11:
+            if (state == 1 || state == 2) {
+                tutorial->AddTutorialState();
+                tutorial->Tut_1_07_03();
+            }
+            break;
+        case 79:
+            if (state == 3) {
+                tutorial->AddTutorialState();
+                tutorial->Tut_1_08_01();
+            }
+            break;
+        case 105:
+            if (state == 2 || state == 3) {
+                tutorial->AddTutorialState();
+                tutorial->Tut_2_05_02();
+            }
+            break;
+        case 182:
+            if (state == 3) {
+                tutorial->AddTutorialState();
+                tutorial->Tut_3_04_01();
+            }
+            break;
+        case 206:
+            if (state == 7) {
+                tutorial->AddTutorialState();
+                tutorial->Tut_3_06_02();
+            }
+            break;
+        default: break;
+    }
+    if (EditorTutorial::LevelKey() == 1 && stage == 97 && tutorial->levelOneStageThirteenTutorialState == 1) {
+        if (block->transform.GetSiblingIndex() != 0) block->transform.SetSiblingIndex(1);
+        else tutorial->levelOneStageThirteenTutorialState = 2;
+    }
+}
+
+void CommandManager::MicroBehaviorLogLoopInsideLoop(GameObject* block) {
+    auto* answer = AnswerOf(block);
+    auto* mb = MicroBehaviour();
+    if (!answer || !mb) return;
+    GameObject* h = lastHitCommands.get();
+    int rejectedOrder = h ? GetCurrentPositionInPanel(BlockOfInsertionPoint(h)) + 1 : 0;
+    PanelAnswers answers = GetAllAnswers();
+    mb->AddDragCommandLog(false, answer->commandAction, MicroBehaviourEnum::RejectedReason::TooMuchLayers,
+                          MBPanel::NotInPanel, 0, static_cast<MBPanel>(GetCurrentPanelInMicroBehaviorEquivalent()),
+                          rejectedOrder, &answers.main, &answers.functionOne, &answers.functionTwo);
+}
+
+// ---- insertion marks ----
+
+void CommandManager::ShowInsertLine(GameObject* insertionPoint, bool show) {
+    if (!insertionPoint) return;
+    if (IsBottomEdge(insertionPoint)) {
+        GameObject* container = insertionPoint->parent();
+        if (!container) return;
+        if (auto* loop = container->GetComponent<LoopActionBlock>()) SetActive(loop->bottomLine, show);
+        else if (auto* test = container->GetComponent<IfActionBlock>()) SetActive(test->bottomLine, show);
+        return;
+    }
+    if (auto* answer = AnswerOf(insertionPoint)) SetActive(answer->line, show);
+}
+
+void CommandManager::InsertObjectInTheMiddle(GameObject* commandAnswerInContact) {
+    RemoveInsertLine();
+    ShowInsertLine(commandAnswerInContact, true);
+    lastHitCommands = commandAnswerInContact;
+}
+
+void CommandManager::RemoveInsertLine() {
+    ShowInsertLine(lastHitCommands.get(), false);
+    FixLoopCommand();
+    FixCommandsPosition();
+}
+
+void CommandManager::UpdateLastHitCommands(GameObject* block) {
+    RemoveInsertLine();
+    lastHitCommands = block;
+}
+
+void CommandManager::ShowFirstBarLine() {
+    GameObject* open = GetCurrentPanel();
+    if (open && open == functionOne.get()) SetActive(functionOneBarLine, true);
+    else if (open && open == functionTwo.get()) SetActive(functionTwoBarLine, true);
+    else SetActive(firstBarLine, true);
+    setAsFirstSibling = true;
+}
+
+void CommandManager::HideFirstBarLine() {
+    SetActive(firstBarLine, false);
+    SetActive(functionOneBarLine, false);
+    SetActive(functionTwoBarLine, false);
+    setAsFirstSibling = false;
+}
+
+// ---- blocks going back, thrown away, counted ----
+
+void CommandManager::ResetCommandToOldPosition(GameObject* block) {
+    auto* answer = AnswerOf(block);
+    if (!answer) return;
+    block->layer = kPlacedBlockLayer;
+    EditorLayout::SetAnchorsAndPivot(block, {0, 1});
+    int depth = ListDepth(block->parent());
+    if (depth >= 2) {
+        EditorLayout::SetWidth(block, kBlockWidthTwoLoopOrIf);
+        answer->AdjustTubeLock(BlockParent::TwoLoopOrIf);
+    } else if (depth == 1) {
+        EditorLayout::SetWidth(block, kBlockWidthOneLoopOrIf);
+        answer->AdjustTubeLock(BlockParent::OneLoopOrIf);
+    }
+    SetTouchVolume(block, kBlockTouchCentre);
+    HideFirstBarLine();
+    FixLoopCommand();
+    FixCommandsPosition();
+}
+
+void CommandManager::CheckForLockedBlock(GameObject* container, bool doDestroyObject) {
+    if (!container) return;
+    std::vector<Ref<ActionBlocksAnswer>> children;
+    for (ActionBlocksAnswer* child : GetBlocks(GetChildList(container))) children.emplace_back(child);
+    for (auto& ref : children) {
+        ActionBlocksAnswer* child = ref.get();
+        if (!child) continue;
+        GameObject* g = child->gameObject();
+        // A locked Loop or If is rescued whole, with what it holds; an unlocked one gives up
+        // its locked blocks first.
+        if (IsLoopOrIf(child->commandAction) && !child->GetIsLockedValue()) CheckForLockedBlock(g, false);
+        if (!child->GetIsLockedValue()) {
+            FindAndAddCommandLimit(child->commandAction);
+        } else if (GameObject* open = GetCurrentPanel()) {
+            g->transform.SetParent(&open->transform, false);
+            g->transform.SetAsLastSibling();
+            ResetCommandToOldPosition(g);
+            EditorLayout::SetWidth(g, kBlockWidthRoot);
+            child->AdjustTubeLock(BlockParent::RootParent);
+        }
+    }
+    if (doDestroyObject) GameObject::Destroy(container);
+}
+
+void CommandManager::FindAndDeductCommandLimit(CommandActions command) {
+    GameObject* palette = buttonsContainer.get();
+    if (!palette) return;
+    for (const auto& child : palette->children())
+        if (auto* entry = child->GetComponent<ActionBlocks>(); entry && entry->commandAction == command)
+            entry->DeductCountToLimit();
+}
+
+void CommandManager::FindAndAddCommandLimit(CommandActions command) {
+    GameObject* palette = buttonsContainer.get();
+    if (!palette) return;
+    for (const auto& child : palette->children()) {
+        if (NameHas(child.get(), "Clone")) continue;
+        if (auto* entry = child->GetComponent<ActionBlocks>(); entry && entry->commandAction == command)
+            entry->AddCountToLimit();
+    }
+}
+
+// ---- layout, counters and limits ----
+
+void CommandManager::FixLoopCommand() { FixLoopCommandOf(GetCurrentPanel()); }
+
+void CommandManager::FixLoopCommandOf(GameObject* panel) {
+    for (ActionBlocksAnswer* block : GetBlocks(panel))
+        if (GetChildList(block->gameObject())) RecursiveFixLoopChildPosition(block->gameObject());
+}
+
+void CommandManager::RecursiveFixLoopChildPosition(GameObject* container) {
+    GameObject* list = GetChildList(container);
+    if (!list) return;
+    float y = 0;
+    for (ActionBlocksAnswer* child : GetBlocks(list)) {
+        GameObject* g = child->gameObject();
+        if (GetChildList(g)) RecursiveFixLoopChildPosition(g);
+        EditorLayout::SetLocalPosition(g, {kNestedX, y});
+        y -= EditorLayout::Height(g) + kNestedGap;
+    }
+    EditorLayout::SetHeight(container, -y + kContainerPadding);
+}
+
+void CommandManager::FixCommandsPosition() { FixCommandsPositionOf(GetCurrentPanel()); }
+
+void CommandManager::FixCommandsPositionOf(GameObject* panel) {
+    if (!panel) return;
+    // 1. Stack the top-level blocks.
+    float y = 0;
+    for (ActionBlocksAnswer* block : GetBlocks(panel)) {
+        GameObject* g = block->gameObject();
+        EditorLayout::SetLocalPosition(g, {kTopLevelX, y});
+        y -= EditorLayout::Height(g) + kTopLevelGap;
+    }
+
+    // 2-3. Count and write the counter.
+    int count = RecountPanel(panel);
+    auto text = [count](int limit) {
+        return limit == -1 ? std::to_string(count) : std::to_string(count) + "/" + std::to_string(limit);
+    };
+    if (panel == mainPanel.get()) {
+        SetLabel(commandsLimitText, text(GameDataCtx::commandsAvailable));
+        SetLabel(moveCommandsLimitText, text(GameDataCtx::commandsAvailable));
+    } else if (panel == functionOne.get()) {
+        SetLabel(functionOneLimitText, text(GameDataCtx::functionOneLimit));
+        SetLabel(moveFunctionOneLimitText, text(GameDataCtx::functionOneLimit));
+    } else if (panel == functionTwo.get()) {
+        SetLabel(functionTwoLimitText, text(GameDataCtx::functionTwoLimit));
+        SetLabel(moveFunctionTwoLimitText, text(GameDataCtx::functionTwoLimit));
+    }
+
+    // 4. The run button.
+    if (MultiplayerManager::instance) MultiplayerManager::instance->ChangeSingleButton(ProgramFitsLimits());
+
+    // 5. Colours.
+    SetCommandsCountTextColor();
+
+    // 6. The panel's height, keeping where its scroll view stands.
+    // A list shorter than its window stands at the window's top (the scroll view reads such a
+    // list as scrolled to its bottom, so its position is not kept then).
+    engine::ScrollRect* scroll = GetScrollRectOf(panel);
+    auto overflows = [scroll, panel] {
+        const GameObject* window = scroll->viewport.get() ? scroll->viewport.get() : panel->parent();
+        return EditorLayout::Height(panel) > EditorLayout::Height(window);
+    };
+    float position = scroll && overflows() ? scroll->verticalNormalizedPosition() : 1.0f;
+    EditorLayout::SetHeight(panel, -y + kPanelBottomPadding);
+    if (scroll) scroll->SetVerticalNormalizedPosition(overflows() ? position : 1.0f);
+}
+
+void CommandManager::SetCommandsCountTextColor() {
+    bool mainOver = GameDataCtx::commandsAvailable != -1 && entireListCommandCount > GameDataCtx::commandsAvailable;
+    const RGBColor& mainColor = mainOver ? GameDataConstant::redColor : GameDataConstant::blueColor;
+    SetLabelColor(commandsLimitText, mainColor);
+    SetLabelColor(moveCommandsLimitText, mainColor);
+
+    auto functionColor = [](int limit, int counter) -> const RGBColor& {
+        return limit == -1 || counter <= limit ? GameDataConstant::functionBrownColor : GameDataConstant::redColor;
+    };
+    const RGBColor& one = functionColor(GameDataCtx::functionOneLimit, functionOneCommandCount);
+    SetLabelColor(functionOneLimitText, one);
+    SetLabelColor(moveFunctionOneLimitText, one);
+    const RGBColor& two = functionColor(GameDataCtx::functionTwoLimit, functionTwoCommandCount);
+    SetLabelColor(functionTwoLimitText, two);
+    SetLabelColor(moveFunctionTwoLimitText, two);
+}
+
+// ---- panels ----
+
+namespace {
+
+const char* FadeState(const CommandManager& manager, const GameObject* panel, bool fadeIn) {
+    if (panel && panel == manager.functionOne.get())
+        return fadeIn ? "CommandsReaderFunctionOne_FadeIn" : "CommandsReaderFunctionOne_FadeOut";
+    if (panel && panel == manager.functionTwo.get())
+        return fadeIn ? "CommandsReaderFunctionTwo_FadeIn" : "CommandsReaderFunctionTwo_FadeOut";
+    return fadeIn ? "CommandsReaderMain_FadeIn" : "CommandsReaderMain_FadeOut";
+}
+
+}  // namespace
+
+void CommandManager::SwitchCurrentPanel(GameObject* panel) {
+    HidePanel();
+    currentMainPanel = panel;
+    panelSwitchTask.Stop();
+    panelSwitchTask = StartCoroutine(ShowPanelAfterDelay());
+}
+
+engine::Task CommandManager::ShowPanelAfterDelay() {
+    co_await engine::WaitForSeconds(kPanelSwitchDelay);
+    ShowPanel();
+}
+
+void CommandManager::HidePanel() {
+    if (engine::Animator* fader = commandsReaderAnimator.get()) fader->Play(FadeState(*this, GetCurrentPanel(), false));
+}
+
+void CommandManager::ShowPanel() {
+    GameObject* open = GetCurrentPanel();
+    SetActive(mainPanelView, open == mainPanel.get());
+    SetActive(functionOnePanelView, open && open == functionOne.get());
+    SetActive(functionTwoPanelView, open && open == functionTwo.get());
+    if (engine::Animator* fader = commandsReaderAnimator.get()) fader->Play(FadeState(*this, open, true));
+    // The loops of a panel that was filled while hidden are laid out here too.
+    FixLoopCommand();
+    FixCommandsPosition();
+}
+
+void CommandManager::FunctionOneCommand() {
+    if (auto* mb = MicroBehaviour()) mb->AddSwitchPanelLog(MBPanel::Function1);
+    SwitchCurrentPanel(functionOne.get());
+    SetActive(functionTabsMainLook, false);
+    SetActive(functionTabsFunctionLook, true);
+    isFunctionOneOpen = true;
+    isFunctionTwoOpen = false;
+}
+
+void CommandManager::FunctionTwoCommand() {
+    if (auto* mb = MicroBehaviour()) mb->AddSwitchPanelLog(MBPanel::Function2);
+    SwitchCurrentPanel(functionTwo.get());
+    SetActive(functionTabsMainLook, false);
+    SetActive(functionTabsFunctionLook, true);
+    isFunctionOneOpen = false;
+    isFunctionTwoOpen = true;
+}
+
+void CommandManager::ShowMainPanel() {
+    if (EditorTutorial::IsOn() && EditorTutorial::LevelKey() == 2 && EditorTutorial::StageId() == 206 &&
+        EditorTutorial::Get()->levelTwoStageFiftyTwoTutorialState == 7)
+        EditorTutorial::Get()->LevelTwoStageFiftyTwo();
+    if (GetCurrentPanel() != mainPanel.get()) SwitchCurrentPanel(mainPanel.get());
+    SetActive(functionTabsMainLook, true);
+    SetActive(functionTabsFunctionLook, false);
+    isFunctionOneOpen = false;
+    isFunctionTwoOpen = false;
+}
+
+void CommandManager::CloseFunctionOnePanel() {
+    if (auto* tracker = engine::Singleton<PLLogManager>::Instance())
+        tracker->LogEvent("tap_game_function_close", "panel_type", EditorTelemetry::PanelTypeName(PanelType::FunctionOne));
+    if (EditorTutorial::IsOn() && EditorTutorial::StageId() == 206 && EditorTutorial::State() == 5) {
+        EditorTutorial::Get()->AddTutorialState();
+        EditorTutorial::Get()->Tut_3_06_02();
+    }
+    if (auto* mb = MicroBehaviour()) mb->AddSwitchPanelLog(MBPanel::Main);
+    ShowMainPanel();
+}
+
+void CommandManager::CloseFunctionTwoPanel() {
+    if (auto* tracker = engine::Singleton<PLLogManager>::Instance())
+        tracker->LogEvent("tap_game_function_close", "panel_type", EditorTelemetry::PanelTypeName(PanelType::FunctionTwo));
+    if (auto* mb = MicroBehaviour()) mb->AddSwitchPanelLog(MBPanel::Main);
+    ShowMainPanel();
+}
+
+// ---- emptying panels ----
+
+void CommandManager::ClearAllCommands() {
+    GameObject* open = GetCurrentPanel();
+    std::vector<Ref<ActionBlocksAnswer>> blocks;
+    for (ActionBlocksAnswer* block : GetBlocks(open)) blocks.emplace_back(block);
+    for (auto& ref : blocks) {
+        ActionBlocksAnswer* block = ref.get();
+        if (!block || block->GetIsLockedValue()) continue;  // the stage's locked blocks stay
+        GameObject* g = block->gameObject();
+        CommandActions command = block->commandAction;
+        if (IsLoopOrIf(command)) CheckForLockedBlock(g, true);
+        else GameObject::Destroy(g);
+        FindAndAddCommandLimit(command);
+    }
+    areCommandsRunning = true;
+    lastHitCommands.reset();
+    HideFirstBarLine();
+    FixLoopCommand();
+    FixCommandsPosition();
+    SetStartButton();
+}
+
+void CommandManager::RemoveAllCommandsFromMain() { StartCoroutine(RemoveAllCommandsEnumator()); }
+
+engine::Task CommandManager::RemoveAllCommandsEnumator() {
+    Ref<CommandManager> self(this);
+    for (GameObject* panel : {mainPanel.get(), functionOne.get(), functionTwo.get()}) {
+        std::vector<Ref<GameObject>> blocks;
+        for (ActionBlocksAnswer* block : GetBlocks(panel)) blocks.emplace_back(block->gameObject());
+        for (auto& block : blocks) GameObject::Destroy(block.get());
+    }
+    entireListCommandCount = functionOneCommandCount = functionTwoCommandCount = 0;
+    lastHitCommands.reset();
+    co_await engine::NextFrame{};
+    if (!self) co_return;
+    HideFirstBarLine();
+    FixLoopCommand();
+    FixCommandsPosition();
+    SetStartButton();
+}
+
+// ---- the stage's preset program ----
+
+void CommandManager::AddPresetCommands(const MapDataInfo& mapDataInfo) {
+    GameObject* target = GetCurrentPanel();
+    CreatePresetCommandInsideLoop(target, mapDataInfo.GetPresetCommands());
+    FixLoopCommand();
+    FixCommandsPosition();
+}
+
+void CommandManager::CreatePresetCommandInsideLoop(GameObject* parent, const nlohmann::ordered_json& entries) {
+    if (!parent || !entries.is_array()) return;
+    for (const auto& entry : entries)
+        if (entry.is_object()) PlacePresetEntry(parent, entry);
+}
+
+void CommandManager::PlacePresetEntry(GameObject* parent, const nlohmann::ordered_json& entry) {
+    int type = ReadJsonInt(entry, "type");
+    GameObject* model = nullptr;
+    if (GameObject* models = commandsAnswerContainer.get())
+        for (const auto& child : models->children())
+            if (auto* a = child->GetComponent<ActionBlocksAnswer>(); a && static_cast<int>(a->commandAction) == type) {
+                model = child.get();
+                break;
+            }
+    if (!model) {
+        LogableClass::QVLOG_Important("no model block for preset type " + std::to_string(type), Log::Category::General);
+        return;
+    }
+
+    // 1. The copy, at the origin of its list.
+    GameObject* block = GameObject::Instantiate(model, parent);
+    block->name = model->name + "(Clone)";
+    block->layer = kPlacedBlockLayer;
+    EditorLayout::SetLocalPosition(block, {0, 0});
+    auto* answer = AnswerOf(block);
+
+    // 2. Its level by where it stands.
+    int depth = ListDepth(parent);
+    if (depth >= 2) {
+        EditorLayout::SetWidth(block, kBlockWidthTwoLoopOrIf);
+        answer->AdjustTubeLock(BlockParent::TwoLoopOrIf);
+    } else if (depth == 1) {
+        EditorLayout::SetWidth(block, kBlockWidthOneLoopOrIf);
+        answer->AdjustTubeLock(BlockParent::OneLoopOrIf);
+    }
+
+    // 3. Lock.
+    if (ReadJsonBool(entry, "isLocked")) answer->UpdateIsLocked(true);
+
+    const auto& commands = ReadJsonArray(entry, "commands");
+    switch (type) {
+        case static_cast<int>(CommandActions::Loop):
+            if (auto* loop = block->GetComponent<LoopActionBlock>()) {
+                loop->PresetLoopCount(ReadJsonInt(entry, "count"));
+                loop->SetIsLocked(ReadJsonBool(entry, "isCountLocked"));
+                if (!commands.empty()) CreatePresetCommandInsideLoop(loop->loopChildParent.get(), commands);
+            }
+            break;
+        case static_cast<int>(CommandActions::If):
+            if (auto* test = block->GetComponent<IfActionBlock>()) {
+                test->SetIsLocked(ReadJsonBool(entry, "isConditionLocked"));
+                test->PresetCondition(ReadJsonArray(entry, "condition"));
+                if (!commands.empty()) CreatePresetCommandInsideLoop(test->ifChildParent.get(), commands);
+            }
+            break;
+        case static_cast<int>(CommandActions::FunctionOne):
+        case static_cast<int>(CommandActions::FunctionTwo): {
+            bool one = type == static_cast<int>(CommandActions::FunctionOne);
+            (one ? GameDataCtx::functionOneLimit : GameDataCtx::functionTwoLimit) = ReadJsonInt(entry, "count");
+            if (!ReadJsonBool(entry, "inMain")) GameObject::Destroy(block);
+            GameObject* function = one ? functionOne.get() : functionTwo.get();
+            CreatePresetCommandInsideLoop(function, commands);
+            // The function panel is laid out and counted now, so that the run button knows
+            // its limit before the panel is first opened.
+            FixLoopCommandOf(function);
+            FixCommandsPositionOf(function);
+            FixLoopCommand();
+            FixCommandsPosition();
+            break;
+        }
+        default: break;
+    }
+}
+
+// ---- the stage's palette ----
+
+void CommandManager::ShowCommandsForLevel(const MapDataInfo& mapDataInfo) {
+    StartCoroutine(ShowCommandsForLevelTask(mapDataInfo.GetCommandsAvailableList(), mapDataInfo.GetIsArModeOn()));
+}
+
+engine::Task CommandManager::ShowCommandsForLevelTask(std::vector<CommandsAvailable> commands, bool isArModeOn) {
+    blockCameraDrag = !isArModeOn;
+    if (GameObject* palette = buttonsContainer.get()) {
+        for (const CommandsAvailable& available : commands) {
+            for (const auto& child : palette->children()) {
+                auto* entry = child->GetComponent<ActionBlocks>();
+                if (!entry || static_cast<int>(entry->commandAction) != available.commandId) continue;
+                child->SetActive(true);
+                entry->SetCountLimit(available.limit);
+            }
+        }
+    }
+    co_await engine::NextFrame{};
+    if (onCameraDragBlocked) onCameraDragBlocked(blockCameraDrag);
+    FixButtonCommandsLayoutGroup();
+    SetStartButton();
+}
+
+void CommandManager::FixButtonCommandsLayoutGroup() { StartCoroutine(FixButtonCommandsLayoutGroupTask()); }
+
+engine::Task CommandManager::FixButtonCommandsLayoutGroupTask() {
+    Ref<engine::GridLayoutGroup> grid = buttonsLayoutGroup;
+    co_await engine::NextFrame{};
+    if (!grid) co_return;
+    grid->SetEnabled(true);
+    co_await engine::NextFrame{};
+    if (!grid) co_return;
+    grid->Rebuild();
+    grid->SetEnabled(false);
+}
+
+// ---- choosers and the run button ----
+
+void CommandManager::TempLoopContainerButton() {
+    GameObject* block = TempLoopIfBlock.get();
+    if (!block) {
+        SetActive(tempLoopContainer, false);
+        return;
+    }
+    if (auto* loop = block->GetComponent<LoopActionBlock>()) loop->CloseLoopCounterPanel();
+    else if (auto* test = block->GetComponent<IfActionBlock>()) test->CloseLoopCounterPanel();
+}
+
+bool CommandManager::ProgramFitsLimits() const {
+    auto within = [](int limit, int counter) { return limit == -1 || limit >= counter; };
+    return within(GameDataCtx::commandsAvailable, entireListCommandCount) &&
+           within(GameDataCtx::functionOneLimit, functionOneCommandCount) &&
+           within(GameDataCtx::functionTwoLimit, functionTwoCommandCount);
+}
+
+void CommandManager::SetStartButton() {
+    MultiplayerManager* collab = MultiplayerManager::instance;
+    if (!collab) return;
+    collab->SetCorrectStartButton();
+    // Choosing the button enables it; a program over its limits must still not run.
+    if (!ProgramFitsLimits()) collab->ChangeSingleButton(false);
+}

@@ -1,0 +1,130 @@
+#include "editor/IfActionBlock.h"
+
+#include "core/CommandTypes.h"
+#include "editor/CommandManager.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorTutorial.h"
+#include "engine/Singleton.h"
+#include "engine/UIGraphics.h"
+#include "engine/UILayout.h"
+#include "telemetry/MicroBehaviourManager.h"
+#include "tutorial/InGameTutorial.h"
+
+using engine::GameObject;
+using MBPanel = MicroBehaviourEnum::Panel;
+
+namespace {
+
+void SetActive(const engine::Ref<GameObject>& object, bool active) {
+    if (GameObject* g = object.get()) g->SetActive(active);
+}
+
+void SetGridTopOffset(GameObject* list, float top) {
+    if (!list) return;
+    if (auto* grid = list->GetComponent<engine::GridLayoutGroup>()) grid->padding.top = top;
+}
+
+template <class Record>
+void WithAnswers(GameObject* block, Record record) {
+    CommandManager* manager = CommandManager::instance;
+    MicroBehaviourManager* mb = engine::Singleton<MicroBehaviourManager>::Instance();
+    if (!manager || !mb) return;
+    CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+    record(*mb, static_cast<MBPanel>(manager->GetCurrentPanelInMicroBehaviorEquivalent()),
+           manager->GetCurrentPositionInPanel(block), answers);
+}
+
+bool IsShown(const nlohmann::ordered_json& entry) {
+    if (!entry.is_object()) return false;
+    auto it = entry.find("isShow");
+    if (it == entry.end()) return false;
+    if (it->is_boolean()) return it->get<bool>();
+    if (it->is_number()) return it->get<double>() != 0;
+    return false;
+}
+
+}  // namespace
+
+void IfActionBlock::PresetCondition(const nlohmann::ordered_json& conditions) { ShowCondition(conditions); }
+
+void IfActionBlock::ShowCondition(const nlohmann::ordered_json& conditions) {
+    if (!conditions.is_array()) return;
+    for (size_t i = 0; i < conditions.size() && i < 4; ++i) {
+        bool shown = IsShown(conditions[i]);
+        if (i < conditionsObject.size()) SetActive(conditionsObject[i], shown);
+        if (shown && !isFirstConditionSet) {
+            SetCondition(static_cast<int>(i) + 1);
+            isFirstConditionSet = true;
+        }
+    }
+}
+
+void IfActionBlock::SetCondition(int chosenConditionEnum) {
+    ifConditionEnum = chosenConditionEnum;
+    int picture = chosenConditionEnum - 1;
+    if (engine::Image* image = ifImage.get())
+        if (picture >= 0 && picture < static_cast<int>(ifConditionImages.size()))
+            image->sprite = ifConditionImages[picture];
+    CloseLoopCounterPanel();
+    auto details = static_cast<IfTypeEnum>(GetConditionByTypeEnum(chosenConditionEnum));
+    WithAnswers(gameObject(), [details](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
+        mb.AddLoopIfSpecialLog(details, panel, order, &answers.main, &answers.functionOne, &answers.functionTwo);
+    });
+}
+
+void IfActionBlock::OpenConditionPanel() {
+    CommandManager* manager = CommandManager::instance;
+    // 1.
+    if (isIfConditionLock || !manager || !manager->areCommandsRunning) return;
+
+    // 2. Tutorial.
+    if (EditorTutorial::IsOn()) {
+        InGameTutorial* t = EditorTutorial::Get();
+        int q = EditorTutorial::StageId();
+        if (q == 81 && t->tutorialState == 1) {
+            t->AddTutorialState();
+            t->Tut_1_08_03();
+        } else if (q == 184 && t->tutorialState == 2) {
+            t->Tut_3_04_03();
+        }
+    }
+
+    // 3.
+    GameObject* list = ifButtonsContainer.get();
+    if (!list) return;
+    list->SetActive(true);
+    manager->ifContainerOpen = true;
+    if (GameObject* backdrop = manager->tempLoopContainer.get()) EditorLayout::ReparentKeepingScreenPlace(list, backdrop);
+    if (EditorLayout::GetLocalPosition(list).y <= kLowOnScreenY) {
+        SetGridTopOffset(list, kLowListTopOffset);
+        needToAdjustContainer = true;
+    }
+
+    // 4.
+    SetActive(manager->tempLoopContainer, true);
+    manager->TempLoopIfBlock = gameObject();
+    WithAnswers(gameObject(), [](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
+        mb.AddLoopIfSpecialLog(MicroBehaviourEnum::SpecialTarget::OpenIfList, panel, order, &answers.main,
+                               &answers.functionOne, &answers.functionTwo);
+    });
+}
+
+void IfActionBlock::CloseLoopCounterPanel() {
+    CommandManager* manager = CommandManager::instance;
+    GameObject* list = ifButtonsContainer.get();
+    if (list) list->SetActive(false);
+    if (manager) manager->ifContainerOpen = false;
+    if (needToAdjustContainer) {
+        SetGridTopOffset(list, kListTopOffset);
+        needToAdjustContainer = false;
+    }
+    if (GameObject* home = ifButtonsContainerParent.get(); home && list) {
+        if (list->parent() != home) list->transform.SetParent(&home->transform, false);
+        EditorLayout::SetLocalPosition(list, {0, 0});
+    }
+    if (manager) SetActive(manager->tempLoopContainer, false);
+    WithAnswers(gameObject(), [](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
+        mb.AddLoopIfSpecialLog(MicroBehaviourEnum::SpecialTarget::UnselectLoopIfList, panel, order, &answers.main,
+                               &answers.functionOne, &answers.functionTwo);
+    });
+}

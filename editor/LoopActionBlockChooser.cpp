@@ -1,0 +1,184 @@
+#include "editor/LoopActionBlock.h"
+
+#include "core/CommandTypes.h"
+#include "editor/CommandManager.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorTutorial.h"
+#include "engine/Singleton.h"
+#include "engine/UIGraphics.h"
+#include "engine/UILayout.h"
+#include "telemetry/LogableClass.h"
+#include "telemetry/MicroBehaviourManager.h"
+#include "tutorial/InGameTutorial.h"
+
+using engine::GameObject;
+using Quorvane::LogableClass;
+using MBPanel = MicroBehaviourEnum::Panel;
+
+namespace {
+
+void SetActive(const engine::Ref<GameObject>& object, bool active) {
+    if (GameObject* g = object.get()) g->SetActive(active);
+}
+
+void SetGridTopOffset(GameObject* list, float top) {
+    if (!list) return;
+    if (auto* grid = list->GetComponent<engine::GridLayoutGroup>()) grid->padding.top = top;
+}
+
+std::string FormatPosition(engine::Vector2 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f)", p.x, p.y);
+    return text;
+}
+
+template <class Record>
+void WithAnswers(GameObject* block, Record record) {
+    CommandManager* manager = CommandManager::instance;
+    MicroBehaviourManager* mb = engine::Singleton<MicroBehaviourManager>::Instance();
+    if (!manager || !mb) return;
+    CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+    record(*mb, static_cast<MBPanel>(manager->GetCurrentPanelInMicroBehaviorEquivalent()),
+           manager->GetCurrentPositionInPanel(block), answers);
+}
+
+}  // namespace
+
+std::string LoopActionBlock::LoopCountText(int count) {
+    return count == static_cast<int>(LoopTypeEnum::LoopCountInfinity) ? "∞" : std::to_string(count);
+}
+
+void LoopActionBlock::PresetLoopCount(int count) { SetLoopCount(GetLoopCountByTypeEnum(count)); }
+
+void LoopActionBlock::OpenLoopCounterPanel() {
+    CommandManager* manager = CommandManager::instance;
+    // 1.
+    if (isLoopNumberLock || !manager || !manager->areCommandsRunning) return;
+
+    // 2. Tutorial.
+    if (EditorTutorial::IsOn()) {
+        InGameTutorial* t = EditorTutorial::Get();
+        int q = EditorTutorial::StageId();
+        int key = EditorTutorial::LevelKey();
+        if (q == 10 && t->tutorialState == 2) {
+            t->AddTutorialState();
+            t->Tut_1_07_02();
+        }
+        if (q == 105) {
+            if (t->tutorialState < 5) return;
+            if (t->tutorialState == 5) {
+                t->AddTutorialState();
+                t->Tut_2_05_02();
+            }
+        }
+        if (key == 1 && q == 102 && t->levelOneStageEighteenTutorialState <= 1) {
+            levelOneStageEighteenLock = true;
+            t->levelOneStageEighteenTutorialState = 2;
+            t->LevelEighteenTutorial();
+        }
+        if (key == 2 && q == 163 && t->levelTwoStageNineTutorialState <= 4) {
+            if (gameObject()->transform.GetSiblingIndex() != 1) {
+                LogableClass::QVLOG_Normal("dont open, force close for tutorial", Log::Category::General);
+                return;
+            }
+            t->levelTwoStageNineTutorialState = 2;
+            t->LevelTwoStageNineTutorial();
+        }
+    }
+
+    // 3. The list, above the backdrop and in the same place on screen.
+    GameObject* list = loopButtonsContainer.get();
+    if (!list) return;
+    list->SetActive(true);
+    manager->loopContainerOpen = true;
+    if (GameObject* backdrop = manager->tempLoopContainer.get()) EditorLayout::ReparentKeepingScreenPlace(list, backdrop);
+    engine::Vector2 local = EditorLayout::GetLocalPosition(list);
+    LogableClass::QVLOG_Normal("containerLocalPos :: " + FormatPosition(local), Log::Category::General);
+
+    // 4. Low on the screen the grid starts higher up.
+    if (local.y <= kLowOnScreenY) {
+        SetGridTopOffset(list, kLowListTopOffset);
+        needToAdjustContainer = true;
+    }
+
+    // 5.
+    SetActive(manager->tempLoopContainer, true);
+    manager->TempLoopIfBlock = gameObject();
+    WithAnswers(gameObject(), [](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
+        mb.AddLoopIfSpecialLog(MicroBehaviourEnum::SpecialTarget::OpenLoopList, panel, order, &answers.main,
+                               &answers.functionOne, &answers.functionTwo);
+    });
+}
+
+void LoopActionBlock::SetLoopCount(int chosenLoopCount) {
+    // 1. The tutorial asks for one count at some steps and ignores the others.
+    if (EditorTutorial::IsOn()) {
+        InGameTutorial* t = EditorTutorial::Get();
+        int q = EditorTutorial::StageId();
+        int key = EditorTutorial::LevelKey();
+        if (q == 10 && t->tutorialState == 4) {
+            if (chosenLoopCount != 4) return;
+            t->AddTutorialState();
+            t->Tut_1_07_02();
+        } else if (q == 105 && t->tutorialState == 7) {
+            if (chosenLoopCount != 3) return;
+            t->AddTutorialState();
+            t->Tut_2_05_02();
+        }
+        if (key == 1 && q == 102) {
+            if (chosenLoopCount != 4) return;
+            t->LevelEighteenTutorial();
+            if (CommandManager::instance) CommandManager::instance->SetStartButton();
+            levelOneStageEighteenLock = false;
+        } else if (key == 2 && q == 163 && t->levelTwoStageNineTutorialState <= 3) {
+            if (chosenLoopCount != 3) return;
+            t->levelTwoStageNineTutorialState = 4;
+            t->LevelTwoStageNineTutorial();
+            levelTwoStageNineLock = false;
+        }
+    }
+
+    // 2-3.
+    if (engine::Label* label = loopNumber.get()) label->text = LoopCountText(chosenLoopCount);
+    loopCount = chosenLoopCount;
+    CloseLoopCounterPanel();
+
+    // 4.
+    auto details = static_cast<LoopTypeEnum>(GetLoopCountByTypeEnum(chosenLoopCount));
+    WithAnswers(gameObject(), [details](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
+        mb.AddLoopIfSpecialLog(details, panel, order, &answers.main, &answers.functionOne, &answers.functionTwo);
+    });
+}
+
+void LoopActionBlock::CloseLoopCounterPanel() {
+    // 1. Tutorial holds.
+    if (EditorTutorial::IsOn()) {
+        InGameTutorial* t = EditorTutorial::Get();
+        int q = EditorTutorial::StageId();
+        int key = EditorTutorial::LevelKey();
+        if ((q == 10 && t->tutorialState == 4) || (q == 105 && t->tutorialState == 7)) return;
+        if (key == 1 && q == 102 && levelOneStageEighteenLock) return;
+        if (key == 2 && q == 163 && levelTwoStageNineLock && t->levelTwoStageNineTutorialState < 4) return;
+    }
+
+    // 2.
+    CommandManager* manager = CommandManager::instance;
+    GameObject* list = loopButtonsContainer.get();
+    if (list) list->SetActive(false);
+    if (manager) manager->loopContainerOpen = false;
+    if (needToAdjustContainer) {
+        SetGridTopOffset(list, kListTopOffset);
+        needToAdjustContainer = false;
+    }
+
+    // 3.
+    if (GameObject* home = loopButtonsContainerParent.get())
+        if (list && list->parent() != home) EditorLayout::ReparentKeepingScreenPlace(list, home);
+    if (manager) SetActive(manager->tempLoopContainer, false);
+
+    // 4.
+    WithAnswers(gameObject(), [](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
+        mb.AddLoopIfSpecialLog(MicroBehaviourEnum::SpecialTarget::UnselectLoopIfList, panel, order, &answers.main,
+                               &answers.functionOne, &answers.functionTwo);
+    });
+}

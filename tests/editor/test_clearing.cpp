@@ -1,0 +1,48 @@
+// Emptying panels: the clear button, and the stage set-up that empties all three.
+
+#include "EditorFixture.h"
+
+class ClearingTest : public EditorTest {};
+
+TEST_F(ClearingTest, TheClearButtonEmptiesTheOpenPanelButKeepsLockedBlocks) {
+    nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([
+        {"type": 5, "isLocked": true},
+        {"type": 10, "commands": [{"type": 7}, {"type": 9, "isLocked": true}]}
+    ])");
+    ShowStage(Stage({{A::Forward, 1}, {A::Jump, 1}, {A::RotateLeft, 1}, {A::Loop, 1}}, -1, preset));
+    DragFromPalette(A::Forward, PanelBottom());
+    ASSERT_EQ(Program(), "TL,LP_L1,F,J,LP_end,F");
+    ASSERT_EQ(Remaining(A::Forward), 0);
+
+    Tap(ui.clearButton);
+    EXPECT_EQ(Program(), "TL,J");
+    EXPECT_EQ(Size(BlockAt({1})).x, 463);
+    EXPECT_EQ(Counter(), "2");
+    EXPECT_EQ(Remaining(A::Forward), 2);  // the placed one and the preset one inside the Loop
+    EXPECT_EQ(Remaining(A::Loop), 2);
+    EXPECT_EQ(Remaining(A::Jump), 1);
+    EXPECT_TRUE(cm->areCommandsRunning);
+}
+
+TEST_F(ClearingTest, StartingAStageEmptiesAllThreePanels) {
+    nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([
+        {"type": 7, "isLocked": true},
+        {"type": 14, "count": 4, "inMain": true, "commands": [{"type": 9}]},
+        {"type": 15, "count": 4, "inMain": false, "commands": [{"type": 5}, {"type": 6}]}
+    ])");
+    ShowStage(Stage({{A::Forward, -1}}, 5, preset));
+    ASSERT_EQ(Program(), "F,F1");
+    ASSERT_EQ(Program(Panel::FunctionTwo), "TL,TR");
+
+    ShowStage(Stage({{A::Jump, 3}}, 4));
+    EXPECT_EQ(Program(), "");
+    EXPECT_EQ(Program(Panel::FunctionOne), "");
+    EXPECT_EQ(Program(Panel::FunctionTwo), "");
+    EXPECT_EQ(cm->entireListCommandCount, 0);
+    EXPECT_EQ(cm->functionTwoCommandCount, 0);
+    EXPECT_EQ(Counter(), "0/4");
+    EXPECT_FALSE(Entry(A::Forward)->activeSelf());
+    EXPECT_TRUE(Entry(A::Jump)->activeSelf());
+    EXPECT_EQ(Badge(A::Jump), "3");
+    EXPECT_FALSE(runButton->activeSelf());
+}
