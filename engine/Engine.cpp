@@ -55,15 +55,15 @@ void Engine::RunFrames(int frames) {
 }
 
 void Engine::RunFor(float seconds) {
-    double end = static_cast<double>(Time::time()) + seconds - 1e-6;
-    while (Time::time() < end) Frame(loop().frameTime);
+    double end = Time::timeExact() + seconds - 1e-6;
+    while (Time::timeExact() < end) Frame(loop().frameTime);
 }
 
 bool Engine::RunUntil(const std::function<bool()>& predicate, float maxSeconds) {
-    double end = static_cast<double>(Time::time()) + maxSeconds;
+    double end = Time::timeExact() + maxSeconds;
     while (true) {
         if (predicate && predicate()) return true;
-        if (Time::time() >= end) return false;
+        if (Time::timeExact() >= end) return false;
         Frame(loop().frameTime);
     }
 }

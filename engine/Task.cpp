@@ -188,7 +188,7 @@ void Task::Awaiter::await_suspend(Task::Handle waiter) { started.await_suspend(w
 
 void WaitForSeconds::await_suspend(Task::Handle h) const {
     suspendWith(h, WaitKind::Seconds, frameMark());
-    stateOf(h)->wakeTime = static_cast<double>(Time::time()) + seconds;
+    stateOf(h)->wakeTime = Time::timeExact() + seconds;
 }
 void NextFrame::await_suspend(Task::Handle h) const { suspendWith(h, WaitKind::NextFrame, frameMark()); }
 void WaitForFixedUpdate::await_suspend(Task::Handle h) const { suspendWith(h, WaitKind::Fixed, sched().fixedSteps); }
@@ -249,7 +249,7 @@ void Tasks::ResumeFixedStep() {
 
 void Tasks::ResumeFrame() {
     const long long frame = Time::frameCount();
-    const double now = Time::time();
+    const double now = Time::timeExact();
     resumeWhere([frame, now](TaskState& s) {
         if (s.mark >= frame) return false;
         switch (s.wait) {

@@ -16,6 +16,7 @@ Clock& clock() {
 }  // namespace
 
 float Time::time() { return static_cast<float>(clock().time); }
+double Time::timeExact() { return clock().time; }
 float Time::deltaTime() { return clock().delta; }
 float Time::fixedTime() { return static_cast<float>(clock().fixedTime); }
 float Time::realtimeSinceStartup() { return static_cast<float>(clock().time); }

@@ -8,6 +8,7 @@ public:
     static constexpr float kFixedDeltaTime = 0.02f;
 
     static float time();                 // seconds of game time since the clock started
+    static double timeExact();           // the same, without rounding to float (for timers)
     static float deltaTime();            // duration of the current frame
     static float fixedTime();            // game time of the last fixed step
     static float fixedDeltaTime() { return kFixedDeltaTime; }
