@@ -80,6 +80,7 @@ struct Scene {
         engine::Renderer::SetBackend(std::make_unique<render::GLBackendRef>(window));
         StageSession::Options so;
         so.stageText = FourRobotStage();
+        so.language = 0;  // English
         session = std::make_unique<StageSession>(so);
         session->OpenGameScene();
         if (!session->ok() || !engine::Engine::RunUntil(&StageSession::StageReady, 30)) {

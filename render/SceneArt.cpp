@@ -64,13 +64,13 @@ bool ArtForObject(const engine::GameObject& g, ArtChoice& out) {
     }
     if (startsWith(n, "PlanetBase")) {
         out.model = "planet_base";
-        out.size = {3.2f, 3.2f, 3.2f};
+        out.size = {2.6f, 2.6f, 2.6f};
         if (n == "PlanetBase2") out.color = {0.85f, 0.7f, 1.0f, 1};
         return true;
     }
     if (n == "Ring" && underNamed(g, "PlanetBase")) {
         out.model = "ring";
-        out.size = {11, 4, 11};
+        out.size = {9, 3, 9};
         out.offset = {0, -0.6f, 0};
         return true;
     }
