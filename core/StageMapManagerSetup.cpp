@@ -4,6 +4,7 @@
 
 #include "collab/GameSocket.h"
 #include "collab/MultiplayerManager.h"
+#include "config/FrameworkConstant.h"
 #include "config/GameConfig.h"
 #include "core/BaseCrystalAndWater.h"
 #include "core/GameDataCtx.h"
@@ -19,6 +20,7 @@
 #include "engine/Singleton.h"
 #include "net/APICallHandler.h"
 #include "net/AccountManager.h"
+#include "progression/LCStageInfo.h"
 #include "progression/ResultPanel.h"
 #include "progression/StageResult.h"
 #include "shell/LanguageManager.h"
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using engine::GameObject;
@@ -46,6 +49,13 @@ int ChosenQuestionId() {
 int ChosenLevelKey() {
     auto* account = Account();
     return account ? account->ChosenLevelKey() : -1;
+}
+
+bool IsLearningCentre() { return GameConfig::GameMode() == GameConfigEnum::GameMode::LearningCenter; }
+
+// The learning centre's downloaded questions, under the current persistent data folder.
+std::filesystem::path LocalJSONFolder() {
+    return engine::Application::persistentDataPath() / FrameworkConstant::LocalJSONFileFolderName;
 }
 
 std::string Word(const std::string& key) {
@@ -167,10 +177,19 @@ std::string StageMapManager::QuestionCachePath(int questionId) {
 
 void StageMapManager::GetStageMapDataByLevel() {
     const int questionId = ChosenQuestionId();
-    if (GameConfig::GameMode() == GameConfigEnum::GameMode::LearningCenter) {
-        // The learning centre's own catalogue names local files; until it is there, its
-        // questions come from the server.
-        GetStageJSONFromServer(false, false);
+    if (IsLearningCentre()) {
+        // The learning centre's catalogue names the local file of a question it has downloaded;
+        // any other question comes from the server and is not cached.
+        AccountManager* account = Account();
+        std::optional<std::string> fileName =
+            account ? LCStageCatalogue::GetQuestionMapDataFileName(account->ChosenLevelId(), account->ChosenChapterId(),
+                                                                   questionId)
+                    : std::nullopt;
+        if (fileName && !fileName->empty()) {
+            InitMapByCacheFile((LocalJSONFolder() / *fileName).string());
+        } else {
+            GetStageJSONFromServer(false, false);
+        }
         return;
     }
     auto* api = Singleton<APICallHandler>::Instance();
@@ -196,10 +215,11 @@ void StageMapManager::InitMapByCacheFile(const std::string& path) {
         node = nlohmann::ordered_json::parse(text.str(), nullptr, false);
     }
     if (!in || node.is_discarded() || !node.is_object()) {
-        // The record says the cache is current but the file cannot be used: fetch the
-        // definition again and write it over the broken file.
+        // The file cannot be used: fetch the definition again. Outside the learning centre the
+        // record said the cache is current, so the fetched copy is written over the broken file.
         QVLOG_Important("cached stage definition cannot be read: " + path, Log::Category::General);
-        GetStageJSONFromServer(true, true);
+        if (IsLearningCentre()) GetStageJSONFromServer(false, false);
+        else GetStageJSONFromServer(true, true);
         return;
     }
     InitMapDataInfo(node, false, false);

@@ -26,15 +26,18 @@ struct LCStageInfo {
     bool GetIsLastQuestion(int questionId) const;
 };
 
-// Where the stage result reaches the learning-centre catalogue and status. The learning-centre
-// manager installs the two operations; without it there is no catalogue (every lookup finds
-// nothing) and completed questions are not recorded locally.
+// Where the game scene reaches the learning-centre catalogue and status. The learning-centre
+// manager installs the operations; without it there is no catalogue (every lookup finds
+// nothing, so questions come from the server) and completed questions are not recorded locally.
 struct LCStageCatalogue {
     using StageLookup = std::function<std::optional<LCStageInfo>(int levelId, int stageId)>;
     using QuestionCompleted = std::function<void(int levelId, int stageId, int questionId, int collectedStars)>;
+    // The file name of a question's stage definition in the local JSON folder, or none.
+    using QuestionFileLookup = std::function<std::optional<std::string>(int levelId, int stageId, int questionId)>;
 
     static inline StageLookup getStageDetails;
     static inline QuestionCompleted updateQuestionStatusAfterCompletedQuestion;
+    static inline QuestionFileLookup getQuestionMapDataFileName;
 
     static std::optional<LCStageInfo> GetStageDetails(int levelId, int stageId) {
         return getStageDetails ? getStageDetails(levelId, stageId) : std::nullopt;
@@ -44,8 +47,12 @@ struct LCStageCatalogue {
         if (updateQuestionStatusAfterCompletedQuestion)
             updateQuestionStatusAfterCompletedQuestion(levelId, stageId, questionId, collectedStars);
     }
+    static std::optional<std::string> GetQuestionMapDataFileName(int levelId, int stageId, int questionId) {
+        return getQuestionMapDataFileName ? getQuestionMapDataFileName(levelId, stageId, questionId) : std::nullopt;
+    }
     static void Reset() {
         getStageDetails = nullptr;
         updateQuestionStatusAfterCompletedQuestion = nullptr;
+        getQuestionMapDataFileName = nullptr;
     }
 };

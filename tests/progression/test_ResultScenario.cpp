@@ -63,10 +63,14 @@ protected:
     }
 
     // The stage in the question cache with a current checksum, then the scene loaded and set up.
-    void Play(const std::string& stageFile) {
-        std::ofstream(StageMapManager::QuestionCachePath(kQuestion), std::ios::binary)
+    static void Cache(int question, const std::string& stageFile) {
+        std::ofstream(StageMapManager::QuestionCachePath(question), std::ios::binary)
             << ReadText(SourceDir() / "content" / stageFile);
-        engine::Singleton<APICallHandler>::Instance()->InsertChecksum(kQuestion, "c1");
+        engine::Singleton<APICallHandler>::Instance()->InsertChecksum(question, "c1");
+    }
+
+    void Play(const std::string& stageFile) {
+        Cache(kQuestion, stageFile);
         GameDataCtx::chosenChecksum = "c1";
         engine::SceneManager::LoadScene("GameScene");
         engine::Engine::Frame();
@@ -107,7 +111,7 @@ protected:
 };
 
 TEST_F(ResultScenarioTest, WinningShowsTheResultAndRestartPlaysTheStageAgainInTheSameScene) {
-    Play("stage_01_first_steps.json");
+    ASSERT_NO_FATAL_FAILURE(Play("stage_01_first_steps.json"));
     EXPECT_EQ(result->totalStarsInMap, 1);
     EXPECT_EQ(result->energyBarPercentageText->text, "0/1");
     EXPECT_EQ(panel->areaValue->text, "Mission 1");
@@ -161,7 +165,7 @@ TEST_F(ResultScenarioTest, WinningShowsTheResultAndRestartPlaysTheStageAgainInTh
 
 TEST_F(ResultScenarioTest, LeavingBeforeTheWinSendsTheAttemptsAsIncomplete) {
     GameConfig::SetGameMode(GameConfigEnum::GameMode::ZUDA);
-    Play("stage_01_first_steps.json");
+    ASSERT_NO_FATAL_FAILURE(Play("stage_01_first_steps.json"));
     PlaceProgram("N,E");
     PressRun();
     Run(4.0f);
@@ -179,6 +183,54 @@ TEST_F(ResultScenarioTest, LeavingBeforeTheWinSendsTheAttemptsAsIncomplete) {
     EXPECT_EQ(SentTrials(0).trialsList.size(), 2u);  // the stopped run and the program when leaving
     ASSERT_TRUE(RunUntil([&] { return !loadedScenes.empty(); }, 2));
     EXPECT_EQ(loadedScenes, std::vector<std::string>{"StageMap"});
+}
+
+TEST_F(ResultScenarioTest, LearningCentreNextPlaysTheNextQuestionInTheSameScene) {
+    GameConfig::SetGameMode(GameConfigEnum::GameMode::LearningCenter);
+    account->SetChosenLevelId(3);
+    account->SetChosenChapterId(4);
+    LCStageCatalogue::getStageDetails = [](int level, int stage) -> std::optional<LCStageInfo> {
+        if (level != 3 || stage != 4) return std::nullopt;
+        return LCStageInfo{4, {{kQuestion, "1", false}, {kQuestion + 1, "2", false}}};
+    };
+    // The learning centre plays its downloaded questions from the local JSON folder, by the
+    // file names its catalogue gives; the question cache is not asked.
+    LCStageCatalogue::getQuestionMapDataFileName = [](int level, int stage,
+                                                      int question) -> std::optional<std::string> {
+        if (level != 3 || stage != 4) return std::nullopt;
+        if (question == kQuestion) return "first.json";
+        if (question == kQuestion + 1) return "second.json";
+        return std::nullopt;
+    };
+    std::filesystem::create_directories(dataDir / "JSON");
+    std::ofstream(dataDir / "JSON" / "first.json", std::ios::binary)
+        << ReadText(SourceDir() / "content" / "stage_01_first_steps.json");
+    std::ofstream(dataDir / "JSON" / "second.json", std::ios::binary)
+        << ReadText(SourceDir() / "content" / "stage_02_mind_the_crack.json");
+    ASSERT_NO_FATAL_FAILURE(Play("stage_03_up_the_steps.json")) << "in the question cache, which the learning centre does not ask";
+    EXPECT_TRUE(panel->nextButton->activeSelf());
+    PlaceProgram("N,N,C,E,E");
+    PressRun();
+    ASSERT_TRUE(RunUntil([&] { return panel->pointerLight->activeInHierarchy(); }, 40));
+    EXPECT_TRUE(account->sentResults.empty()) << "the learning centre sends when the child leaves the panel";
+    EXPECT_EQ(panel->nextLevelQuestionInStageDetail.id, kQuestion + 1);
+
+    Tap(Find("NextButton"));
+    ASSERT_EQ(account->sentResults.size(), 1u);
+    EXPECT_EQ(account->sentResults[0].trial.status, "complete");
+    EXPECT_TRUE(account->sentDifficulties.empty());
+    ASSERT_TRUE(RunUntil([&] { return account->ChosenStageId() == kQuestion + 1; }, 1));
+    ASSERT_TRUE(RunUntil([] { return StageMapManager::instance->IsStageReady(); }, 5));
+    EXPECT_TRUE(loadedScenes.empty()) << "the same scene";
+    EXPECT_EQ(account->ChosenStageNum(), 2);
+    EXPECT_TRUE(GameDataCtx::isSinglePlayer);
+    EXPECT_TRUE(GameDataCtx::showNextLevelPopUp);
+    EXPECT_EQ(result->totalStarsInMap, 0) << "stage 2 has no crystals";
+    EXPECT_FALSE(result->energyBarBase->activeSelf());
+    EXPECT_EQ(panel->areaValue->text, "Mission 2");
+    EXPECT_FALSE(panel->nextButton->activeSelf()) << "the last question of the stage";
+    EXPECT_FALSE(result->isGameEnd);
+    EXPECT_FALSE(result->resultPanelParent->activeSelf());
 }
 
 }  // namespace
