@@ -235,6 +235,8 @@ T* Component::GetComponent() const {
 class World {
 public:
     static const std::vector<Component*>& AllComponents();
+    // A live component's place in AllComponents (the order it was added in).
+    static size_t OrderOf(const Component& c) { return c.registryIndex_; }
     static const std::vector<std::unique_ptr<GameObject>>& Roots();
     static size_t ObjectCount();
     // Frame-loop phases.

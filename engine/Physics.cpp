@@ -145,11 +145,13 @@ bool Collider::screenSpace() const {
     return c && c->isScreenSpace();
 }
 
-Bounds Collider::bounds() const {
+Bounds Collider::bounds() const { return boundsIn(screenSpace()); }
+
+Bounds Collider::boundsIn(bool screen) const {
     GameObject* g = gameObject();
     Vector3 half = absv(size) * 0.5f;
     if (!g) return Bounds{center - half, center + half};
-    if (screenSpace()) {
+    if (screen) {
         if (auto m = UI::ToScreen(g)) {
             Vector2 c = m->Apply({center.x, center.y});
             Vector3 h{std::fabs(m->scale.x) * half.x, std::fabs(m->scale.y) * half.y, half.z};
@@ -309,7 +311,10 @@ std::vector<PairKey> findPairs(std::vector<Entry>& entries) {
 void stepTriggers() {
     std::vector<Entry> entries;  // in id order, as the registry is
     for (Collider* c : registry().colliders)
-        if (c->isActiveAndEnabled()) entries.push_back(Entry{c, c->bounds(), c->screenSpace()});
+        if (c->isActiveAndEnabled()) {
+            const bool screen = c->screenSpace();
+            entries.push_back(Entry{c, c->boundsIn(screen), screen});
+        }
     auto byId = [&](uint64_t id) {
         auto it = std::lower_bound(entries.begin(), entries.end(), id,
                                    [](const Entry& e, uint64_t v) { return e.collider->id() < v; });

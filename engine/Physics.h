@@ -41,6 +41,7 @@ public:
 
     uint64_t id() const { return id_; }  // creation order; copies are newer
     Bounds bounds() const;
+    Bounds boundsIn(bool screenSpace) const;  // bounds() when screenSpace() is already known
     bool screenSpace() const;
     int layer() const;
 

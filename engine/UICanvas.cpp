@@ -6,6 +6,36 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+// Every canvas in existence, templates included. Never freed: components may outlive any static.
+std::vector<Canvas*>& canvases() {
+    static auto* list = new std::vector<Canvas*>;
+    return *list;
+}
+}  // namespace
+
+Canvas::Canvas() { canvases().push_back(this); }
+
+Canvas::Canvas(const Canvas& o)
+    : Component(o), renderMode(o.renderMode), sortingOrder(o.sortingOrder), overrideSorting(o.overrideSorting),
+      scaleMode(o.scaleMode), referenceResolution(o.referenceResolution), matchWidthOrHeight(o.matchWidthOrHeight),
+      constantScaleFactor(o.constantScaleFactor) {
+    canvases().push_back(this);
+}
+
+Canvas::~Canvas() {
+    auto& list = canvases();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+bool Canvas::AnyExists() { return !canvases().empty(); }
+
+bool Canvas::AnyOn(const GameObject* object) {
+    if (!object) return false;
+    for (const Canvas* c : canvases())
+        if (c->gameObject() == object && c->isAlive()) return true;
+    return false;
+}
 
 float Canvas::scaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;

@@ -3,7 +3,11 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+#include <vector>
+
 namespace engine {
+
+class GameObject;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
@@ -11,6 +15,10 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 // The root of a tree of interface objects. The canvas scaler's settings live here too.
 class Canvas : public Component {
 public:
+    Canvas();
+    Canvas(const Canvas& other);
+    ~Canvas() override;
+
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     bool overrideSorting = false;  // a nested canvas sorts on its own
@@ -23,6 +31,11 @@ public:
     bool isScreenSpace() const { return renderMode != RenderMode::WorldSpace; }
     // Canvas units -> pixels for the current screen size.
     float scaleFactor() const;
+
+    // Whether some live canvas sits on this object; cheaper than a component lookup, for the
+    // per-step walks up the tree.
+    static bool AnyOn(const GameObject* object);
+    static bool AnyExists();
 };
 
 // Fades and gates a subtree.

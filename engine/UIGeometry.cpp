@@ -113,9 +113,11 @@ Canvas* UI::NearestCanvas(const GameObject* object) {
 }
 
 Canvas* UI::RootCanvas(const GameObject* object) {
+    if (!Canvas::AnyExists()) return nullptr;
     Canvas* found = nullptr;
     for (const GameObject* g = object; g; g = g->parent())
-        if (auto* c = g->GetComponent<Canvas>()) found = c;
+        if (Canvas::AnyOn(g))
+            if (auto* c = g->GetComponent<Canvas>()) found = c;
     return found;
 }
 

@@ -6,6 +6,24 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+// Every layout group in existence, templates included. Never freed: components may outlive any static.
+std::vector<LayoutGroup*>& layoutGroups() {
+    static auto* list = new std::vector<LayoutGroup*>;
+    return *list;
+}
+}  // namespace
+
+LayoutGroup::LayoutGroup() { layoutGroups().push_back(this); }
+
+LayoutGroup::LayoutGroup(const LayoutGroup& o) : Component(o), padding(o.padding), childAlignment(o.childAlignment) {
+    layoutGroups().push_back(this);
+}
+
+LayoutGroup::~LayoutGroup() {
+    auto& list = layoutGroups();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
 
 std::vector<GameObject*> LayoutGroup::layoutChildren() const {
     std::vector<GameObject*> out;
@@ -169,9 +187,18 @@ void UI::UpdateLayouts() {
         int depth;
         LayoutGroup* group;
     };
+    // The active groups of the scene in the order they were added (as a scene-wide search by
+    // type finds them), without looking at every component.
+    std::vector<LayoutGroup*> active;
+    for (LayoutGroup* g : layoutGroups()) {
+        GameObject* owner = g->gameObject();
+        if (!g->isAlive() || !owner || owner->isTemplate() || !g->isActiveAndEnabled()) continue;
+        active.push_back(g);
+    }
+    std::sort(active.begin(), active.end(),
+              [](const LayoutGroup* a, const LayoutGroup* b) { return World::OrderOf(*a) < World::OrderOf(*b); });
     std::vector<Entry> groups;
-    for (LayoutGroup* g : GameObject::FindObjectsOfType<LayoutGroup>()) {
-        if (!g->isActiveAndEnabled()) continue;
+    for (LayoutGroup* g : active) {
         int depth = 0;
         for (GameObject* p = g->gameObject()->parent(); p; p = p->parent()) ++depth;
         groups.push_back({depth, g});

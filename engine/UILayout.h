@@ -20,6 +20,10 @@ struct RectOffset {
 // A ContentSizeFitter on the same object is applied first.
 class LayoutGroup : public Component {
 public:
+    LayoutGroup();
+    LayoutGroup(const LayoutGroup& other);
+    ~LayoutGroup() override;
+
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 

@@ -6,6 +6,7 @@
 #include "engine/Physics.h"
 #include "engine/Task.h"
 #include "engine/Time.h"
+#include "engine/UICanvas.h"
 #include "engine/UIGeometry.h"
 
 #include <cmath>
@@ -265,6 +266,41 @@ TEST_F(PhysicsTest, InterfaceVolumesMeetInScreenSpaceFromTheirPivot) {
     ASSERT_TRUE(UI::SetScreenPosition(block, {1900, 500}));
     steps(1);
     EXPECT_EQ(events, (std::vector<std::string>{"CommandsParent exit UpBlock @3", "UpBlock exit CommandsParent @3"}));
+}
+
+// The interface test follows the canvases as they come and go, copies included.
+TEST_F(PhysicsTest, AVolumeIsInScreenSpaceExactlyWhileAScreenCanvasIsAboveIt) {
+    auto* top = GameObject::Create("Top");
+    auto* mid = GameObject::Create("Mid", top);
+    auto* vol = GameObject::Create("Vol", mid)->AddComponent<Collider>();
+    EXPECT_FALSE(vol->screenSpace());
+
+    auto* canvas = mid->AddComponent<Canvas>();
+    EXPECT_TRUE(vol->screenSpace());
+    canvas->renderMode = RenderMode::WorldSpace;
+    EXPECT_FALSE(vol->screenSpace());
+    // The outermost canvas decides.
+    top->AddComponent<Canvas>();
+    EXPECT_TRUE(vol->screenSpace());
+
+    GameObject* copy = GameObject::Instantiate(top);
+    auto* copiedVol = copy->transform.Find("Mid/Vol")->gameObject()->GetComponent<Collider>();
+    ASSERT_NE(copiedVol, nullptr);
+    EXPECT_TRUE(copiedVol->screenSpace());
+    GameObject::Destroy(copy->GetComponent<Canvas>());
+    EXPECT_FALSE(copiedVol->screenSpace());  // at once, before the end of the frame
+    EXPECT_TRUE(vol->screenSpace());
+    Engine::RunFrames(1);
+    EXPECT_FALSE(copiedVol->screenSpace());
+    EXPECT_TRUE(vol->screenSpace());
+
+    GameObject* tmpl = GameObject::CreateTemplate("Menu");
+    tmpl->AddComponent<Canvas>();
+    auto* loose = GameObject::Create("Loose")->AddComponent<Collider>();
+    EXPECT_FALSE(loose->screenSpace());
+    auto* placed = GameObject::Instantiate(tmpl);
+    GameObject::Create("Item", placed)->AddComponent<Collider>();
+    EXPECT_TRUE(placed->transform.Find("Item")->gameObject()->GetComponent<Collider>()->screenSpace());
 }
 
 // ---- the falling block ----

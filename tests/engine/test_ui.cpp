@@ -177,6 +177,29 @@ TEST_F(UiTest, ContentSizeFitterGrowsWithChildrenAndTheFrameRebuildsLayouts) {
     expectRect(kids[1], {810, 540 - 10 - 100 - 5 - 50, 100, 50});
 }
 
+TEST_F(UiTest, TheFrameLaysOutCopiesButNotTemplatesOrDestroyedGroups) {
+    auto* c = canvas("Canvas");
+    GameObject* tmpl = GameObject::CreateTemplate("Column");
+    tmpl->rect.sizeDelta = {300, 300};
+    auto* group = tmpl->AddComponent<VerticalLayoutGroup>();
+    group->spacing = 7;
+    GameObject* t0 = GameObject::Create("t0", tmpl);
+    GameObject* t1 = GameObject::Create("t1", tmpl);
+    t0->rect.sizeDelta = t1->rect.sizeDelta = {100, 50};
+    t1->rect.anchoredPosition = {1, 2};
+
+    GameObject* copy = GameObject::Instantiate(tmpl, c);
+    GameObject* gone = GameObject::Instantiate(tmpl, c);
+    GameObject::Destroy(gone->GetComponent<VerticalLayoutGroup>());
+    Engine::RunFrames(1);
+    EXPECT_EQ(t1->rect.anchoredPosition, (Vector2{1, 2}));  // the template is left as it is
+    const Vector2 first = copy->transform.GetChild(0)->gameObject()->rect.anchoredPosition;
+    const Vector2 second = copy->transform.GetChild(1)->gameObject()->rect.anchoredPosition;
+    EXPECT_FLOAT_EQ(first.y - second.y, 57.0f);  // stacked: 50 high, 7 apart
+    EXPECT_FLOAT_EQ(first.x, second.x);
+    EXPECT_EQ(gone->transform.GetChild(1)->gameObject()->rect.anchoredPosition, (Vector2{1, 2}));
+}
+
 // ---- events ----
 
 TEST_F(UiTest, EventCallsACopyOfItsListenersInOrder) {
