@@ -1,5 +1,7 @@
 #include "core/PlayerFixture.h"
 
+#include "collab/PlayerInfo.h"
+
 #include "core/CollectableItem.h"
 #include "core/FloorSwitchesAndDoor.h"
 #include "core/StarConditionManager.h"
@@ -87,6 +89,33 @@ TEST_F(PlayerTest, HeadArrowShowsOnlyOverTheLocalRobotInCollaborativePlay) {
     account->SetPlayerNumber(0);
     Robot(0).EnableArrowForCollaborationMode();
     EXPECT_FALSE(Robot(0).headArrow->activeSelf());  // single-player play never shows it
+}
+
+TEST_F(PlayerTest, MemberCardShowsNameHostAndTheAvatarOfTheLocalGender) {
+    GameObject* card = GameObject::Create("Member");
+    auto* info = card->AddComponent<PlayerInfo>();
+    info->playerName = GameObject::Create("Name", card)->AddComponent<engine::Label>();
+    info->avatarFrame = GameObject::Create("Frame", card);
+    info->avatarPicture = GameObject::Create("Avatar", card)->AddComponent<engine::Image>();
+
+    account->SetUserGender(1);
+    info->SetInfo(101, "Cy", true, true);
+    EXPECT_EQ(info->playerId, 101);
+    EXPECT_TRUE(info->isHost);
+    EXPECT_EQ(info->playerName->text, "Cy");
+    EXPECT_TRUE(info->avatarFrame->activeSelf());
+    EXPECT_TRUE(info->avatarPicture->gameObject()->activeSelf());
+    EXPECT_EQ(info->avatarPicture->sprite, info->girlPicture);
+
+    // Emptied, as the member list clears its cards.
+    account->SetUserGender(0);
+    info->SetInfo(0, "", false, false);
+    EXPECT_EQ(info->playerId, 0);
+    EXPECT_FALSE(info->isHost);
+    EXPECT_EQ(info->playerName->text, "");
+    EXPECT_FALSE(info->avatarFrame->activeSelf());
+    EXPECT_FALSE(info->avatarPicture->gameObject()->activeSelf());
+    EXPECT_EQ(info->avatarPicture->sprite, info->boyPicture);
 }
 
 // ---- walking ----
