@@ -92,13 +92,14 @@ void StageResult::InitStageResult() {
     SetEnergyBarFill(0);
     SetEnergyBarText("0/" + std::to_string(totalStarsInMap));
     if (resultPanel) {
+        // The panel itself is prepared by its own start and by InitGame (each reset records one
+        // difficulty change).
         if (resultPanel->areaValue) {
             auto* language = Singleton<LanguageManager>::Instance();
             AccountManager* account = Account();
             resultPanel->areaValue->text = (language ? language->GetWord("MISSION") : std::string("MISSION")) + " " +
                                            std::to_string(account ? account->ChosenStageNum() : 0);
         }
-        resultPanel->InitResultPanel();
     }
     SetCorrectEndPanel();
 }

@@ -4,6 +4,9 @@
 
 #include "core/GameSceneFixture.h"
 
+#include "config/GameConfig.h"
+#include "progression/LCStageInfo.h"
+
 #include "collab/GameSocket.h"
 #include "core/BaseCrystalAndWater.h"
 #include "core/CameraRotation.h"
@@ -87,6 +90,37 @@ TEST_F(GameSceneTest, ACachedFileThatCannotBeReadIsFetchedAgainAndRewritten) {
     EXPECT_EQ(serverAnswers, 1);
     EXPECT_EQ(Json(ReadText(CacheFile())), Json(stage));
     EXPECT_EQ(api->GetChecksumByQuestionId(kQuestion).size(), 1u);
+}
+
+// The learning centre plays a downloaded question from its local JSON folder by the file name
+// its catalogue gives, and any other question from the server; neither touches the question
+// cache or its checksum records.
+TEST_F(GameSceneTest, TheLearningCentrePlaysItsLocalFilesAndFetchesTheRestWithoutCaching) {
+    GameConfig::SetGameMode(GameConfigEnum::GameMode::LearningCenter);
+    account->SetChosenLevelId(3);
+    account->SetChosenChapterId(4);
+    LCStageCatalogue::getQuestionMapDataFileName = [](int level, int stage,
+                                                      int question) -> std::optional<std::string> {
+        if (level == 3 && stage == 4 && question == kQuestion) return "q_switch.json";
+        return std::nullopt;
+    };
+    std::filesystem::create_directories(dataDir / "JSON");
+    std::ofstream(dataDir / "JSON" / "q_switch.json", std::ios::binary)
+        << ContentStage("stage_04_the_secret_switch.json");
+    CacheStage(ContentStage("stage_01_first_steps.json"), "same");  // the other editions' cache: not asked
+    ServeStage(ContentStage("stage_05_mystery_boxes.json"));
+
+    ASSERT_TRUE(LoadGameScene());
+    EXPECT_EQ(serverAnswers, 0);
+    EXPECT_EQ(map().mapDataInfo.GetSwitchsPosition().size(), 1u) << "stage 4, from the local JSON folder";
+
+    account->SetChosenStageId(kQuestion + 1);  // not downloaded
+    ASSERT_TRUE(LoadGameScene());
+    EXPECT_EQ(serverAnswers, 1);
+    EXPECT_FALSE(map().mapDataInfo.GetMagicBoxPosition().empty()) << "stage 5, from the server";
+    EXPECT_FALSE(std::filesystem::exists(dataDir / "Questions" / ("question_" + std::to_string(kQuestion + 1) + ".json")));
+    EXPECT_TRUE(api->GetChecksumByQuestionId(kQuestion + 1).empty());
+    LCStageCatalogue::Reset();
 }
 
 TEST_F(GameSceneTest, AFailedRequestShowsTheErrorMessageAndTryAgainRepeatsTheWholeLookup) {

@@ -497,6 +497,7 @@ TEST_F(StageResultTest, RestartInTheSameSceneStartsThePlayOver) {
 
     // What the scene set-up does next (InitGame): the stage result starts over.
     cm->ResetResultTrials();
+    panel->InitResultPanel();
     result->InitStageResult();
     EXPECT_FALSE(result->isGameEnd);
     EXPECT_TRUE(result->continueRunningTime);
