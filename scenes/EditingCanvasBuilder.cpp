@@ -13,6 +13,7 @@
 #include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
 #include "engine/UILayout.h"
+#include "engine/UIGeometry.h"
 #include "engine/UIScrollRect.h"
 #include "engine/UISelectable.h"
 
@@ -279,9 +280,13 @@ PanelParts MakePanel(GameObject* reader, const std::string& prefix, bool withClo
     p.content = At(prefix + "CommandsParent", viewport, {0.5f, 1}, {0.5f, 1},
                    {EditingCanvasBuilder::kPanelContentWidth, CommandManager::kPanelBottomPadding});
     p.content->layer = CommandManager::kPanelAreaLayer;
-    // The content area: the window as it stands with the list scrolled to its top.
-    AddVolume(p.content, {0, -EditingCanvasBuilder::kViewportHeight / 2, 0},
-              {width, EditingCanvasBuilder::kViewportHeight, 250});
+    // The content area is the window itself: it stays where it is while the list scrolls, so
+    // a block dropped anywhere in the window lands in the list however far it is scrolled.
+    GameObject* area = Fill(prefix + "CommandsParentArea", viewport);
+    area->transform.SetAsFirstSibling();
+    area->layer = CommandManager::kPanelAreaLayer;
+    const Vector2 window = engine::UI::LocalSize(viewport);
+    AddVolume(area, {0, 0, 0}, {window.x, window.y, 250});
     p.scroll = viewport->AddComponent<engine::ScrollRect>();
     p.scroll->content = p.content;
     p.scroll->viewport = viewport;

@@ -25,6 +25,7 @@
 #include "engine/Singleton.h"
 #include "engine/UIGeometry.h"
 #include "engine/UIGraphics.h"
+#include "engine/UIScrollRect.h"
 #include "engine/UISelectable.h"
 #include "net/AccountManager.h"
 #include "progression/StageResult.h"

@@ -106,15 +106,22 @@ TEST_F(LocksTest, TheMysteryBoxesStageLaysOutItsLockedLoop) {
     }
     EXPECT_EQ(Remaining(A::Loop), 1);
     // ... laid out once in the palette's grid, which is then switched off again.
+    // The shown entries close up in reading order: hidden ones take no cell.
+    const engine::GridLayoutGroup& grid = *cm->buttonsLayoutGroup;
     auto palette = engine::UI::ScreenRect(ui.palette);
     auto cell = [&](A command) { return engine::UI::ScreenRect(Entry(command)); };
-    EXPECT_FLOAT_EQ(cell(A::Forward)->xMin(), palette->xMin() + 10);
-    EXPECT_FLOAT_EQ(cell(A::Forward)->yMax(), palette->yMax() - 10);
-    EXPECT_FLOAT_EQ(cell(A::Collect)->xMin(), palette->xMin() + 10 + 230 + 20);
-    EXPECT_FLOAT_EQ(cell(A::Collect)->yMax(), palette->yMax() - 10);
-    EXPECT_FLOAT_EQ(cell(A::Loop)->xMin(), palette->xMin() + 10);
-    EXPECT_FLOAT_EQ(cell(A::Loop)->yMax(), palette->yMax() - 10 - 100 - 16);
-    EXPECT_FLOAT_EQ(cell(A::If)->xMin(), cell(A::Collect)->xMin());
+    const float left = palette->xMin() + grid.padding.left;
+    const float top = palette->yMax() - grid.padding.top;
+    const float secondColumn = left + grid.cellSize.x + grid.spacing.x;
+    const float secondRow = top - grid.cellSize.y - grid.spacing.y;
+    EXPECT_FLOAT_EQ(cell(A::Forward)->xMin(), left);
+    EXPECT_FLOAT_EQ(cell(A::Forward)->yMax(), top);
+    EXPECT_FLOAT_EQ(cell(A::Collect)->xMin(), secondColumn);
+    EXPECT_FLOAT_EQ(cell(A::Collect)->yMax(), top);
+    EXPECT_FLOAT_EQ(cell(A::Loop)->xMin(), left);
+    EXPECT_FLOAT_EQ(cell(A::Loop)->yMax(), secondRow);
+    EXPECT_FLOAT_EQ(cell(A::If)->xMin(), secondColumn);
+    EXPECT_FLOAT_EQ(cell(A::If)->yMax(), secondRow);
     EXPECT_FALSE(cm->buttonsLayoutGroup->enabled());
 }
 

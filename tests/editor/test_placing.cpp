@@ -178,3 +178,26 @@ TEST_F(PlacingTest, TheAnswerOfThePanelsIsWhatWasBuilt) {
               R"({"id":0,"order":1,"actionId":7,"count":0,"condition":0,"child":[]}]}]})");
     EXPECT_EQ(cm->GetAnswerJSON(Panel::FunctionOne), R"({"answer":[]})");
 }
+
+TEST_F(PlacingTest, ALongProgramScrolledDownStillTakesDrops) {
+    for (int i = 0; i < 12; ++i) DragFromPalette(A::Forward, PanelBottom());
+    // The finger scrolls the list to its end by the empty margin beside the blocks.
+    auto window = engine::UI::ScreenRect(cm->GetCurrentPanel()->parent());
+    Vector2 margin{window->xMax() - 8, window->center().y - 250};
+    engine::Input::PressAt(margin);
+    Frames(1);
+    for (int i = 1; i <= 20; ++i) {
+        engine::Input::MoveTo({margin.x, margin.y + 60.0f * i});
+        Frames(1);
+    }
+    engine::Input::ReleaseAt({margin.x, margin.y + 1200});
+    Frames(2);
+    ASSERT_LT(cm->mainPanelScrollRect->verticalNormalizedPosition(), 0.01f);
+
+    // Onto the last block, now in view, and onto the empty end below it.
+    DragFromPalette(A::Jump, Onto(BlockAt({11})));
+    EXPECT_EQ(Program(), "F,F,F,F,F,F,F,F,F,F,F,F,J");
+    DragFromPalette(A::Collect, PanelBottom());
+    EXPECT_EQ(Program(), "F,F,F,F,F,F,F,F,F,F,F,F,J,C");
+    EXPECT_EQ(Counter(), "14");
+}
