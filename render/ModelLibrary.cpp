@@ -284,7 +284,7 @@ void planetBase(Sketch& s, const ModelPose& p) {
 }
 
 void ringModel(Sketch& s, const ModelPose&) {
-    s.add(Mesh::Ring, R(8, 0, 0) * S(1, 0.25f, 1), {0.86f, 0.82f, 1.0f, 1});
+    s.add(Mesh::Ring, R(8, 0, 0) * S(0.55f, 0.2f, 0.55f), {0.86f, 0.82f, 1.0f, 1});
 }
 
 void fire(Sketch& s, const ModelPose& p) {

@@ -214,13 +214,19 @@ bool ScriptRunner::Step(const ScriptStep& s, const std::string& screenshotPath, 
 
 bool ScriptRunner::Run(const std::vector<ScriptStep>& steps, const std::string& screenshotPath, std::string& error) {
     bool shots = false;
+    stoppedAt_ = 0;
     for (const auto& s : steps) {
+        if (hooks_.over && hooks_.over()) {
+            stoppedAt_ = s.line;
+            return true;
+        }
         if (s.verb == "shot") shots = true;
         if (!Step(s, screenshotPath, error)) {
             error = "line " + std::to_string(s.line) + " (" + s.verb + "): " + error;
             return false;
         }
     }
+    if (hooks_.over && hooks_.over()) return true;
     if (!shots && !screenshotPath.empty()) return Shot(screenshotPath, error);
     return true;
 }

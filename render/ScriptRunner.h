@@ -49,6 +49,7 @@ public:
         std::function<void()> frame;            // one frame, not drawn
         std::function<Picture()> drawnFrame;    // one frame, drawn and read back
         std::function<void(const std::string&, engine::Color)> highlight;  // "" clears
+        std::function<bool()> over;             // the play has ended (the game was left): stop there
     };
 
     static bool Parse(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
@@ -56,9 +57,12 @@ public:
     ScriptRunner(Names names, Hooks hooks) : names_(std::move(names)), hooks_(std::move(hooks)) {}
     // Runs the steps; pictures go to screenshotPath (the first shot without a file name), then
     // to numbered names beside it; a named shot is written beside it. When no step takes a
-    // shot, one is taken after the last step. False with the reason when a step fails.
+    // shot, one is taken after the last step. When the play ends (hooks.over) the remaining
+    // steps are skipped. False with the reason when a step fails.
     bool Run(const std::vector<ScriptStep>& steps, const std::string& screenshotPath, std::string& error);
     const std::vector<std::string>& written() const { return written_; }
+    // The line of the first step not run because the play had ended; 0 when every step ran.
+    int stoppedAt() const { return stoppedAt_; }
 
 private:
     bool Step(const ScriptStep& s, const std::string& screenshotPath, std::string& error);
@@ -71,6 +75,7 @@ private:
     Hooks hooks_;
     std::vector<std::string> written_;
     int unnamedShots_ = 0;
+    int stoppedAt_ = 0;
 };
 
 }  // namespace render

@@ -186,6 +186,21 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         tint = engine::Color{0.6f, 0.95f, 1.0f, 1};
         return {poly({{0.5f, 0.06f}, {0.88f, 0.58f}, {0.72f, 0.82f}, {0.28f, 0.82f}, {0.12f, 0.58f}})};
     }
+    if (is({"function", "f1", "f2"}) && is({"tab"})) {
+        // A function tab: a small gear and the function's number.
+        std::vector<IconShape> g = gear();
+        for (auto& shape : g)
+            for (auto& v : shape.points) v = {0.04f + v.x * 0.5f, 0.25f + v.y * 0.5f};
+        if (is({"two", "2", "f2"})) {
+            const Vector2 pts[] = {{0.64f, 0.66f}, {0.72f, 0.74f}, {0.84f, 0.74f}, {0.9f, 0.64f},
+                                   {0.86f, 0.54f}, {0.64f, 0.28f}, {0.94f, 0.28f}};
+            for (size_t i = 0; i + 1 < std::size(pts); ++i) g.push_back(stroke(pts[i], pts[i + 1], 0.1f));
+        } else {
+            g.push_back(stroke({0.8f, 0.26f}, {0.8f, 0.76f}, 0.11f));
+            g.push_back(stroke({0.68f, 0.64f}, {0.8f, 0.76f}, 0.1f));
+        }
+        return g;
+    }
     if (is({"function", "f1", "f2"})) return gear();
     if (is({"if", "condition"}))
         return {poly({{0.5f, 0.92f}, {0.92f, 0.5f}, {0.5f, 0.08f}, {0.08f, 0.5f}}),
@@ -225,7 +240,7 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
     if (is({"restart", "retry", "again", "reset", "replay", "refresh"}))
         return arcArrow(0.5f, 0.5f, 0.3f, 0.12f, engine::kPi * 0.6f, engine::kPi * 2.3f, true);
     if (is({"arrow", "pointer"})) {
-        if (is({"run", "highlight"})) tint = engine::Color{1.0f, 0.6f, 0.1f, 1};
+        if (is({"run", "highlight", "pointer"})) tint = engine::Color{1.0f, 0.6f, 0.1f, 1};
         return arrow(dir());
     }
     if (is({"robot", "avatar", "boy", "girl", "astronaut", "profile", "player", "gender", "female", "male"})) {
@@ -388,7 +403,9 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
         {{"if", "condition", "conditions", "can", "cant", "good"}, {0.22f, 0.74f, 0.78f, 1}},
         {{"function", "f1", "f2"}, {0.95f, 0.46f, 0.66f, 1}},
         {{"up", "down", "left", "right", "north", "south", "east", "west", "forward", "move"}, {0.31f, 0.62f, 0.98f, 1}},
-        {{"stop", "again", "retry", "try"}, {1.0f, 0.56f, 0.25f, 1}},
+        {{"stop", "again", "retry", "try", "reset", "restart", "leave", "quit"}, {1.0f, 0.56f, 0.25f, 1}},
+        {{"next", "resume"}, {0.33f, 0.8f, 0.38f, 1}},
+        {{"menu", "home"}, {0.38f, 0.6f, 0.95f, 1}},
         {{"run", "start", "ready", "go", "play", "confirm", "ok"}, {0.33f, 0.8f, 0.38f, 1}},
         {{"pause", "fast", "speed", "close", "clear", "camera"}, {0.38f, 0.6f, 0.95f, 1}},
         {{"tab"}, {0.78f, 0.88f, 1.0f, 1}},
@@ -430,7 +447,8 @@ tinted:
 
     engine::Color tint = engine::Color::white();
     std::vector<IconShape> shapes;
-    if (iconic || is({"button", "btn", "field"}) || folder.find("conditions") != std::string::npos)
+    if (iconic || is({"button", "btn", "field"}) || (is({"tab"}) && is({"function"})) ||
+        folder.find("conditions") != std::string::npos)
         shapes = IconFor(words, tint);
     if (!shapes.empty()) {
         const int size = 128;

@@ -81,7 +81,10 @@ void UIRenderer::Draw(int width, int height) {
         auto* toggle = g->GetComponent<engine::Toggle>();
         bool drawsImage = image && image->enabled();
         bool drawsLabel = label && label->enabled() && !label->text.empty();
-        bool plain = (slider || toggle) && !hasActiveChildren(g) && !drawsImage;
+        // A slider or toggle without parts of its own is drawn whole here (its picture, if any,
+        // would hide the knob).
+        bool plain = (slider || toggle) && !hasActiveChildren(g);
+        if (plain) drawsImage = false;
         if (!drawsImage && !drawsLabel && !plain) continue;
         auto rect = engine::UI::ScreenRect(g);
         auto map = engine::UI::ToScreen(g);

@@ -30,7 +30,7 @@ constexpr float kBlockHeight = 100;
 constexpr float kContainerHeight = CommandManager::kContainerPadding;
 constexpr float kHeaderHeight = 100;  // a Loop's or If's header above the blocks it holds
 constexpr float kReaderWidth = 600;
-constexpr float kReaderHeight = 1000;
+constexpr float kReaderHeight = 760;  // between the top buttons and the run button
 
 GameObject* Rect(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
                  Vector2 size, Vector2 position = {0, 0}) {
@@ -265,7 +265,8 @@ PanelParts MakePanel(GameObject* reader, const std::string& prefix, bool withClo
     AddImage(p.barLine, "Commands/InsertLine", engine::Color::white(), false);
     p.barLine->SetActive(false);
     p.limitText = AddLabel(At(prefix + "LimitText", zone, {1, 0.5f}, {1, 0.5f}, {160, 50}, {-20, 0}), "0");
-    p.moveLimitText = AddLabel(At(prefix + "MoveLimitText", zone, {0.5f, 0.5f}, {0.5f, 0.5f}, {160, 50}), "0");
+    // The zone shows one counter: the moving copy takes no room.
+    p.moveLimitText = AddLabel(At(prefix + "MoveLimitText", zone, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}), "0");
     if (withCloseButton) {
         p.closeButton = At("Close" + prefix + "Button", zone, {0, 0.5f}, {0, 0.5f}, {50, 50}, {10, 0});
         AddImage(p.closeButton, "Commands/CloseButton");
@@ -355,7 +356,7 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
     Ref<CommandManager> managerRef(manager);
 
     // The panels' frame with the function tabs and one view per panel.
-    GameObject* reader = At("CommandsReader", root, {1, 0.5f}, {1, 0.5f}, {kReaderWidth, kReaderHeight}, {-40, 0});
+    GameObject* reader = At("CommandsReader", root, {1, 0.5f}, {1, 0.5f}, {kReaderWidth, kReaderHeight}, {-30, -10});
     AddImage(reader, "Commands/ReaderFrame", engine::Color::white(), false);
     built.reader = reader;
     manager->commandsReaderAnimator = reader->AddComponent<engine::Animator>();
@@ -412,13 +413,14 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
     built.clearButton = clear;
 
     // The palette, drawn above the panels so that a dragged block passes over them.
-    GameObject* palette = At("ButtonsContainer", root, {0, 0.5f}, {0, 0.5f}, {500, 1000}, {40, 0});
+    // Left, under the profile header and above the camera slider.
+    GameObject* palette = At("ButtonsContainer", root, {0, 0.5f}, {0, 0.5f}, {500, 780}, {30, -15});
     built.palette = palette;
     manager->buttonsContainer = palette;
     manager->commandPalette = palette;
     auto* grid = palette->AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = {230, 100};
-    grid->spacing = {20, 16};
+    grid->spacing = {20, 8};
     grid->padding.left = 10;
     grid->padding.top = 10;
     grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;

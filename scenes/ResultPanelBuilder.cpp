@@ -141,24 +141,24 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     engine::Label* stepsLabel = Text("StepsLabel", crystalsAndSteps, {200, 50}, {250, 30}, 34);
     panel->stepsText = Text("StepsText", crystalsAndSteps, {200, 60}, {250, -30}, 44);
 
-    GameObject* difficulty = Rect("DifficultyGroup", single, {800, 170}, {0, -220});
+    GameObject* difficulty = Rect("DifficultyGroup", single, {800, 150}, {0, -205});
     panel->difficultyGroup = difficulty;
-    engine::Label* difficultyLabel = Text("DifficultyLabel", difficulty, {800, 50}, {0, 55}, 34);
-    GameObject* sliderObject = Rect("DifficultySlider", difficulty, {600, 60}, {0, -10});
+    engine::Label* difficultyLabel = Text("DifficultyLabel", difficulty, {800, 50}, {0, 50}, 34);
+    GameObject* sliderObject = Rect("DifficultySlider", difficulty, {600, 60}, {0, 0});
     Picture(sliderObject, "UI/DifficultyBar");
     auto* slider = sliderObject->AddComponent<engine::Slider>();
     panel->difficultyScrollbar = slider;
     scene.difficultySlider = slider;
     panel->difficultyColorAnimator = sliderObject->AddComponent<engine::Animator>();
-    panel->slideText = Text("SlideText", difficulty, {300, 50}, {0, -65}, 36);
-    GameObject* light = Rect("PointerLight", single, {200, 200}, {0, -220});
+    panel->slideText = Text("SlideText", difficulty, {180, 50}, {400, 0}, 36);
+    GameObject* light = Rect("PointerLight", single, {80, 80}, {-370, -205});
     Picture(light, "UI/PointerLight");
     light->SetActive(false);
     panel->pointerLight = light;
 
     panel->localizedLabels = {title, completed, crystalLabel, stepsLabel, difficultyLabel};
 
-    GameObject* buttons = Rect("PanelButtons", single, {900, 150}, {0, -370});
+    GameObject* buttons = Rect("PanelButtons", single, {900, 150}, {0, -360});
     panel->panelButtons = buttons;
     scene.mainMenuButton = MakeButton("MainMenuButton", buttons, {150, 150}, {-250, 0}, "UI/MainMenuButton");
     scene.restartButton = MakeButton("RestartButton", buttons, {150, 150}, {0, 0}, "UI/RestartButton");

@@ -229,12 +229,16 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
             return window->Capture();
         };
         hooks.highlight = [window](const std::string& name, engine::Color c) { window->SetHighlight(name, c); };
+        hooks.over = [&session] { return session.leftTheGame(); };
         render::ScriptRunner runner(GameNames(), hooks);
         if (!runner.Run(steps, *o.screenshot, error)) {
             err << kPrefix << "--script " << o.script.value_or("") << ", " << error << "\n";
             return 5;
         }
         for (const auto& path : runner.written()) out << path << "\n";
+        if (session.leftTheGame())
+            out << "the game was left for the menus"
+                << (runner.stoppedAt() ? " before line " + std::to_string(runner.stoppedAt()) : std::string()) << "\n";
         return 0;
     }
 

@@ -1,5 +1,9 @@
 #include "app/desktop/StageSession.h"
 
+#include "app/desktop/DesktopAccount.h"
+#include "core/BaseCrystalAndWater.h"
+#include "core/MapDataInfo.h"
+
 #include "core/GameDataCtx.h"
 #include "core/StageMapManager.h"
 #include "engine/Application.h"
@@ -14,6 +18,8 @@
 #include "shell/LangType.h"
 #include "shell/LanguageManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -83,7 +89,8 @@ StageSession::StageSession(const Options& o) : previousPersistent_(engine::Appli
     engine::Preferences::Open(folder_ / "preferences.json");
     if (o.language) engine::Preferences::SetInt("SETTING_LANG", *o.language);
 
-    // A guest playing the chosen stage alone.
+    // A guest playing the chosen stage alone, with no server to report to.
+    DesktopAccount::Install();
     auto* account = engine::Singleton<AccountManager>::Instance();
     account->SetChosenStageId(o.questionId);
     account->SetChosenStageNum(1);
@@ -104,6 +111,11 @@ StageSession::StageSession(const Options& o) : previousPersistent_(engine::Appli
         error_ = "the stage cannot be written to " + (folder_ / "Questions").string();
         return;
     }
+    try {
+        frame_ = FrameOf(o.stageText);
+    } catch (const std::exception&) {
+        // A stage that does not parse fails later, where the game reads it.
+    }
     const std::string checksum = ChecksumOf(o.stageText);
     engine::Singleton<APICallHandler>::Instance()->InsertChecksum(o.questionId, checksum);
     GameDataCtx::chosenChecksum = checksum;
@@ -121,8 +133,41 @@ StageSession::~StageSession() {
     }
 }
 
+StageSession::Frame StageSession::FrameOf(const std::string& stageText) {
+    Frame f;
+    MapDataInfo map = MapDataInfo::Parse(stageText);
+    if (map.GetStageFloor().empty()) return f;
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+    for (const MapTileInfo& tile : map.GetStageFloor()) {
+        engine::Vector3 p = StageMapManager::ScenePosition(tile.position);
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+    }
+    f.centre = {(x0 + x1) * 0.5f, 0, (z0 + z1) * 0.5f};
+    // The map shares the screen with the palette and the panels: about a third of its width and
+    // two thirds of its height stay free for it (a 60 degree camera looking down at 45 degrees).
+    const float wide = (x1 - x0 + 1.6f) / 0.72f, deep = (z1 - z0 + 1.6f) * 0.707f / 0.78f;
+    f.distance = std::max({7.5f, wide, deep});
+    // The free part of the screen lies a little right of its middle: look a little left of the map.
+    f.centre.x -= 0.1f * f.distance;
+    return f;
+}
+
 void StageSession::OpenGameScene() {
     Scenes::RegisterAll();
+    // The camera of single-player play looks at the middle of this stage, and the planet base
+    // stands under it, whatever corner of the grid the stage was drawn in.
+    if (frame_) {
+        Frame f = *frame_;
+        GameSceneBuilder::AddPart([f](GameScene& scene) {
+            StageMapManager* map = scene.stageMap;
+            if (!map || map->cameraPosition.size() < 5 || map->cameraRotation.size() < 5) return;
+            const float pitch = map->cameraRotation[4].x * 3.14159265f / 180.0f;
+            map->cameraPosition[4] = {f.centre.x, f.distance * std::sin(pitch), f.centre.z - f.distance * std::cos(pitch)};
+            map->cameraRotation[4].y = 0;
+            for (BaseCrystalAndWater* base : {map->levelOneBase.get(), map->levelTwoBase.get()})
+                if (base) base->gameObject()->transform.localPosition = {f.centre.x, -1.0f, f.centre.z};
+        });
+    }
     for (const char* name : kMenuScenes)
         if (!engine::SceneManager::HasScene(name)) engine::SceneManager::RegisterScene(name, [this] { left_ = true; });
     engine::SceneManager::LoadScene(GameSceneBuilder::kSceneName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Math.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,7 +38,15 @@ public:
     // Whether the game asked for a scene that does not exist yet (the menus): the play is over.
     bool leftTheGame() const { return left_; }
 
+    // Where the camera of single-player play looks and from how far, for a stage.
+    struct Frame {
+        engine::Vector3 centre{3.5f, 0, 3.5f};
+        float distance = 8.0f;
+    };
+    static Frame FrameOf(const std::string& stageText);
+
 private:
+    std::optional<Frame> frame_;
     std::filesystem::path folder_;
     std::filesystem::path previousPersistent_;
     bool temporary_ = false;

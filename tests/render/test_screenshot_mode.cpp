@@ -66,7 +66,8 @@ protected:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    int Play(const std::string& stage, const std::string& script, std::string* errors = nullptr) {
+    int Play(const std::string& stage, const std::string& script, std::string* errors = nullptr,
+             std::string* output = nullptr) {
         std::ofstream(dir_ / "steps.txt") << script;
         const std::string stagePath = (Source() / "content" / stage).string();
         const std::string steps = (dir_ / "steps.txt").string(), shot = (dir_ / "shot.png").string();
@@ -76,6 +77,7 @@ protected:
         std::ostringstream out, err;
         int rc = VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out, err);
         if (errors) *errors = err.str();
+        if (output) *output = out.str();
         EXPECT_EQ(err.str(), "");
         return rc;
     }
@@ -98,7 +100,7 @@ drop E
 drop E
 shot program.png
 run
-wait 2.6
+wait 3.8
 shot walking.png
 )";
     ASSERT_EQ(Play("stage_01_first_steps.json", script), 0);
@@ -124,6 +126,45 @@ shot walking.png
     ASSERT_GT(flag.count, 300) << "the goal flag is on the screen";
     EXPECT_GT(Distance(robot0, robot1), 15.0) << "the robot moved";
     EXPECT_LT(Distance(robot1, flag), Distance(robot0, flag) - 10.0) << "towards the flag";
+}
+
+// The secret switch, won: the result panel comes up with its stars (gold), and its main menu
+// button ends the play (the window would close; the steps after it are not run).
+TEST_F(ScreenshotModeTest, AWonStageShowsTheResultPanelWithStarsAndItsMenuButtonEndsThePlay) {
+    const std::string script = R"(drop N
+drop E
+drop W
+drop N
+drop N
+drop N
+shot program.png
+run
+wait 14
+shot result.png
+click MainMenuButton
+wait 1
+shot never.png
+)";
+    std::string output;
+    ASSERT_EQ(Play("stage_04_the_secret_switch.json", script, nullptr, &output), 0);
+    Image program = Load(dir_ / "program.png"), result = Load(dir_ / "result.png");
+    ASSERT_EQ(result.w, 960);
+
+    // Gold star pixels, counted in three columns around the middle of the screen.
+    auto starColumns = [](const Image& img) {
+        std::vector<int> columns(3, 0);
+        for (int y = 0; y < img.h; ++y)
+            for (int x = img.w / 4; x < img.w * 3 / 4; ++x)
+                if (img.Near(x, y, 255, 204, 41, 12)) ++columns[(x - img.w / 4) * 3 / (img.w / 2)];
+        return columns;
+    };
+    for (int n : starColumns(program)) EXPECT_LT(n, 50) << "no stars while the program is being made";
+    std::vector<int> stars = starColumns(result);
+    for (int i = 0; i < 3; ++i) EXPECT_GT(stars[i], 800) << "star " << i + 1 << " of the result panel";
+    // The network error panel (white box, dark words) does not stand in for the result panel.
+    EXPECT_EQ(output.find("never.png"), std::string::npos);
+    EXPECT_NE(output.find("the game was left for the menus before line 13"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(dir_ / "never.png"));
 }
 
 TEST_F(ScreenshotModeTest, BadScriptsAndStagesAreReportedWithTheirPlace) {
