@@ -57,11 +57,29 @@ protected:
 
         GameObject* collab = GameObject::Create("MultiplayerManager");
         multiplayer = collab->AddComponent<MultiplayerManager>();
+        // The run controls and the pause panel's buttons, wired as the game scene wires them.
         runButton = GameObject::Create("RunButtonSingle", ui.canvas);
-        runButton->AddComponent<engine::Button>();
         multiplayer->runButtonSingle = runButton;
-
+        againButton = GameObject::Create("AgainButton", ui.canvas);
+        againButton->SetActive(false);
+        cm->againButton = againButton;
+        pauseButton = GameObject::Create("PauseButton", ui.canvas);
+        resumeButton = GameObject::Create("ResumeButton", ui.canvas);
         stageResult = GameObject::Create("StageResult")->AddComponent<StageResult>();
+        engine::Ref<MultiplayerManager> mp(multiplayer);
+        engine::Ref<StageResult> result(stageResult);
+        runButton->AddComponent<engine::Button>()->onClick.AddListener([mp] {
+            if (mp) mp->RunCommands(false);
+        });
+        againButton->AddComponent<engine::Button>()->onClick.AddListener([mp] {
+            if (mp) mp->RunCommands(true);
+        });
+        pauseButton->AddComponent<engine::Button>()->onClick.AddListener([result] {
+            if (result) result->OpenLeaveRoomPanel();
+        });
+        resumeButton->AddComponent<engine::Button>()->onClick.AddListener([result] {
+            if (result) result->CloseLeaveRoomPanel();
+        });
         engine::Engine::RunFrames(1);
     }
 
@@ -228,6 +246,9 @@ protected:
     CommandManager* cm = nullptr;
     MultiplayerManager* multiplayer = nullptr;
     GameObject* runButton = nullptr;
+    GameObject* againButton = nullptr;  // stops a run
+    GameObject* pauseButton = nullptr;
+    GameObject* resumeButton = nullptr;
     StageResult* stageResult = nullptr;
     InGameTutorial* tutorial = nullptr;
 };

@@ -107,7 +107,8 @@ TEST_F(ChoosersTest, AListLowOnTheScreenOpensHigherUpAndGoesBackWhenClosed) {
 TEST_F(ChoosersTest, NeitherListOpensWhileAProgramRuns) {
     DragFromPalette(A::Loop, PanelBottom());
     DragFromPalette(A::If, PanelBottom());
-    cm->areCommandsRunning = false;  // as while the runner walks the program
+    Tap(runButton);
+    ASSERT_FALSE(cm->areCommandsRunning);
     Tap(CountField(BlockAt({0})));
     Tap(ConditionField(BlockAt({1})));
     EXPECT_FALSE(cm->loopContainerOpen);

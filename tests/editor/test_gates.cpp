@@ -31,11 +31,19 @@ TEST_F(GatesTest, NothingMovesWhileAProgramRunsAChooserIsOpenOrThePausePanelShow
     };
     GameObject* loop = BlockAt({1});
     std::vector<Case> cases{
-        {"run", [&] { cm->areCommandsRunning = false; }, [&] { cm->areCommandsRunning = true; }},
+        {"run",
+         [&] {
+             Tap(runButton);
+             ASSERT_FALSE(cm->areCommandsRunning);
+         },
+         [&] {
+             Tap(againButton);
+             ASSERT_TRUE(cm->areCommandsRunning);
+         }},
         {"chooser",
          [&] { Tap(loop->transform.Find("LoopItems/LoopHeader/LoopNumberField")->gameObject()); },
          [&] { Tap(ui.backdrop); }},
-        {"pause panel", [&] { stageResult->leaveRoomOpen = true; }, [&] { stageResult->leaveRoomOpen = false; }},
+        {"pause panel", [&] { Tap(pauseButton); }, [&] { Tap(resumeButton); }},
     };
     for (const Case& c : cases) {
         c.close();
@@ -50,13 +58,17 @@ TEST_F(GatesTest, NothingMovesWhileAProgramRunsAChooserIsOpenOrThePausePanelShow
 }
 
 TEST_F(GatesTest, ABlockHeldWhenTheEditorClosesIsNotLeftBehind) {
-    // A placed block is held, then a run starts before it is let go: it goes back.
+    // A placed block is held, then a second finger opens the pause panel before the block is
+    // let go: it goes back.
+    constexpr int kSecondFinger = 1;
     GameObject* forward = BlockAt({0});
     engine::Input::Press(forward);
     Frames(2);
     engine::Input::MoveTo(Nowhere());
     Frames(3);
-    cm->areCommandsRunning = false;
+    engine::Input::Click(pauseButton, kSecondFinger);
+    Frames(1);
+    ASSERT_TRUE(stageResult->leaveRoomOpen);
     engine::Input::ReleaseAt(Nowhere());
     Frames(2);
     EXPECT_EQ(Program(), "F,LP_L1,LP_end");
@@ -64,12 +76,13 @@ TEST_F(GatesTest, ABlockHeldWhenTheEditorClosesIsNotLeftBehind) {
     EXPECT_EQ(Size(forward).x, 463);
 
     // The same for a copy from the palette: it is discarded.
-    cm->areCommandsRunning = true;
+    Tap(resumeButton);
     engine::Input::Press(Entry(A::Collect));
     Frames(2);
     engine::Input::MoveTo(PanelBottom());
     Frames(3);
-    cm->areCommandsRunning = false;
+    engine::Input::Click(pauseButton, kSecondFinger);
+    Frames(1);
     engine::Input::ReleaseAt(PanelBottom());
     Frames(2);
     EXPECT_EQ(Program(), "F,LP_L1,LP_end");
