@@ -1,5 +1,8 @@
 #include "editor/IfActionBlock.h"
 
+#include "editor/CommandManager.h"
+#include "editor/EditorLayout.h"
+
 int IfActionBlock::GetConditionByTypeEnum(int value) { return value >= 2 && value <= 4 ? value : 1; }
 
 void IfActionBlock::SetIsLocked(bool value) {
@@ -16,4 +19,15 @@ void IfActionBlock::RemapReferences(const engine::CloneMap& map) {
     map.Remap(bottomLine);
     map.Remap(ifConditionLock);
     for (auto& button : conditionsObject) map.Remap(button);
+}
+
+void IfActionBlock::OnDestroy() {
+    engine::GameObject* list = ifButtonsContainer.get();
+    // A closed list stands inside the block and goes with it.
+    if (!list || EditorLayout::IsSelfOrDescendant(list, gameObject())) return;
+    engine::GameObject::Destroy(list);
+    CommandManager* manager = CommandManager::instance;
+    if (!manager) return;
+    manager->ifContainerOpen = false;
+    if (engine::GameObject* backdrop = manager->tempLoopContainer.get()) backdrop->SetActive(false);
 }

@@ -34,6 +34,9 @@ public:
     void SetIsLocked(bool value);
 
     void RemapReferences(const engine::CloneMap& map) override;
+    // A block removed while its list is open (the stage restarts under it) takes the list and
+    // the backdrop with it, so that the editor does not stay closed.
+    void OnDestroy() override;
 
     // ---- choosing the condition (IfActionBlockChooser.cpp) ----
 

@@ -1,6 +1,8 @@
 #include "editor/LoopActionBlock.h"
 
 #include "core/CommandTypes.h"
+#include "editor/CommandManager.h"
+#include "editor/EditorLayout.h"
 
 int LoopActionBlock::GetLoopCountByTypeEnum(int value) { return static_cast<int>(ToLoopTypeEnum(value)); }
 
@@ -17,4 +19,15 @@ void LoopActionBlock::RemapReferences(const engine::CloneMap& map) {
     map.Remap(loopButtonsContainerParent);
     map.Remap(bottomLine);
     map.Remap(loopNumberLock);
+}
+
+void LoopActionBlock::OnDestroy() {
+    engine::GameObject* list = loopButtonsContainer.get();
+    // A closed list stands inside the block and goes with it.
+    if (!list || EditorLayout::IsSelfOrDescendant(list, gameObject())) return;
+    engine::GameObject::Destroy(list);
+    CommandManager* manager = CommandManager::instance;
+    if (!manager) return;
+    manager->loopContainerOpen = false;
+    if (engine::GameObject* backdrop = manager->tempLoopContainer.get()) backdrop->SetActive(false);
 }

@@ -150,3 +150,25 @@ TEST_F(ChoosersTest, CountsMapToLoopKinds) {
     EXPECT_EQ(BlockAt({0})->GetComponent<LoopActionBlock>()->loopCount, 1);
     EXPECT_EQ(BlockAt({0})->GetComponent<LoopActionBlock>()->loopNumber->text, "1");
 }
+
+TEST_F(ChoosersTest, AStageStartedOverAnOpenListLeavesTheEditorUsable) {
+    // The stage starts over (a restart from the server, a teacher's next question) while a list
+    // is open: the list goes with its block, and blocks can be taken again.
+    for (A command : {A::Loop, A::If}) {
+        DragFromPalette(command, PanelBottom());
+        GameObject* block = BlockAt({0});
+        Tap(command == A::Loop ? CountField(block) : ConditionField(block));
+        ASSERT_TRUE(cm->loopContainerOpen || cm->ifContainerOpen);
+        const size_t backdropChildren = ui.backdrop->children().size();
+        ASSERT_EQ(backdropChildren, 1u);
+
+        ShowStage(Stage({{A::Forward, -1}, {A::Loop, -1}, {A::If, -1}}, -1));
+        EXPECT_FALSE(cm->loopContainerOpen);
+        EXPECT_FALSE(cm->ifContainerOpen);
+        EXPECT_FALSE(ui.backdrop->activeSelf());
+        EXPECT_TRUE(ui.backdrop->children().empty());
+        DragFromPalette(A::Forward, PanelBottom());
+        EXPECT_EQ(Program(), "F") << static_cast<int>(command);
+        DragBlock(BlockAt({0}), Nowhere());
+    }
+}
