@@ -447,7 +447,7 @@ tinted:
 
     engine::Color tint = engine::Color::white();
     std::vector<IconShape> shapes;
-    if (iconic || is({"button", "btn", "field"}) || (is({"tab"}) && is({"function"})) ||
+    if (iconic || is({"button", "btn", "field"}) || (is({"tab"}) && is({"function"})) || is({"camera"}) ||
         folder.find("conditions") != std::string::npos)
         shapes = IconFor(words, tint);
     if (!shapes.empty()) {

@@ -405,7 +405,8 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
     two.closeButton->GetComponent<engine::Button>()->onClick.AddListener([managerRef] {
         if (managerRef) managerRef->CloseFunctionTwoPanel();
     });
-    GameObject* clear = At("ClearButton", reader, {1, 0}, {1, 0}, {80, 80}, {-20, 20});
+    // Outside the list, at the panels' lower left, so that it never covers a block.
+    GameObject* clear = At("ClearButton", reader, {0, 0}, {1, 0}, {80, 80}, {-12, 10});
     AddImage(clear, "Commands/ClearButton");
     clear->AddComponent<engine::Button>()->onClick.AddListener([managerRef] {
         if (managerRef) managerRef->ClearAllCommands();

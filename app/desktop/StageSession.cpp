@@ -145,7 +145,7 @@ StageSession::Frame StageSession::FrameOf(const std::string& stageText) {
     f.centre = {(x0 + x1) * 0.5f, 0, (z0 + z1) * 0.5f};
     // The map shares the screen with the palette and the panels: about a third of its width and
     // two thirds of its height stay free for it (a 60 degree camera looking down at 45 degrees).
-    const float wide = (x1 - x0 + 1.6f) / 0.72f, deep = (z1 - z0 + 1.6f) * 0.707f / 0.78f;
+    const float wide = (x1 - x0 + 1.6f) / 0.6f, deep = (z1 - z0 + 1.6f) * 0.707f / 0.78f;
     f.distance = std::max({7.5f, wide, deep});
     // The free part of the screen lies a little right of its middle: look a little left of the map.
     f.centre.x -= 0.1f * f.distance;
