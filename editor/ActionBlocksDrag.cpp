@@ -377,6 +377,10 @@ void ActionBlocks::Release() {
         return;
     }
 
+    // A function block let go before the first physics step of its hold was held no longer
+    // than a tap either: a quick click must open its panel too.
+    if (IsFunctionCall(commandAction) && timeClicked <= kTapTime) isCreateByClick = true;
+
     GameObject* copy = createdObject.get();
     if (copy) {
         // 1. The copy is dropped.

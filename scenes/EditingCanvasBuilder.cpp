@@ -439,6 +439,8 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
         AddImage(badge, "Commands/Badge", engine::Color::white(), false);
         block->commandLimit = AddLabel(Fill("CommandLimitText", badge), std::to_string(block->countLimit), 26);
         block->commandLimitObjet = badge;
+        // A function call is not counted: its entry has no count to show.
+        if (IsFunctionCall(command)) badge->SetActive(false);
         if (command == CommandActions::Loop) manager->loopActionBlock = entry;
     }
     grid->Rebuild();

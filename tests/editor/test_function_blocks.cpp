@@ -84,3 +84,15 @@ TEST_F(FunctionBlocksTest, AHoldThatNeverMovesIsNotATapOnceItPassesAFifthOfASeco
     EXPECT_EQ(Program(), "");
     EXPECT_EQ(ui.palette->children().size(), EditingCanvasBuilder::PaletteCommands().size());
 }
+
+TEST_F(FunctionBlocksTest, AClickWithinOneFrameIsATapToo) {
+    // A mouse click can press and release before the game's next physics step.
+    engine::Input::Click(Entry(A::FunctionTwo));
+    Frames(1);
+    EXPECT_TRUE(cm->isFunctionTwoOpen);
+    EXPECT_EQ(Program(), "");
+    EXPECT_EQ(ui.palette->children().size(), EditingCanvasBuilder::PaletteCommands().size());
+    // Function calls are not counted: their entries show no badge.
+    for (A command : {A::FunctionOne, A::FunctionTwo})
+        EXPECT_FALSE(Entry(command)->GetComponent<ActionBlocks>()->commandLimitObjet->activeSelf());
+}
