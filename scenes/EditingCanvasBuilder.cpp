@@ -30,7 +30,7 @@ constexpr float kBlockHeight = 100;
 constexpr float kContainerHeight = CommandManager::kContainerPadding;
 constexpr float kHeaderHeight = 100;  // a Loop's or If's header above the blocks it holds
 constexpr float kReaderWidth = 600;
-constexpr float kReaderHeight = 760;  // between the top buttons and the run button
+constexpr float kReaderHeight = 1000;
 
 GameObject* Rect(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
                  Vector2 size, Vector2 position = {0, 0}) {
@@ -356,7 +356,7 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
     Ref<CommandManager> managerRef(manager);
 
     // The panels' frame with the function tabs and one view per panel.
-    GameObject* reader = At("CommandsReader", root, {1, 0.5f}, {1, 0.5f}, {kReaderWidth, kReaderHeight}, {-30, -10});
+    GameObject* reader = At("CommandsReader", root, {1, 0.5f}, {1, 0.5f}, {kReaderWidth, kReaderHeight}, {-30, 0});
     AddImage(reader, "Commands/ReaderFrame", engine::Color::white(), false);
     built.reader = reader;
     manager->commandsReaderAnimator = reader->AddComponent<engine::Animator>();
@@ -406,7 +406,7 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
         if (managerRef) managerRef->CloseFunctionTwoPanel();
     });
     // Outside the list, at the panels' lower left, so that it never covers a block.
-    GameObject* clear = At("ClearButton", reader, {0, 0}, {1, 0}, {80, 80}, {-12, 10});
+    GameObject* clear = At("ClearButton", reader, {0, 0}, {1, 0}, {80, 80}, {-12, 140});
     AddImage(clear, "Commands/ClearButton");
     clear->AddComponent<engine::Button>()->onClick.AddListener([managerRef] {
         if (managerRef) managerRef->ClearAllCommands();

@@ -39,7 +39,7 @@ class EditingCanvasBuilder {
 public:
     // Sizes of the canvas (units of a 1920 x 1080 reference screen).
     static constexpr float kPanelContentWidth = 520;
-    static constexpr float kViewportHeight = 610;
+    static constexpr float kViewportHeight = 850;
     static constexpr float kTopZoneHeight = 60;
 
     // Builds the canvas under parent (at the root when none).

@@ -341,8 +341,8 @@ void BuildInGameCanvas(GameScene& scene) {
     map->missionText = mission;
     map->femaleAstronautSprite = "GameScene/AstronautGirl";
 
-    // Top buttons with the compass, top right.
-    GameObject* top = At("TopButtons", root, {1, 1}, {560, 140}, {-20, -20}, {1, 1});
+    // Top buttons with the compass, top right, left of the command panels.
+    GameObject* top = At("TopButtons", root, {1, 1}, {560, 140}, {-650, -20}, {1, 1});
     map->topButtonsAnimator = top->AddComponent<engine::Animator>();
     AddImage(At("Compass", top, {0, 0.5f}, {120, 120}, {70, 0}), "GameScene/Compass", false);
     scene.pauseButton = MakeButton(scene, "PauseButton", top, {1, 0.5f}, {120, 120}, {-70, 0});
@@ -353,10 +353,10 @@ void BuildInGameCanvas(GameScene& scene) {
     for (PlayerController* robot : scene.robots) scene.stageResult->playerControllers.emplace_back(robot);
 
     // Run controls, bottom left of the panels.
-    scene.runButtonSingle = MakeButton(scene, "RunButtonSingle", root, {1, 0}, {260, 110}, {-420, 80}, "RUN");
-    scene.runButtonCollab = MakeButton(scene, "RunButtonCollab", root, {1, 0}, {260, 110}, {-420, 80}, "RUN");
-    scene.againButton = MakeButton(scene, "AgainButton", root, {1, 0}, {260, 110}, {-700, 80}, "STOP");
-    scene.tryAgainButton = MakeButton(scene, "TryAgainButton", root, {1, 0}, {260, 110}, {-700, 80}, "TRY_AGAIN");
+    scene.runButtonSingle = MakeButton(scene, "RunButtonSingle", root, {1, 0}, {260, 110}, {-780, 80}, "RUN");
+    scene.runButtonCollab = MakeButton(scene, "RunButtonCollab", root, {1, 0}, {260, 110}, {-780, 80}, "RUN");
+    scene.againButton = MakeButton(scene, "AgainButton", root, {1, 0}, {260, 110}, {-1060, 80}, "STOP");
+    scene.tryAgainButton = MakeButton(scene, "TryAgainButton", root, {1, 0}, {260, 110}, {-1060, 80}, "TRY_AGAIN");
     scene.readyGoCanvas = Fill("ReadyGoCanvas", root);
     AddImage(At("ReadyGo", scene.readyGoCanvas, {0.5f, 0.5f}, {600, 300}), "GameScene/ReadyGo", false);
     scene.readyGoCanvas->SetActive(false);

@@ -69,7 +69,7 @@ GameObject* Canvas(const char* name, int sortingOrder) {
 GameObject* BuildEnergyBar(GameObject* inGameCanvas, StageResult* result) {
     GameObject* bar = Rect("EnergyBar", inGameCanvas, {420, 70});
     bar->rect.anchorMin = bar->rect.anchorMax = {0.5f, 1};
-    bar->rect.anchoredPosition = {0, -60};
+    bar->rect.anchoredPosition = {-50, -200};  // over the map, under the top row
     Picture(bar, "UI/EnergyBarBase");
     GameObject* fill = Stretched("EnergyBarFill", bar);
     engine::Image* fillImage = Picture(fill, "UI/EnergyBarFill");
@@ -102,7 +102,7 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
 
     // ---- the in-game reset ----
     // Top right, left of the pause and speed buttons.
-    scene.resetButton = MakeButton("ResetButton", inGameCanvas, {120, 120}, {-660, -90}, "UI/ResetButton");
+    scene.resetButton = MakeButton("ResetButton", inGameCanvas, {120, 120}, {-1280, -90}, "UI/ResetButton");
     scene.resetButton->rect.anchorMin = scene.resetButton->rect.anchorMax = {1, 1};
 
     // ---- the result screen ----
