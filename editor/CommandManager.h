@@ -282,6 +282,9 @@ public:
     void HideFirstBarLine();
     // A block dropped outside every panel that goes back where it was: its shape for its place.
     void ResetCommandToOldPosition(engine::GameObject* block);
+    // Gives the blocks inside a Loop or If the width and lock tube of the level they now stand
+    // at (after the Loop or If itself moved to another level).
+    static void FitContentsToLevel(engine::GameObject* block);
     // Rescues the locked blocks of a Loop or If and gives the others' uses back.
     void CheckForLockedBlock(engine::GameObject* container, bool doDestroyObject);
     void FindAndDeductCommandLimit(CommandActions command);

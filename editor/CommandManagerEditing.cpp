@@ -268,6 +268,7 @@ void CommandManager::stickToContainer(GameObject* block, bool didComeFromContain
     if (width > 0) EditorLayout::SetWidth(block, width);
     block->layer = kPlacedBlockLayer;
     SetTouchVolume(block, IsLoopOrIf(answer->commandAction) ? kContainerTouchCentre : kBlockTouchCentre);
+    FitContentsToLevel(block);
 
     // 4. Tutorial.
     RunStickToContainerTutorialHooks(block);
@@ -412,9 +413,20 @@ void CommandManager::ResetCommandToOldPosition(GameObject* block) {
         answer->AdjustTubeLock(BlockParent::OneLoopOrIf);
     }
     SetTouchVolume(block, kBlockTouchCentre);
+    FitContentsToLevel(block);
     HideFirstBarLine();
     FixLoopCommand();
     FixCommandsPosition();
+}
+
+void CommandManager::FitContentsToLevel(GameObject* block) {
+    for (ActionBlocksAnswer* child : GetBlocks(GetChildList(block))) {
+        GameObject* g = child->gameObject();
+        int level = std::min(ListDepth(g->parent()), 2);
+        EditorLayout::SetWidth(g, WidthOfLevel(level));
+        child->AdjustTubeLock(static_cast<BlockParent>(level));
+        FitContentsToLevel(g);
+    }
 }
 
 void CommandManager::CheckForLockedBlock(GameObject* container, bool doDestroyObject) {

@@ -30,6 +30,29 @@ TEST_F(LocksTest, ThrowingAwayALoopKeepsItsLockedBlockAndGivesTheOthersBack) {
     EXPECT_EQ(Counter(), "2");
 }
 
+TEST_F(LocksTest, ALockedLoopInsideALoopThrownAwayIsRescuedWithWhatItHolds) {
+    // Rescued whole: the Forward stays inside it and keeps its use taken, so the palette never
+    // offers more Forwards than the stage allows.
+    nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([
+        {"type": 10, "commands": [{"type": 10, "isLocked": true, "commands": [{"type": 7}]}, {"type": 5}]}
+    ])");
+    ShowStage(Stage({{A::Forward, 1}, {A::RotateLeft, 1}, {A::Loop, 1}}, -1, preset));
+    ASSERT_EQ(Program(), "LP_L1,LP_L1,F,LP_end,TL,LP_end");
+    ASSERT_EQ(Size(BlockAt({0, 0, 0})).x, 410);
+
+    DragBlock(BlockAt({0}), Nowhere());
+    EXPECT_EQ(Program(), "LP_L1,F,LP_end");
+    EXPECT_EQ(Size(BlockAt({0})).x, 463);
+    // What it holds now stands one level up, at that level's width.
+    GameObject* forward = BlockAt({0, 0});
+    EXPECT_EQ(Size(forward).x, 430);
+    EXPECT_EQ(forward->GetComponent<ActionBlocksAnswer>()->tubeLock->rect.sizeDelta.x, 173);
+    EXPECT_EQ(Remaining(A::Forward), 1);
+    EXPECT_EQ(Remaining(A::RotateLeft), 2);
+    EXPECT_EQ(Remaining(A::Loop), 2);
+    EXPECT_EQ(Counter(), "2");
+}
+
 TEST_F(LocksTest, ALockedBlockMovesOnlyUpAndDownAndReturnsHomeWhenLetGoOutside) {
     nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([
         {"type": 7}, {"type": 9, "isLocked": true}, {"type": 5}

@@ -90,3 +90,17 @@ TEST_F(NestingTest, AMovedLoopThatWouldNestTooDeepGoesBackWithItsContents) {
     EXPECT_EQ(Program(), "LP_L1,LP_L1,F,LP_end,LP_end,LP_L1,F,LP_end");
     EXPECT_EQ(Counter(), "5");
 }
+
+TEST_F(NestingTest, ALoopMovedOutOfALoopTakesItsBlocksToTheirNewLevel) {
+    // The inner Loop, dragged out onto the outer one's bottom edge, stands in the panel now.
+    DragBlock(BlockAt({0, 0}), [&] { return OntoBottomEdge(BlockAt({0})); });
+    ASSERT_EQ(Program(), "LP_L1,LP_end,LP_L1,F,LP_end");
+    GameObject* forward = BlockAt({1, 0});
+    EXPECT_EQ(Size(forward).x, 430);
+    EXPECT_EQ(forward->GetComponent<ActionBlocksAnswer>()->tubeLock->rect.sizeDelta.x, 173);
+    // And back in: two levels deep again.
+    DragBlock(BlockAt({1}), [&] { return Onto(BlockAt({0})); });
+    ASSERT_EQ(Program(), "LP_L1,LP_L1,F,LP_end,LP_end");
+    EXPECT_EQ(Size(BlockAt({0, 0})).x, 430);
+    EXPECT_EQ(Size(BlockAt({0, 0, 0})).x, 410);
+}

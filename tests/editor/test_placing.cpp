@@ -164,19 +164,39 @@ TEST_F(PlacingTest, AUsedUpCommandCannotBeTakenUntilABlockOfItComesBack) {
 }
 
 TEST_F(PlacingTest, TheAnswerOfThePanelsIsWhatWasBuilt) {
+    ShowStage(Stage({{A::Forward, -1}, {A::Loop, -1}, {A::If, -1}, {A::Collect, -1}, {A::Jump, -1},
+                     {A::FunctionOne, -1}},
+                    -1));
     DragFromPalette(A::Forward, PanelBottom());
     DragFromPalette(A::Loop, PanelBottom());
     GameObject* loop = BlockAt({1});
     DragFromPalette(A::Forward, Onto(loop));
-    // Count 2 from the loop's chooser.
     Tap(loop->transform.Find("LoopItems/LoopHeader/LoopNumberField")->gameObject());
     Tap(loop->GetComponent<LoopActionBlock>()->loopButtonsContainer->transform.Find("LoopCount2")->gameObject());
+    DragFromPalette(A::If, OntoBottomEdge(loop));
+    GameObject* test = BlockAt({2});
+    DragFromPalette(A::Collect, Onto(test));
+    Tap(test->transform.Find("IfItems/IfHeader/IfConditionField")->gameObject());
+    Tap(test->GetComponent<IfActionBlock>()->conditionsObject[1].get());
+    DragFromPalette(A::FunctionOne, TopZone(), 0.3f);
+    Tap(Entry(A::FunctionOne));
+    Seconds(0.55f);
+    DragFromPalette(A::Jump, PanelBottom());
+    ASSERT_EQ(Program(Panel::FunctionOne), "J");
 
-    EXPECT_EQ(cm->GetAnswerJSON(Panel::MainPanel),
-              R"({"answer":[{"id":0,"order":1,"actionId":7,"count":0,"condition":0,"child":[]},)"
-              R"({"id":0,"order":2,"actionId":10,"count":2,"condition":0,"child":[)"
-              R"({"id":0,"order":1,"actionId":7,"count":0,"condition":0,"child":[]}]}]})");
-    EXPECT_EQ(cm->GetAnswerJSON(Panel::FunctionOne), R"({"answer":[]})");
+    const auto jump = R"({"id":0,"order":1,"actionId":9,"count":0,"condition":0,"child":[]})";
+    EXPECT_EQ(nlohmann::ordered_json::parse(cm->GetAnswerJSON(Panel::MainPanel)),
+              nlohmann::ordered_json::parse(std::string(R"({"answer":[)") +
+                                            R"({"id":0,"order":1,"actionId":14,"count":0,"condition":0,"child":[)" +
+                                            jump + "]}," +
+                                            R"({"id":0,"order":2,"actionId":7,"count":0,"condition":0,"child":[]},)"
+                                            R"({"id":0,"order":3,"actionId":10,"count":2,"condition":0,"child":[)"
+                                            R"({"id":0,"order":1,"actionId":7,"count":0,"condition":0,"child":[]}]},)"
+                                            R"({"id":0,"order":4,"actionId":11,"count":0,"condition":2,"child":[)"
+                                            R"({"id":0,"order":1,"actionId":8,"count":0,"condition":0,"child":[]}]}]})"));
+    EXPECT_EQ(nlohmann::ordered_json::parse(cm->GetAnswerJSON(Panel::FunctionOne)),
+              nlohmann::ordered_json::parse(std::string(R"({"answer":[)") + jump + "]}"));
+    EXPECT_EQ(cm->GetAnswerJSON(Panel::FunctionTwo), R"({"answer":[]})");
 }
 
 TEST_F(PlacingTest, ALongProgramScrolledDownStillTakesDrops) {
