@@ -32,7 +32,9 @@
 #include "shell/GameLanguageManager.h"
 #include "tutorial/InGameTutorial.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 using engine::GameObject;
 using engine::Ref;
@@ -434,36 +436,97 @@ void WireRunControls(GameScene& scene) {
     });
 }
 
-// The palette's fixed labels carry their localization keys as text when built.
-void RegisterEditingLabels(GameScene& scene) {
-    if (!scene.editing.palette) return;
-    static const std::vector<std::string> keys = GameLanguageManager::Keys(true);
-    for (engine::Label* label : scene.editing.palette->GetComponentsInChildren<engine::Label>(true))
-        for (const std::string& key : keys)
-            if (label->text == key) {
-                scene.AddLabel(key, label);
-                break;
-            }
+// The keys of the block templates' labels. The templates live as long as the process and keep
+// the words of the language they were last filled in, so their keys are remembered from the
+// first time they are seen, when the labels still hold the keys as text.
+struct TemplateLabelKey {
+    engine::Ref<engine::Label> label;
+    std::string key;
+};
+
+std::vector<TemplateLabelKey>& TemplateLabelKeys() {
+    static std::vector<TemplateLabelKey> known;
+    return known;
 }
 
+// The keyed labels of a block template, in the template's label order (unkeyed labels give "").
+std::vector<std::string> TemplateKeys(GameObject* block, const std::set<std::string>& keys) {
+    std::vector<TemplateLabelKey>& known = TemplateLabelKeys();
+    std::erase_if(known, [](const TemplateLabelKey& k) { return !k.label; });
+    std::vector<std::string> found;
+    for (engine::Label* label : block->GetComponentsInChildren<engine::Label>(true)) {
+        auto it = std::find_if(known.begin(), known.end(), [label](const TemplateLabelKey& k) { return k.label.get() == label; });
+        if (it != known.end()) {
+            found.push_back(it->key);
+        } else if (keys.count(label->text)) {
+            known.push_back({engine::Ref<engine::Label>(label), label->text});
+            found.push_back(label->text);
+        } else {
+            found.emplace_back();
+        }
+    }
+    return found;
+}
+
+// The editing canvas's fixed labels: the palette's (built with their keys as text); then the
+// block templates' that drags copy, and the scene's own model copies of them that the preset
+// program copies, so that every block a child places speaks the current language.
+void RegisterEditingLabels(GameScene& scene) {
+    if (!scene.editing.palette) return;
+    static const std::vector<std::string> order = GameLanguageManager::Keys(true);
+    static const std::set<std::string> keys(order.begin(), order.end());
+    for (engine::Label* label : scene.editing.palette->GetComponentsInChildren<engine::Label>(true))
+        if (keys.count(label->text)) scene.AddLabel(label->text, label);
+}
+
+// Registered after every other part, so that the scene's own labels keep their places in the
+// localizer's order.
+void RegisterBlockCopyLabels(GameScene& scene) {
+    static const std::vector<std::string> order = GameLanguageManager::Keys(true);
+    static const std::set<std::string> keys(order.begin(), order.end());
+    for (CommandActions command : EditingCanvasBuilder::PaletteCommands()) {
+        GameObject* block = EditingCanvasBuilder::BlockTemplate(command);
+        if (!block) continue;
+        const std::vector<std::string> blockKeys = TemplateKeys(block, keys);
+        std::vector<engine::Label*> labels = block->GetComponentsInChildren<engine::Label>(true);
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (!blockKeys[i].empty()) scene.AddLabel(blockKeys[i], labels[i]);
+        // The model copy has the template's labels in the same order.
+        GameObject* model = nullptr;
+        if (scene.editing.models)
+            for (const auto& child : scene.editing.models->children())
+                if (child->name == EditingCanvasBuilder::BlockName(command)) model = child.get();
+        if (!model) continue;
+        std::vector<engine::Label*> copies = model->GetComponentsInChildren<engine::Label>(true);
+        if (copies.size() != labels.size()) continue;
+        for (size_t i = 0; i < copies.size(); ++i)
+            if (!blockKeys[i].empty()) scene.AddLabel(blockKeys[i], copies[i]);
+    }
+}
+
+// The game scene's localizer takes the labels in its own key order; the other keyed labels
+// (more copies of the same words: block templates and models) follow the language through a
+// second localizer beside it.
 void BuildLabelLocalizer(GameScene& scene) {
     GameObject* holder = Child("GameLanguageManager", scene.inGameCanvas);
     auto* localizer = holder->AddComponent<GameLanguageManager>();
     scene.labels = localizer;
-    std::map<std::string, size_t> used;
+    std::vector<bool> taken(scene.keyedLabels.size(), false);
     for (const std::string& key : GameLanguageManager::Keys(GameDataCtx::isSinglePlayer)) {
-        size_t& next = used[key];
-        size_t seen = 0;
         engine::Label* found = nullptr;
-        for (const auto& [labelKey, label] : scene.keyedLabels) {
-            if (labelKey != key) continue;
-            if (seen++ == next) {
-                found = label;
-                break;
-            }
+        for (size_t i = 0; i < scene.keyedLabels.size(); ++i) {
+            if (taken[i] || scene.keyedLabels[i].first != key) continue;
+            taken[i] = true;
+            found = scene.keyedLabels[i].second;
+            break;
         }
-        if (found) ++next;
         localizer->localizedLabels.emplace_back(found);
+    }
+    auto* others = holder->AddComponent<LabelLocalizer>();
+    for (size_t i = 0; i < scene.keyedLabels.size(); ++i) {
+        if (taken[i]) continue;
+        others->localizedLabels.emplace_back(scene.keyedLabels[i].second);
+        others->labelKeys.push_back(scene.keyedLabels[i].first);
     }
 }
 
@@ -508,6 +571,7 @@ GameScene GameSceneBuilder::Build() {
     WireRunControls(scene);
     for (const Part& part : Parts())
         if (part) part(scene);
+    RegisterBlockCopyLabels(scene);
     BuildLabelLocalizer(scene);
     scene.commandManager->ResetGameButtons();
     return scene;

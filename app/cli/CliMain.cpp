@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <ostream>
 
 int VelmoraCliMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -24,7 +25,14 @@ int VelmoraCliMain(int argc, const char* const* argv, std::ostream& out, std::os
     run->add_option("--speed", options.speed, "1 normal, 2 fast")->check(CLI::IsMember({1, 2}));
     auto* seedOption = run->add_option("--seed", seed, "Seed of the random stream (magic boxes)");
     run->add_option("--max-seconds", options.maxSeconds, "Simulated seconds after the run button (default 1200)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                double value = 0;
+                if (!CLI::detail::lexical_cast(text, value)) return "\"" + text + "\" is not a number of seconds";
+                if (!(value > 0) || !std::isfinite(value)) return "the limit must be above 0, not " + text;
+                return "";
+            },
+            "SECONDS"));
 
     try {
         app.parse(argc, argv);

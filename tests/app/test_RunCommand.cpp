@@ -3,6 +3,7 @@
 
 #include "app/cli/CliMain.h"
 #include "app/cli/RunCommand.h"
+#include "core/CommandTypes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -97,10 +98,15 @@ TEST(RunCommand, WinningPlaysReportTheScoreTheRobotAndTheRecordThatIsSent) {
     EXPECT_EQ(r["robot"]["yaw"], 90);
     EXPECT_TRUE(Events(r).empty());
     // The flag is reached during the fifth step: four steps (the collect taking its full second)
-    // and part of the fifth.
+    // and part of the fifth; a program taller than the panel's window also waits for the panel
+    // to scroll (at most 50 frames), so the upper bound allows for that.
     const double seconds = r["seconds"].get<double>();
     EXPECT_GT(seconds, 0.8 * 3 + 1.0);
-    EXPECT_LT(seconds, 0.8 * 3 + 1.0 + 0.8 + 0.1);
+    EXPECT_LT(seconds, 0.8 * 3 + 1.0 + 0.8 + 0.1 + 50.0 / 60);
+    // A program that fits the window: the flag during the fourth step.
+    const double short4 = Play("stage_01_first_steps.json", "N,N,E,E").json["seconds"].get<double>();
+    EXPECT_GT(short4, 0.8 * 3);
+    EXPECT_LT(short4, 0.8 * 4 + 0.1);
 
     ASSERT_EQ(r["trials"]["trialsList"].size(), 1u);
     const Json& trial = r["trials"]["trialsList"][0];
@@ -159,6 +165,18 @@ TEST(RunCommand, EveryShapeOfStarConditionsAndEveryKindOfBlock) {
     }
 }
 
+// The stage's preset program is laid out first; the given blocks are dropped after it.
+TEST(RunCommand, TheGivenBlocksFollowThePresetProgram) {
+    Outcome o = Play("stage_05_mystery_boxes.json", "C");
+    ASSERT_EQ(o.code, 0) << o.err;
+    const Json& answer = o.json["trials"]["trialsList"][0]["answer"];
+    ASSERT_EQ(answer.size(), 2u) << answer.dump();
+    EXPECT_EQ(answer[0]["actionId"], static_cast<int>(CommandActions::Loop));
+    EXPECT_EQ(answer[0]["child"].size(), 3u);
+    EXPECT_EQ(answer[1]["actionId"], static_cast<int>(CommandActions::Collect));
+    EXPECT_EQ(o.json["blocks"], 5);
+}
+
 TEST(RunCommand, AnAnswerDocumentTakesFunctionBodiesFromTheFirstCalls) {
     TempFiles files;
     // The main panel of stage 6 as the game writes it: every call carries its function's blocks.
@@ -215,7 +233,7 @@ TEST(RunCommand, BlockedMovesAreReportedAsTheRobotsEvents) {
 }
 
 TEST(RunCommand, ABadCrystalSendsEverythingBackToTheStart) {
-    Outcome o = Play("stage_07_around_the_corner.json", "F,F,C,TR,F");
+    Outcome o = Play("stage_07_around_the_corner.json", "F,F,C");
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.json["ending"], "reset-by-bad-crystal");
     EXPECT_EQ(Events(o.json), std::vector<std::string>{"collected bad crystal"});
@@ -244,13 +262,14 @@ TEST(RunCommand, TooManyBlocksKeepTheRunButtonDisabled) {
 }
 
 TEST(RunCommand, FastSpeedHalvesTheRun) {
-    Outcome normal = Play("stage_04_the_secret_switch.json", "N,E,W,N,N,N");
-    Outcome fast = Play("stage_04_the_secret_switch.json", "N,E,W,N,N,N", {"--speed", "2"});
+    // A program that fits the panel's window: its scrolling, one step per frame, is not halved.
+    Outcome normal = Play("stage_01_first_steps.json", "N,N,E,E");
+    Outcome fast = Play("stage_01_first_steps.json", "N,N,E,E", {"--speed", "2"});
     ASSERT_EQ(normal.code, 0) << normal.err;
     ASSERT_EQ(fast.code, 0) << fast.err;
     EXPECT_EQ(fast.json["ending"], "won");
-    // Every wait is halved; the frame or two each of the six steps takes besides does not shrink.
-    EXPECT_NEAR(fast.json["seconds"].get<double>(), normal.json["seconds"].get<double>() / 2, 6 * 2.0 / 60);
+    // Every wait is halved; the frame or two each of the four steps takes besides does not shrink.
+    EXPECT_NEAR(fast.json["seconds"].get<double>(), normal.json["seconds"].get<double>() / 2, 4 * 2.0 / 60);
     EXPECT_LT(fast.json["seconds"].get<double>(), normal.json["seconds"].get<double>() * 0.6);
 }
 
@@ -303,6 +322,8 @@ TEST(RunCommand, BadInputExitsWithTwoAndOneLineSayingWhatAndWhere) {
         {{"run", "--stage", stage1}, "--program"},
         {{"run", "--stage", stage1, "--program", "N", "--speed", "3"}, "--speed"},
         {{"run", "--program", "N"}, "--stage"},
+        {{"run", "--stage", stage1, "--program", "N", "--max-seconds", "0"}, "--max-seconds"},
+        {{"run", "--stage", stage1, "--program", "N", "--max-seconds", "soon"}, "--max-seconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[c.args.size() - 1]);

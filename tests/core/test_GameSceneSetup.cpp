@@ -22,6 +22,7 @@
 #include "scenes/GameSceneBuilder.h"
 #include "shell/LanguageManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace scene_test {
@@ -210,6 +211,35 @@ TEST_F(GameSceneTest, ThePresetProgramIsLaidOutInThePanels) {
     EXPECT_EQ(cm().entireListCommandCount, 4);
     EXPECT_EQ(GameDataCtx::commandsAvailable, 6);
     EXPECT_EQ(result().totalStarsInMap, 2) << "two good crystals in the three magic boxes";
+}
+
+// Blocks reach the panels as copies: of the block templates when dragged from the palette, of
+// the scene's model blocks for the preset program. Both speak the language of the scene.
+TEST_F(GameSceneTest, EveryBlockAChildPlacesSpeaksTheCurrentLanguage) {
+    auto* language = engine::Singleton<LanguageManager>::Instance();
+    const LangType before = language->Lang();
+    CacheStage(ContentStage("stage_05_mystery_boxes.json"), "c");  // a preset loop holding an if
+    for (LangType lang : {LangType::Spanish, LangType::English}) {
+        SCOPED_TRACE(LangTypeName(lang));
+        language->SetLang(lang);
+        ASSERT_TRUE(LoadGameScene());
+        auto blocks = CommandManager::GetBlocks(cm().mainPanel.get());
+        ASSERT_EQ(blocks.size(), 1u);
+        std::vector<std::string> texts;
+        for (auto* label : blocks[0]->gameObject()->GetComponentsInChildren<engine::Label>(true))
+            texts.push_back(label->text);
+        for (const char* key : {"LOOP", "FORWARD", "GOOD_CRYSTAL", "CAN_GO_LEFT", "CAN_GO_RIGHT", "CANT_GO_FORWARD"}) {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), language->GetWord(key)), texts.end()) << key;
+            EXPECT_EQ(std::find(texts.begin(), texts.end(), key), texts.end()) << key << " shown as its key";
+        }
+        // What a drag from the palette copies.
+        std::vector<std::string> dragged;
+        for (auto* label : EditingCanvasBuilder::BlockTemplate(CommandActions::RotateLeft)
+                               ->GetComponentsInChildren<engine::Label>(true))
+            dragged.push_back(label->text);
+        EXPECT_NE(std::find(dragged.begin(), dragged.end(), language->GetWord("TURN_LEFT")), dragged.end());
+    }
+    language->SetLang(before);
 }
 
 // ---- profile header ----
