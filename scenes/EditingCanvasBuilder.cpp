@@ -97,7 +97,8 @@ ContainerParts AddContainerParts(GameObject* block, const std::string& kind, Vec
     ContainerParts parts;
     parts.items = Fill(kind + "Items", block);
     AddImage(parts.items, "Commands/" + kind + "Body", engine::Color::white(), false);
-    parts.header = At(kind + "Header", parts.items, {0, 1}, {0, 1}, {kBlockWidth, kHeaderHeight});
+    // The header spans the block at every level's width, so its setting stays on the block.
+    parts.header = Rect(kind + "Header", parts.items, {0, 1}, {1, 1}, {0, 1}, {0, kHeaderHeight});
     // The blocks inside stand from the header down; x is measured from the list's centre.
     parts.childParent = At(kind + "ChildParent", parts.items, {0, 1}, {0.5f, 1}, {kBlockWidth, 10},
                            {kBlockWidth / 2, -kHeaderHeight});

@@ -34,6 +34,11 @@ TEST_F(NestingTest, ALoopNestsOneLevelDeepOnly) {
     EXPECT_EQ(Size(BlockAt({0, 0, 0})).x, 410);
     EXPECT_EQ(BlockAt({0, 0, 0})->GetComponent<ActionBlocksAnswer>()->tubeLock->rect.sizeDelta.x, 190);
     ASSERT_EQ(Remaining(A::Loop), 1);
+    // The narrower inner Loop keeps its count field on itself.
+    auto innerRect = engine::UI::ScreenRect(inner);
+    auto field = engine::UI::ScreenRect(inner->transform.Find("LoopItems/LoopHeader/LoopNumberField")->gameObject());
+    EXPECT_LE(field->xMax(), innerRect->xMax());
+    EXPECT_GE(field->xMin(), innerRect->xMin());
 
     // A third Loop onto the inner Loop's header is refused, and the Loop's count comes back.
     DragFromPalette(A::Loop, Onto(inner));
