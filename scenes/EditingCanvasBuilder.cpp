@@ -187,7 +187,8 @@ GameObject* MakeBlockTemplate(CommandActions command) {
         open->loop = loop;
         GameObject* number = Fill("LoopNumber", field);
         loop->loopNumber = AddLabel(number, LoopActionBlock::LoopCountText(1), 44);
-        GameObject* lock = Fill("LoopNumberLock", field);
+        // The lock sits on the field's corner, so the locked count stays readable.
+        GameObject* lock = At("LoopNumberLock", field, {1, 1}, {0.5f, 0.5f}, {40, 40}, {-4, -4});
         AddImage(lock, "Commands/Lock", engine::Color::white(), false);
         lock->SetActive(false);
         loop->loopNumberLock = lock;
@@ -222,7 +223,7 @@ GameObject* MakeBlockTemplate(CommandActions command) {
         auto* open = field->AddComponent<BlockSettingButton>();
         open->kind = BlockSettingButton::Kind::OpenIfCondition;
         open->condition = test;
-        GameObject* lock = Fill("IfConditionLock", field);
+        GameObject* lock = At("IfConditionLock", field, {1, 1}, {0.5f, 0.5f}, {40, 40}, {-4, -4});
         AddImage(lock, "Commands/Lock", engine::Color::white(), false);
         lock->SetActive(false);
         test->ifConditionLock = lock;
