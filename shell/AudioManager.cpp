@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Preferences.h"
 #include "engine/Resources.h"
+#include "shell/SoundManager.h"
 
 #include <cstdio>
 
@@ -28,7 +29,7 @@ void AudioManager::LoadClips() {
     QVLOG_Normal("Total " + std::to_string(audioClips.size()) + " audio clips are loaded", Log::Category::Sound);
 }
 
-bool AudioManager::IsSoundOn() { return engine::Preferences::GetInt("useSound", 1) != 0; }
+bool AudioManager::IsSoundOn() { return SoundManager::IsSoundOn(); }
 
 void AudioManager::PlaySFX(SFXTypes type) {
     requests_.push_back(type);

@@ -11,6 +11,8 @@
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
+#include "shell/BackgroundSoundManager.h"
+#include "shell/SoundManager.h"
 #include "net/APICallHandler.h"
 #include "net/AccountManager.h"
 #include "scenes/GameSceneBuilder.h"
@@ -170,6 +172,9 @@ void StageSession::OpenGameScene() {
     }
     for (const char* name : kMenuScenes)
         if (!engine::SceneManager::HasScene(name)) engine::SceneManager::RegisterScene(name, [this] { left_ = true; });
+    // As the start-up screens would: the stored sound switches, then the music.
+    engine::Singleton<SoundManager>::Instance()->StartSoundManager();
+    engine::Singleton<BackgroundSoundManager>::Instance()->StartBackgroundSoundManager();
     engine::SceneManager::LoadScene(GameSceneBuilder::kSceneName);
 }
 
