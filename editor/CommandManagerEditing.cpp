@@ -648,6 +648,9 @@ void CommandManager::CloseFunctionTwoPanel() {
 // ---- emptying panels ----
 
 void CommandManager::ClearAllCommands() {
+    // Clearing during a run stops it first, as the stop button does, so that no run goes on
+    // over the cleared program with the palette hidden.
+    if (!areCommandsRunning) StopCommandPauseButton();
     GameObject* open = GetCurrentPanel();
     std::vector<Ref<ActionBlocksAnswer>> blocks;
     for (ActionBlocksAnswer* block : GetBlocks(open)) blocks.emplace_back(block);
@@ -785,6 +788,10 @@ engine::Task CommandManager::ShowCommandsForLevelTask(std::vector<CommandsAvaila
                 auto* entry = child->GetComponent<ActionBlocks>();
                 if (!entry || static_cast<int>(entry->commandAction) != available.commandId) continue;
                 child->SetActive(true);
+                // A limited command shows its badge, even where an earlier stage of this scene
+                // left it unlimited and so hid it.
+                if (available.limit != -1 && !IsFunctionCall(entry->commandAction))
+                    SetActive(entry->commandLimitObjet, true);
                 entry->SetCountLimit(available.limit);
             }
         }

@@ -46,3 +46,29 @@ TEST_F(ClearingTest, StartingAStageEmptiesAllThreePanels) {
     EXPECT_EQ(Badge(A::Jump), "3");
     EXPECT_FALSE(runButton->activeSelf());
 }
+
+TEST_F(ClearingTest, ClearingDuringARunStopsTheRunFirst) {
+    ShowStage(Stage({{A::Forward, -1}, {A::Jump, -1}}, -1));
+    for (int i = 0; i < 3; ++i) DragFromPalette(A::Forward, PanelBottom());
+    Tap(runButton);
+    ASSERT_FALSE(cm->areCommandsRunning);
+    Seconds(0.5f);
+    Tap(ui.clearButton);
+    EXPECT_EQ(Program(), "");
+    EXPECT_TRUE(cm->areCommandsRunning);
+    EXPECT_FALSE(againButton->activeSelf());
+    EXPECT_TRUE(ui.palette->activeSelf());
+
+    // The editor is open again.
+    DragFromPalette(A::Jump, PanelBottom());
+    EXPECT_EQ(Program(), "J");
+}
+
+TEST_F(ClearingTest, AStageThatLimitsACommandShowsItsBadgeAfterOneThatDidNot) {
+    // The next question played in the same scene limits what the last one left free.
+    ShowStage(Stage({{A::Jump, -1}}, -1));
+    EXPECT_FALSE(Entry(A::Jump)->GetComponent<ActionBlocks>()->commandLimitObjet->activeSelf());
+    ShowStage(Stage({{A::Jump, 3}}, -1));
+    EXPECT_TRUE(Entry(A::Jump)->GetComponent<ActionBlocks>()->commandLimitObjet->activeSelf());
+    EXPECT_EQ(Badge(A::Jump), "3");
+}
