@@ -158,6 +158,8 @@ void CommandManager::InitCommandManager() {
     SetActive(mainPanelView, true);
     SetActive(functionOnePanelView, false);
     SetActive(functionTwoPanelView, false);
+    SetActive(functionTabsMainLook, true);
+    SetActive(functionTabsFunctionLook, false);
     if (!GameDataCtx::isSinglePlayer) {
         for (auto& robot : playerControllers) {
             PlayerController* p = robot.get();

@@ -96,3 +96,17 @@ TEST_F(FunctionBlocksTest, AClickWithinOneFrameIsATapToo) {
     for (A command : {A::FunctionOne, A::FunctionTwo})
         EXPECT_FALSE(Entry(command)->GetComponent<ActionBlocks>()->commandLimitObjet->activeSelf());
 }
+
+TEST_F(FunctionBlocksTest, AGameResetWithAFunctionPanelOpenShowsTheMainPanelAgain) {
+    TapFor(A::FunctionOne, 0.1f);
+    Seconds(0.55f);
+    ASSERT_TRUE(cm->functionOnePanelView->activeSelf());
+    ShowStage(Stage({{A::Forward, -1}, {A::FunctionOne, -1}}, -1));
+    EXPECT_FALSE(cm->isFunctionOneOpen);
+    EXPECT_TRUE(cm->mainPanelView->activeSelf());
+    EXPECT_FALSE(cm->functionOnePanelView->activeSelf());
+    EXPECT_TRUE(cm->functionTabsMainLook->activeSelf());
+    EXPECT_FALSE(cm->functionTabsFunctionLook->activeSelf());
+    DragFromPalette(A::Forward, PanelBottom());
+    EXPECT_EQ(Program(), "F");
+}
