@@ -79,11 +79,10 @@ TEST_F(ChoosersTest, AConditionIsChosenFromItsListAndShownByItsPicture) {
 
 TEST_F(ChoosersTest, AListLowOnTheScreenOpensHigherUpAndGoesBackWhenClosed) {
     // Seven blocks push the Loop to the bottom of the window.
-    for (int i = 0; i < 7; ++i) DragFromPalette(A::Forward, PanelBottom());
-    nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([{"type": 10}])");
-    cm->CreatePresetCommandInsideLoop(Panel(Panel::MainPanel), preset);
-    cm->FixLoopCommand();
-    cm->FixCommandsPosition();
+    nlohmann::ordered_json preset = nlohmann::ordered_json::array();
+    for (int i = 0; i < 7; ++i) preset.push_back({{"type", 7}});
+    preset.push_back({{"type", 10}});
+    ShowStage(Stage({{A::Forward, -1}, {A::Loop, -1}, {A::If, -1}}, -1, preset));
     GameObject* low = BlockAt({7});
     auto* loop = low->GetComponent<LoopActionBlock>();
 
