@@ -62,6 +62,32 @@ engine::Vector3 ReadPosition(const Json& entry, const char* kx, const char* ky, 
     return {ReadFloat(entry, kx), ReadFloat(entry, ky), ReadFloat(entry, kz)};
 }
 
+// How deeply arrays and objects nest in node (a scalar is 0), counted without recursion. Stops
+// counting once limit is passed.
+int NestingDepth(const Json& node, int limit) {
+    struct Open {
+        const Json* container;
+        Json::const_iterator next;
+        int depth;
+    };
+    if (!node.is_structured()) return 0;
+    std::vector<Open> stack{{&node, node.cbegin(), 1}};
+    int deepest = 1;
+    while (!stack.empty() && deepest <= limit) {
+        Open& top = stack.back();
+        if (top.next == top.container->cend()) {
+            stack.pop_back();
+            continue;
+        }
+        const Json& child = *top.next++;
+        if (!child.is_structured()) continue;
+        int depth = top.depth + 1;
+        deepest = std::max(deepest, depth);
+        stack.push_back({&child, child.cbegin(), depth});
+    }
+    return deepest;
+}
+
 std::string DescribeType(const Json& node) {
     switch (node.type()) {
         case Json::value_t::array: return "an array";
@@ -78,6 +104,11 @@ std::string DescribeType(const Json& node) {
 MapDataInfo::MapDataInfo(const Json& mapNode, std::string_view source) {
     if (!mapNode.is_object()) {
         throw StageDefinitionError(std::string(source), "the top level is " + DescribeType(mapNode) + ", not an object");
+    }
+    // Copying or writing out a value nests as deeply as the value does; a stage never comes near this.
+    if (NestingDepth(mapNode, kMaxStageDepth) > kMaxStageDepth) {
+        throw StageDefinitionError(std::string(source),
+                                   "arrays and objects nest deeper than " + std::to_string(kMaxStageDepth) + " levels");
     }
 
     const Json& players = ReadArray(mapNode, "players");

@@ -13,9 +13,12 @@
 
 // A stage definition turned into typed lists. Reads leniently: a missing key, or a value of the
 // wrong type, reads as 0, false or an empty array. Only a document that is not JSON at all, or
-// whose top level is not an object, is refused (StageDefinitionError).
+// whose top level is not an object, or that nests arrays and objects deeper than kMaxStageDepth
+// levels, is refused (StageDefinitionError).
 class MapDataInfo {
 public:
+    static constexpr int kMaxStageDepth = 64;
+
     std::vector<MapTileInfo> stageFloor;              // "stageMap", then one goal tile per robot
     std::vector<engine::Vector4> playerPositionList;  // start tile and start direction code per robot
     std::vector<engine::Vector3> playerEndPointsList;
@@ -34,7 +37,8 @@ public:
 
     MapDataInfo() = default;
     // Fills every field from a parsed definition and sets GameDataCtx::commandsAvailable when
-    // the definition has a total limit. Throws StageDefinitionError when mapNode is not an object.
+    // the definition has a total limit. Throws StageDefinitionError when mapNode is not an object
+    // or nests too deeply.
     explicit MapDataInfo(const nlohmann::ordered_json& mapNode, std::string_view source = {});
 
     // Parses the text of a definition; source names it in error messages (a file name, say).

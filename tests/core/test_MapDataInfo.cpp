@@ -364,6 +364,38 @@ TEST_F(MapDataInfoTest, AParsedDocumentThatIsNotAnObjectIsRefused) {
     }
 }
 
+// Copying the preset program or writing out the star conditions walks a value as deeply as it
+// nests: a hostile definition nested a few hundred thousand levels exhausted the stack there.
+TEST_F(MapDataInfoTest, DefinitionsNestedBeyondTheLimitAreRefusedWithoutExhaustingTheStack) {
+    auto nested = [](const std::string& key, int levels) {
+        return "{\"" + key + "\": " + std::string(levels, '[') + std::string(levels, ']') + "}";
+    };
+    GameDataCtx::commandsAvailable = 7;
+    for (const std::string key : {"presetCommand", "starCondition", "stageMap", "unknownKey"}) {
+        for (int levels : {MapDataInfo::kMaxStageDepth, 300000}) {
+            try {
+                MapDataInfo::Parse(nested(key, levels), "deep.json");
+                ADD_FAILURE() << key << " nested " << levels << " levels was accepted";
+            } catch (const StageDefinitionError& e) {
+                EXPECT_EQ(e.problem(), "arrays and objects nest deeper than 64 levels") << key;
+                EXPECT_EQ(e.source(), "deep.json");
+            }
+        }
+    }
+    EXPECT_EQ(GameDataCtx::commandsAvailable, 7);
+
+    // At the limit a definition still reads (the top object is the first level).
+    std::string star = R"({"starCondition": {"star_2": "no_of_cst>=1", "x": )" +
+                       std::string(MapDataInfo::kMaxStageDepth - 2, '[') +
+                       std::string(MapDataInfo::kMaxStageDepth - 2, ']') + "}}";
+    MapDataInfo atLimit = MapDataInfo::Parse(star);
+    EXPECT_EQ(Json::parse(atLimit.GetConditionJson())["star_2"], "no_of_cst>=1");
+    MapDataInfo preset = MapDataInfo::Parse(nested("presetCommand", MapDataInfo::kMaxStageDepth - 1));
+    EXPECT_EQ(preset.GetPresetCommands().size(), 1u);
+    // The shipped definition nests far less.
+    EXPECT_NO_THROW(MapDataInfo::Parse(kFullDefinition));
+}
+
 TEST_F(MapDataInfoTest, LoadsAFileAndNamesTheFileInItsErrors) {
     auto dir = std::filesystem::temp_directory_path() / ("velmora_mapdata_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

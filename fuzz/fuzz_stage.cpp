@@ -1,0 +1,35 @@
+// A stage definition as it comes from the server or a file: parsed, its star conditions set and
+// evaluated, its preset program read. Only StageDefinitionError may leave the parser.
+
+#include "FuzzInput.h"
+
+#include "core/AnswerJSON.h"
+#include "core/MapDataInfo.h"
+#include "core/StageDefinitionError.h"
+#include "core/StarConditionManager.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    MapDataInfo info;
+    try {
+        info = MapDataInfo::Parse(fuzz::Text(data, size), "fuzz");
+    } catch (const StageDefinitionError& e) {
+        FUZZ_CHECK(e.what() != nullptr);
+        return 0;
+    }
+    FUZZ_CHECK(info.GetStageFloor().size() >= info.GetPlayersPosition().size());
+    FUZZ_CHECK(info.GetSwitchsPosition().size() == info.GetDoorsPosition().size());
+    for (const auto& tile : info.GetStageFloor()) FUZZ_CHECK(tile.isTileWalkable == MapTileInfo::IsWalkableKind(tile.tileTypeId));
+    for (const auto& p : info.GetPlayersPosition()) (void)MapDataInfo::YawOfDirection(static_cast<int>(p.w));
+
+    StarConditionManager stars;
+    stars.SetStarCondition(info.GetConditionJson());
+    StarConditionCounts counts;
+    counts.numberOfCommands = static_cast<int>(info.GetStageFloor().size());
+    int result = stars.CheckResultStarCondition(counts);
+    FUZZ_CHECK(result >= 1 && result <= 3);
+
+    nlohmann::ordered_json holder = nlohmann::ordered_json::object();
+    holder["p"] = info.GetPresetCommands();
+    (void)ReadAnswerList(holder, "p");
+    return 0;
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the fuzz harnesses with clang (libFuzzer, ASan, UBSan) and runs each for a bounded time.
+#   fuzz/run.sh [seconds per harness, default 180] [harness ...]
+# Build dir: build/h-fuzz; corpora: build/h-fuzz/corpus/<harness>; crashes: build/h-fuzz/artifacts.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/h-fuzz"
+seconds=${1:-180}
+shift || true
+all=(fuzz_stage fuzz_stage_world fuzz_notation fuzz_answer fuzz_star fuzz_preferences fuzz_language)
+harnesses=("${@:-${all[@]}}")
+[ ${#harnesses[@]} -eq 0 ] && harnesses=("${all[@]}")
+
+CXX=${CXX:-$(command -v clang++-16 || command -v clang++)} cmake -S "$root/fuzz" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" -j4 --target "${harnesses[@]}"
+
+seed() {  # seed <harness> <files...>
+    local dir="$build/corpus/$1"
+    shift
+    mkdir -p "$dir"
+    for f in "$@"; do [ -f "$f" ] && cp -n "$f" "$dir/" 2>/dev/null || true; done
+}
+seed_text() {  # seed_text <harness> <name> <text>
+    mkdir -p "$build/corpus/$1"
+    printf '%s' "$3" >"$build/corpus/$1/$2"
+}
+
+seed fuzz_stage "$root"/content/*.json
+seed fuzz_stage_world "$root"/content/*.json
+seed fuzz_language "$root"/assets/resources/Localization/*.xml
+seed_text fuzz_notation a "F,TL,LP_L2,F,C,LP_end,IF_Cs,J,IF_end,F1"
+seed_text fuzz_notation b "F,TL,LP_L2(F,C),IF_Cs(J),F1"
+seed_text fuzz_notation c "LP_Linf(IF_Cc(TR),F), S ,N,W,E,Stop,F2,IF_Cl(IF_Cr(J))"
+seed_text fuzz_answer a '{"answer":[{"id":0,"order":1,"actionId":5,"count":2,"condition":0,"child":[{"id":0,"order":1,"actionId":1,"count":0,"condition":0,"child":[]}]}]}'
+seed_text fuzz_answer b '{"playerCommands":[{"amsID":7,"answers":[{"id":0,"order":1,"actionId":1,"count":0,"condition":0,"child":[]}]}]}'
+seed_text fuzz_answer c '{"trialsList":[{"answer":[],"starCollected":3,"collectablesCollected":1,"timeSpend":1200,"order":1}]}'
+seed_text fuzz_star a $'\x05\x01\x00\x00\x03\x01\x02\x01no_of_cmds<=10&&loop(3)>=1&&if(n)=0&&fcn1>0'
+seed_text fuzz_star b $'\x05\x01\x00\x00\x03\x01\x02\x01{"star_2":"no_of_cst>=1","star_3":"no_of_cmds<5&&loop(k)>=1"}'
+seed_text fuzz_preferences a '{"key":{"t":"s","v":"x"},"count":{"t":"i","v":3},"volume":{"t":"f","v":0.5}}'
+
+mkdir -p "$build/artifacts"
+run_one() {
+    local h=$1
+    "$build/$h" "$build/corpus/$h" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+        -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/artifacts/$h-" >"$build/$h.log" 2>&1 || true
+    echo "== $h: $(grep -E 'stat::number_of_executed_units' "$build/$h.log" | awk '{print $2}') executions" \
+        "$(grep -cE '^==[0-9]+==ERROR|^SUMMARY|deadly signal|Test unit written' "$build/$h.log") reports"
+}
+# At most four harnesses at a time (FUZZ_PARALLEL, default 4).
+parallel=${FUZZ_PARALLEL:-4}
+for h in "${harnesses[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n; done
+    run_one "$h" &
+done
+wait
