@@ -4,10 +4,10 @@
 #include "core/StageDefinitionError.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -86,6 +86,20 @@ int NestingDepth(const Json& node, int limit) {
         stack.push_back({&child, child.cbegin(), depth});
     }
     return deepest;
+}
+
+// Reads the digits at the front of text into value (at most a few billion) and drops them.
+bool ReadNumber(std::string_view& text, int& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data()) return false;
+    text.remove_prefix(static_cast<size_t>(end - text.data()));
+    return true;
+}
+// The parser's message quotes what it read last, which can be most of a long text.
+std::string Shortened(std::string_view message) {
+    constexpr size_t kMax = 200;
+    if (message.size() <= kMax) return std::string(message);
+    return std::string(message.substr(0, kMax)) + "...";
 }
 
 std::string DescribeType(const Json& node) {
@@ -168,18 +182,20 @@ MapDataInfo MapDataInfo::Parse(std::string_view text, std::string_view source) {
     Json document;
     try {
         document = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // A syntax fault, or a number too large for any number type (out_of_range, no position):
         // "[json.exception.parse_error.101] parse error at line 2, column 5: syntax error ..."
-        static const std::regex kAt(R"(at line (\d+), column (\d+): (.*)$)");
-        std::string what = e.what();
-        std::smatch m;
-        if (std::regex_search(what, m, kAt)) {
-            throw StageDefinitionError(std::string(source), "not a JSON document: " + m[3].str(), std::stoi(m[1].str()),
-                                       std::stoi(m[2].str()));
+        std::string_view what = e.what();
+        if (auto bracket = what.find("] "); bracket != std::string_view::npos) what.remove_prefix(bracket + 2);
+        int line = 0, column = 0;
+        if (auto at = what.find("at line "); at != std::string_view::npos) {
+            std::string_view rest = what.substr(at + 8);
+            bool lineRead = ReadNumber(rest, line) && rest.substr(0, 9) == ", column ";
+            if (lineRead) rest.remove_prefix(9);
+            if (lineRead && ReadNumber(rest, column) && rest.substr(0, 2) == ": ") what = rest.substr(2);
+            else line = column = 0;
         }
-        auto bracket = what.find("] ");
-        throw StageDefinitionError(std::string(source),
-                                   "not a JSON document: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
+        throw StageDefinitionError(std::string(source), "not a JSON document: " + Shortened(what), line, column);
     }
     return MapDataInfo(document, source);
 }

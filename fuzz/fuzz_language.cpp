@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)manager.GetWord(key);
         std::vector<std::string> params{"{1}", key, "{2}~"};
         (void)manager.GetWord(key, params, false);
-        std::vector<std::string> keyParams{key, keys[0], "missing"};
+        // Parameters that are keys (missing ones: a word as a parameter multiplies the output).
+        std::vector<std::string> keyParams{"missing", "{1}"};
         (void)manager.GetWord(LangType::English, key, keyParams, true);
         (void)manager.GetWord(LangType::TraditionalChinese, key);
     }

@@ -334,6 +334,11 @@ TEST_F(MapDataInfoTest, TextThatIsNotAnObjectIsRefusedWithWhatAndWhere) {
         {"\"level\"", "the top level is a string, not an object", 0, 0},
         {"null", "the top level is null, not an object", 0, 0},
         {"true", "the top level is a boolean, not an object", 0, 0},
+        // A number no number type holds is refused too (it once ended the program).
+        {"{\"startRotation\": 42000000000002e00349642}", "not a JSON document: number overflow parsing", 0, 0},
+        {"{\"a\": -1e400}", "not a JSON document: number overflow parsing", 0, 0},
+        // The parser quotes the long string it stopped in (reading that message once exhausted the stack).
+        {"{\"a\": \"" + std::string(200000, 'x') + "\x01\"}", "not a JSON document: syntax error", 1, 200008},
     };
     for (const auto& c : cases) {
         try {
@@ -349,6 +354,7 @@ TEST_F(MapDataInfoTest, TextThatIsNotAnObjectIsRefusedWithWhatAndWhere) {
                                        : "stage_x.json: ";
             EXPECT_EQ(what, where + e.problem());
             EXPECT_EQ(what.find('\n'), std::string::npos) << "one line";
+            EXPECT_LE(e.problem().size(), 230u) << "a short line";
         }
     }
 }
