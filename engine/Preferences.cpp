@@ -4,7 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <variant>
@@ -20,6 +23,24 @@ struct Store {
 Store& store() {
     static Store s;
     return s;
+}
+
+// A file edited by hand may hold numbers outside the stored kinds: they are clamped to the
+// nearest value the kind holds (a float beyond the float range once read as infinity, which is
+// then written as null and lost).
+int readInt(const nlohmann::json& v) {
+    constexpr auto lo = std::numeric_limits<int>::min();
+    constexpr auto hi = std::numeric_limits<int>::max();
+    if (v.is_number_unsigned()) {
+        auto u = v.get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(hi) ? hi : static_cast<int>(u);
+    }
+    auto i = v.get<std::int64_t>();
+    return i < lo ? lo : i > hi ? hi : static_cast<int>(i);
+}
+float readFloat(const nlohmann::json& v) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(v.get<double>(), -kMax, kMax));
 }
 
 void load(Store& s) {
@@ -40,8 +61,8 @@ void load(Store& s) {
         const auto& t = v["t"];
         const auto& val = v["v"];
         if (t == "s" && val.is_string()) s.values[key] = val.get<std::string>();
-        else if (t == "i" && val.is_number_integer()) s.values[key] = val.get<int>();
-        else if (t == "f" && val.is_number()) s.values[key] = val.get<float>();
+        else if (t == "i" && val.is_number_integer()) s.values[key] = readInt(val);
+        else if (t == "f" && val.is_number()) s.values[key] = readFloat(val);
     }
 }
 

@@ -12,10 +12,21 @@ namespace {
 constexpr LangType kTableOrder[] = {LangType::English, LangType::TraditionalChinese, LangType::SimplifiedChinese,
                                     LangType::Spanish, LangType::Thai};
 
+// One pass that builds the result, so a text with many occurrences costs no more than its length.
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    size_t at = text.find(from);
+    if (at == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    size_t done = 0;
+    for (; at != std::string::npos; at = text.find(from, done)) {
+        out.append(text, done, at - done);
+        out += to;
+        done = at + from.size();
+    }
+    out.append(text, done, std::string::npos);
+    text = std::move(out);
 }
 
 // "{1}" takes the first string, then "{2}" the second, and so on; placeholders past the last string stay.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -93,6 +94,26 @@ TEST_F(PreferencesTest, CorruptOrTruncatedFileIsReportedOnceAndTreatedAsEmpty) {
         Preferences::Open(file);
         EXPECT_EQ(Preferences::GetString("a"), "fresh");
         EXPECT_EQ(warningsMentioning("corrupt"), 1);
+        Preferences::Close();
+    }
+}
+
+// A file edited by hand: numbers beyond what the stored kinds hold are clamped, and a value that
+// is read survives the next write (a float beyond the float range read as infinity, was written
+// as null and was lost; a huge integer wrapped around).
+TEST_F(PreferencesTest, OutOfRangeNumbersInTheFileAreClampedAndSurviveTheNextWrite) {
+    write(file, R"({"far": {"t": "f", "v": 1e300}, "low": {"t": "f", "v": -1e39},)"
+                R"( "big": {"t": "i", "v": 99999999999}, "huge": {"t": "i", "v": 18446744073709551615},)"
+                R"( "small": {"t": "i", "v": -99999999999}, "fine": {"t": "f", "v": 0.5}})");
+    for (int pass = 0; pass < 2; ++pass) {
+        Preferences::Open(file);
+        EXPECT_EQ(Preferences::GetFloat("far"), std::numeric_limits<float>::max()) << pass;
+        EXPECT_EQ(Preferences::GetFloat("low"), std::numeric_limits<float>::lowest()) << pass;
+        EXPECT_EQ(Preferences::GetInt("big"), std::numeric_limits<int>::max()) << pass;
+        EXPECT_EQ(Preferences::GetInt("huge"), std::numeric_limits<int>::max()) << pass;
+        EXPECT_EQ(Preferences::GetInt("small"), std::numeric_limits<int>::min()) << pass;
+        EXPECT_EQ(Preferences::GetFloat("fine"), 0.5f) << pass;
+        Preferences::SetString("touched", std::to_string(pass));  // forces the write
         Preferences::Close();
     }
 }

@@ -160,6 +160,23 @@ TEST_F(ShellTest, LineBreaksAndParameters) {
     EXPECT_EQ(plain, std::vector<std::string>{"HI"});
 }
 
+// A table word with a great many line breaks and placeholders (each one used to move the whole
+// rest of the text, so a long word took minutes); a parameter holding a placeholder is not
+// filled again.
+TEST_F(ShellTest, WordsWithManyBreaksAndPlaceholdersAreFilledInOnePass) {
+    const int n = 100000;
+    std::string many;
+    for (int i = 0; i < n; ++i) many += "{1}~";
+    Tables t;
+    t.Put(LangType::English, {{"MANY", many}});
+    t.Use();
+    LanguageManager* lm = Manager();
+    std::string expected;
+    for (int i = 0; i < n; ++i) expected += "<{1}>\n";
+    EXPECT_EQ(lm->GetWord("MANY", {"<{1}>"}), expected);
+    EXPECT_EQ(LanguageManager::AddLineBreakFromString(std::string(n, '~')), std::string(n, '\n'));
+}
+
 TEST_F(ShellTest, MissingKeyFallsBackToTheEditionsRootLanguage) {
     Tables t;
     t.Put(LangType::English, {{"ONLY_EN", "English word"}, {"BOTH", "both en"}});
