@@ -40,8 +40,9 @@ seed_text fuzz_preferences a '{"key":{"t":"s","v":"x"},"count":{"t":"i","v":3},"
 
 mkdir -p "$build/artifacts"
 run_one() {
-    local h=$1
-    "$build/$h" "$build/corpus/$h" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    local h=$1 dict=()
+    [ -f "$root/fuzz/$h.dict" ] && dict=(-dict="$root/fuzz/$h.dict")
+    "$build/$h" "$build/corpus/$h" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
         -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/artifacts/$h-" >"$build/$h.log" 2>&1 || true
     echo "== $h: $(grep -E 'stat::number_of_executed_units' "$build/$h.log" | awk '{print $2}') executions" \
         "$(grep -cE '^==[0-9]+==ERROR|^SUMMARY|deadly signal|Test unit written' "$build/$h.log") reports"

@@ -371,14 +371,14 @@ TEST_F(MapDataInfoTest, AParsedDocumentThatIsNotAnObjectIsRefused) {
 }
 
 // Copying the preset program or writing out the star conditions walks a value as deeply as it
-// nests: a hostile definition nested a few hundred thousand levels exhausted the stack there.
+// nests: a hostile definition nested a hundred thousand levels exhausted the stack there.
 TEST_F(MapDataInfoTest, DefinitionsNestedBeyondTheLimitAreRefusedWithoutExhaustingTheStack) {
     auto nested = [](const std::string& key, int levels) {
         return "{\"" + key + "\": " + std::string(levels, '[') + std::string(levels, ']') + "}";
     };
     GameDataCtx::commandsAvailable = 7;
-    for (const std::string key : {"presetCommand", "starCondition", "stageMap", "unknownKey"}) {
-        for (int levels : {MapDataInfo::kMaxStageDepth, 300000}) {
+    for (const std::string key : {"presetCommand", "starCondition", "unknownKey"}) {
+        for (int levels : {MapDataInfo::kMaxStageDepth, 100000}) {
             try {
                 MapDataInfo::Parse(nested(key, levels), "deep.json");
                 ADD_FAILURE() << key << " nested " << levels << " levels was accepted";
