@@ -131,6 +131,16 @@ std::vector<IconShape> gear() {
 
 }  // namespace
 
+engine::Color FunctionColor(int which) {
+    return which == 2 ? engine::Color{0.36f, 0.43f, 0.86f, 1} : engine::Color{0.95f, 0.42f, 0.64f, 1};
+}
+
+engine::Color ContainerShade(engine::Color c, int depth) {
+    // Each level inside another Loop or If is a step darker, so the nesting reads at a glance.
+    float k = std::pow(0.82f, static_cast<float>(std::max(0, depth)));
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
 std::vector<std::string> SpriteWords(const std::string& name) {
     std::vector<std::string> out;
     std::string cur;
@@ -186,8 +196,9 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         tint = engine::Color{0.6f, 0.95f, 1.0f, 1};
         return {poly({{0.5f, 0.06f}, {0.88f, 0.58f}, {0.72f, 0.82f}, {0.28f, 0.82f}, {0.12f, 0.58f}})};
     }
-    if (is({"function", "f1", "f2"}) && is({"tab"})) {
-        // A function tab: a small gear and the function's number.
+    if (is({"function", "f1", "f2"})) {
+        // A function (its tab, its palette entry, its block): a small gear and the function's
+        // number, so that the two functions never look alike.
         std::vector<IconShape> g = gear();
         for (auto& shape : g)
             for (auto& v : shape.points) v = {0.04f + v.x * 0.5f, 0.25f + v.y * 0.5f};
@@ -201,7 +212,6 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         }
         return g;
     }
-    if (is({"function", "f1", "f2"})) return gear();
     if (is({"if", "condition"}))
         return {poly({{0.5f, 0.92f}, {0.92f, 0.5f}, {0.5f, 0.08f}, {0.08f, 0.5f}}),
                 poly({{0.5f, 0.76f}, {0.76f, 0.5f}, {0.5f, 0.24f}, {0.24f, 0.5f}}, Op::Cut)};
@@ -419,7 +429,25 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
             }
 tinted:
     if (folder.find("conditions") != std::string::npos) art.boxTint = {0.22f, 0.74f, 0.78f, 1};
-    if (is({"open"}) && is({"tab"})) art.boxTint = engine::Color::white();
+    const bool function = is({"function", "f1", "f2"});
+    const engine::Color functionColor = FunctionColor(is({"two", "f2"}) ? 2 : 1);
+    if (function) art.boxTint = functionColor;
+    if (is({"open"}) && is({"tab"})) {
+        // A tab of the function-panel look: white with the function's colour around and on it.
+        art.boxTint = engine::Color::white();
+        art.border = 4;
+        art.borderTint = functionColor;
+    }
+    // The chooser lists of a Loop or If: a light sheet, so that the choices on it stand out.
+    if (is({"list"}) && is({"background"})) {
+        art.boxTint = {0.97f, 0.98f, 1.0f, 1};
+        art.border = 4;
+        art.borderTint = is({"loop"}) ? engine::Color{0.9f, 0.6f, 0.1f, 1} : engine::Color{0.15f, 0.55f, 0.6f, 1};
+    }
+    if (is({"count"}) && is({"button"})) {
+        art.border = 3;
+        art.borderTint = {0.85f, 0.52f, 0.05f, 1};
+    }
 
     if (is({"line", "insert", "cursor", "divider", "bar", "fill", "slider", "track", "pill", "progress", "tube"})) {
         art.radius = 0.5f;
@@ -456,6 +484,7 @@ tinted:
         art.texture = Upload(px.data(), size, size);
         art.width = art.height = size;
         art.iconTint = tint;
+        if (function && is({"open"}) && is({"tab"})) art.iconTint = functionColor;
         art.box = boxy;
         art.iconBesideText = folder.find("conditions") != std::string::npos;
     }

@@ -42,6 +42,11 @@ std::vector<std::string> SpriteWords(const std::string& name);
 // The icon drawn for a sprite name's words, or empty when they name no icon.
 std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Color& tint);
 
+// The colour of function 1's or function 2's tab, palette entry and block.
+engine::Color FunctionColor(int which);
+// A Loop's or If's colour at a nesting depth (0 = in the panel itself).
+engine::Color ContainerShade(engine::Color c, int depth);
+
 class SpriteLibrary {
 public:
     SpriteLibrary() = default;

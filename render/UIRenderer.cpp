@@ -1,5 +1,7 @@
 #include "render/UIRenderer.h"
 
+#include "render/SceneArt.h"
+
 #include "engine/GameObject.h"
 #include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
@@ -52,6 +54,39 @@ bool hasActiveChildren(const engine::GameObject* g) {
         if (c->activeSelf()) return true;
     return false;
 }
+
+const engine::GameObject* childNamed(const engine::GameObject* g, const std::string& name) {
+    if (!g) return nullptr;
+    for (auto& c : g->children())
+        if (BaseName(c->name) == name) return c.get();
+    return nullptr;
+}
+
+const engine::GameObject* descendantNamed(const engine::GameObject* g, const std::string& name) {
+    if (!g) return nullptr;
+    for (auto& c : g->children()) {
+        if (BaseName(c->name) == name) return c.get();
+        if (auto* found = descendantNamed(c.get(), name)) return found;
+    }
+    return nullptr;
+}
+
+bool isContainerBody(const std::string& base) { return base == "LoopItems" || base == "IfItems"; }
+
+// How many Loop or If bodies hold this object.
+int containerDepth(const engine::GameObject* g) {
+    int depth = 0;
+    for (const engine::GameObject* p = g->parent(); p; p = p->parent())
+        if (isContainerBody(BaseName(p->name))) ++depth;
+    return depth;
+}
+
+Color mixed(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+
+const Color kInk{50.0f / 255, 50.0f / 255, 50.0f / 255, 1};
+constexpr float kHeaderHeight = 100;  // a Loop's or If's header, in canvas units
 }  // namespace
 
 bool UIRenderer::Create() {
@@ -104,6 +139,9 @@ void UIRenderer::Draw(int width, int height) {
             else if (s->isPressed()) tint = 0.85f;
         }
         if (plain) DrawPlainWidgets(g, *rect, alpha, unit);
+        bool skip = false;
+        if (drawsImage && DrawEditorPart(g, *image, *rect, alpha, unit, tint, fade, clip, skip)) drawsImage = false;
+        if (skip) continue;
         if (drawsImage) DrawImage(g, *image, *rect, alpha, unit, tint, fade);
         if (drawsLabel) {
             TextStyle st;
@@ -117,6 +155,21 @@ void UIRenderer::Draw(int width, int height) {
             st.alignment = label->alignment;
             st.lineSpacing = label->lineSpacing;
             st.richText = label->richText;
+            // On a box whose icon sits at its left, the words take the room beside the icon.
+            if (const engine::GameObject* holder = g->parent()) {
+                auto* under = holder->GetComponent<engine::Image>();
+                if (under && under->enabled() && sprites_.Get(under->sprite).iconBesideText) {
+                    float k = rect->height * 0.7f, left = rect->height * 0.15f + k + 6 * unit;
+                    rect->x += left;
+                    rect->width = std::max(0.0f, rect->width - left - 6 * unit);
+                    for (int i = 0; i < 4 && st.pixelSize > 14 * unit; ++i) {
+                        TextStyle one = st;
+                        one.wrap = false;
+                        if (text_.Measure(label->text, 1e6f, one).x <= rect->width) break;
+                        st.pixelSize *= 0.9f;
+                    }
+                }
+            }
             text_.Draw(painter_, label->text, *rect, st);
             // A caret in the focused input field.
             if (auto* field = engine::InputField::focused()) {
@@ -130,6 +183,159 @@ void UIRenderer::Draw(int width, int height) {
         }
     }
     painter_.End();
+}
+
+void UIRenderer::DrawWord(const std::string& text, Rect rect, float size, float unit, Color color, bool bold) {
+    TextStyle st;
+    st.pixelSize = size * unit;
+    st.unitScale = unit;
+    st.bold = bold;
+    st.color = color;
+    st.alignment = engine::TextAnchor::MiddleCenter;
+    text_.Draw(painter_, text, rect, st);
+}
+
+bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& image, Rect& rect, float alpha, float unit,
+                                float tintFactor, float fade, const std::optional<Rect>& clip, bool& skip) {
+    const std::string base = BaseName(g->name);
+    const engine::GameObject* parent = g->parent();
+    const std::string parentBase = parent ? BaseName(parent->name) : std::string();
+    Color c = scaled(image.color, tintFactor);
+    c.a *= alpha * fade;
+
+    // A locked block's tube reaches from the panel's edge to the block. Outside a panel (a
+    // block being held) it is not drawn; inside, it starts within the panel's window.
+    if (parentBase == "LockTubeParent") {
+        if (!clip) {
+            skip = true;
+            return true;
+        }
+        const float inner = clip->x + 4 * unit;
+        if (base == "TubeLock") {
+            if (rect.x < inner) {
+                float right = rect.xMax();
+                rect.x = inner;
+                rect.width = std::max(0.0f, right - inner);
+            }
+            if (rect.width < rect.height * 0.6f) skip = true;
+            return skip;
+        }
+        if (rect.x < inner + 2 * unit) {
+            // The chain sits left of the lock: when the tube is short there is room for the lock only.
+            if (base == "ChainLockImage") {
+                skip = true;
+                return true;
+            }
+            rect.x = inner + 2 * unit;
+        }
+        return false;
+    }
+
+    // The block under a Loop's or If's body is hidden by it: the body draws the whole look.
+    if ((image.sprite == "Commands/Block_LoopCommand" || image.sprite == "Commands/Block_IfCommand")) {
+        const engine::GameObject* body = childNamed(g, image.sprite == "Commands/Block_LoopCommand" ? "LoopItems" : "IfItems");
+        if (body && body->activeSelf()) return true;
+    }
+
+    // A Loop's or If's body: its colour a step darker per level of nesting, an outline, and a
+    // lighter well below the header where the blocks it holds go.
+    if (isContainerBody(base)) {
+        const SpriteArt& art = sprites_.Get(image.sprite);
+        const int depth = containerDepth(g);
+        Color fill = ContainerShade(mul(c, art.boxTint), depth);
+        float r = std::min(art.radius * std::min(rect.width, rect.height), art.maxRadius * unit);
+        painter_.RoundBox(rect, fill, r);
+        Color edge = scaled(fill, 0.7f);
+        painter_.RoundBox(rect, edge, r, (depth > 0 ? 5.0f : 4.0f) * unit);
+        float header = kHeaderHeight * unit;
+        Rect well{rect.x + 12 * unit, rect.y + 14 * unit, rect.width - 24 * unit, rect.height - header - 14 * unit};
+        if (well.width > 0 && well.height > 0)
+            painter_.RoundBox(well, mixed(fill, Color{1, 1, 1, fill.a}, 0.45f), std::min(14 * unit, well.height * 0.5f));
+        if (base == "IfItems") {
+            // The If's header word, left of its condition.
+            Rect word{rect.x + 14 * unit, rect.yMax() - header, 110 * unit, header};
+            DrawWord("If", word, 44, unit, Color{kInk.r, kInk.g, kInk.b, c.a}, true);
+        }
+        return true;
+    }
+
+    // The If's condition: a larger picture at the left and the condition's words beside it.
+    if (base == "IfConditionField") {
+        const SpriteArt& art = sprites_.Get(image.sprite);
+        DrawArt(art, rect, scaled(c, 0.92f), unit, false, false, false, false);
+        painter_.RoundBox(rect, mul(c, Color{0.1f, 0.45f, 0.5f, 1}), std::min(art.radius * rect.height, art.maxRadius * unit),
+                          3 * unit);
+        float k = rect.height * 0.78f;
+        Rect icon{rect.x + rect.height * 0.12f, rect.center().y - k / 2, k, k};
+        if (art.texture) painter_.Quad(icon, mul(c, art.iconTint), art.texture, {0, 1}, {1, 0});
+        // The words are those of the list entry with the same picture.
+        const engine::GameObject* block = parent;
+        while (block && BaseName(block->name) != "IfItems") block = block->parent();
+        if (block) block = block->parent();
+        const engine::GameObject* list = descendantNamed(block, "IfButtonsContainer");
+        std::string words;
+        if (list)
+            for (auto& entry : list->children()) {
+                auto* picture = entry->GetComponent<engine::Image>();
+                if (!picture || picture->sprite != image.sprite) continue;
+                if (const engine::GameObject* text = childNamed(entry.get(), "Text"))
+                    if (auto* l = text->GetComponent<engine::Label>()) words = l->text;
+            }
+        if (!words.empty()) {
+            Rect room{icon.xMax() + 4 * unit, rect.y, rect.xMax() - icon.xMax() - 10 * unit, rect.height};
+            TextStyle st;
+            st.pixelSize = 26 * unit;
+            st.unitScale = unit;
+            st.bold = true;
+            st.color = Color{kInk.r, kInk.g, kInk.b, c.a};
+            st.alignment = engine::TextAnchor::MiddleCenter;
+            for (int i = 0; i < 4; ++i) {
+                if (text_.Measure(words, room.width, st).y <= room.height * 0.95f) break;
+                st.pixelSize *= 0.88f;
+            }
+            text_.Draw(painter_, words, room, st);
+        }
+        return true;
+    }
+
+    // The chooser lists: the sheet starts just above the first choice, not at the list's top.
+    if (base == "LoopButtonsContainer" || base == "IfButtonsContainer") {
+        float top = -1e9f;
+        for (auto& entry : g->children())
+            if (entry->activeSelf())
+                if (auto r = engine::UI::ScreenRect(entry.get())) top = std::max(top, r->yMax());
+        if (top > rect.y && top + 10 * unit < rect.yMax()) rect.height = top + 10 * unit - rect.y;
+        return false;
+    }
+
+    // The If entry of the palette: its picture at the left and its word beside it.
+    if (base == "IfCommandButton") {
+        const SpriteArt& art = sprites_.Get(image.sprite);
+        if (!art.texture) return false;
+        DrawImage(g, image, rect, alpha, unit, tintFactor, fade);  // the box and its lip
+        // Paint the box again over the centred icon, then place icon and word side by side.
+        DrawArt(art, rect, c, unit, false, false, true, false);
+        float k = rect.height * 0.6f;
+        Rect icon{rect.x + rect.height * 0.25f, rect.center().y - k / 2, k, k};
+        painter_.Quad(icon, mul(c, art.iconTint), art.texture, {0, 1}, {1, 0});
+        Rect word{icon.xMax(), rect.y, rect.xMax() - icon.xMax() - rect.height * 0.25f, rect.height};
+        DrawWord("If", word, 30, unit, Color{kInk.r, kInk.g, kInk.b, c.a}, true);
+        return true;
+    }
+
+    // The function-panel look of the tabs: the open function's tab is filled with its colour.
+    if ((base == "FunctionOneTab" || base == "FunctionTwoTab") && parentBase == "FunctionTabsFunctionLook") {
+        const std::string view = base == "FunctionOneTab" ? "FunctionOnePanelView" : "FunctionTwoPanelView";
+        const engine::GameObject* panel = childNamed(parent->parent(), view);
+        if (panel && panel->activeSelf()) {
+            std::string closedLook = image.sprite;
+            if (auto at = closedLook.rfind("Open"); at != std::string::npos) closedLook.erase(at, 4);
+            DrawArt(sprites_.Get(closedLook), rect, c, unit, false, true, false, false);
+            return true;
+        }
+        return false;
+    }
+    return false;
 }
 
 void UIRenderer::DrawArt(const SpriteArt& art, Rect rect, Color c, float unit, bool preserveAspect, bool withIcon,

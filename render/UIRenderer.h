@@ -31,6 +31,12 @@ private:
                  bool labelled, bool backing);
     void DrawFilled(const engine::Image& image, const SpriteArt& art, engine::Rect rect, engine::Color c, float unit);
     void DrawPlainWidgets(engine::GameObject* g, engine::Rect rect, float alpha, float unit);
+    // The program editor's parts that are drawn by their object's name rather than their
+    // sprite alone (nested Loop and If bodies, the If's header, lock tubes, chooser lists,
+    // function tabs). False when the object is none of them; skip = draw nothing of it.
+    bool DrawEditorPart(engine::GameObject* g, const engine::Image& image, engine::Rect& rect, float alpha, float unit,
+                        float tintFactor, float fade, const std::optional<engine::Rect>& clip, bool& skip);
+    void DrawWord(const std::string& text, engine::Rect rect, float size, float unit, engine::Color color, bool bold);
     std::optional<engine::Rect> ClipFor(const engine::GameObject* g) const;
 
     Painter2D painter_;
