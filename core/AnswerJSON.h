@@ -59,5 +59,12 @@ std::vector<AnswerJSON> ReadAnswerList(const nlohmann::ordered_json& object, std
 // The whole number under key of an object: integers as they are (clamped to int), floats
 // truncated, anything else 0.
 int ReadJsonInt(const nlohmann::ordered_json& object, std::string_view key);
-// The object parsed from text, or empty when the text is not a JSON object.
+// Arrays and objects nested deeper than this are left out of a parsed object: the parser copies
+// the earlier members of an object when a later one is added, and a copy recurses as deeply as
+// the member nests, so a hostile text exhausted the stack before any reader saw it. The limit
+// keeps every level the answer forms read (kMaxAnswerDepth lists, two JSON levels each).
+constexpr int kMaxJsonDepth = 2 * kMaxAnswerDepth + 4;
+
+// The object parsed from text, or empty when the text is not a JSON object. Deeper than
+// kMaxJsonDepth levels, arrays and objects are dropped (with their key or their array entry).
 std::optional<nlohmann::ordered_json> ParseJsonObject(std::string_view text);

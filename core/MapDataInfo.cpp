@@ -115,15 +115,19 @@ std::string DescribeType(const Json& node) {
 
 }  // namespace
 
+namespace {
+StageDefinitionError TooDeep(std::string_view source) {
+    return StageDefinitionError(std::string(source), "arrays and objects nest deeper than " +
+                                                         std::to_string(MapDataInfo::kMaxStageDepth) + " levels");
+}
+}  // namespace
+
 MapDataInfo::MapDataInfo(const Json& mapNode, std::string_view source) {
     if (!mapNode.is_object()) {
         throw StageDefinitionError(std::string(source), "the top level is " + DescribeType(mapNode) + ", not an object");
     }
     // Copying or writing out a value nests as deeply as the value does; a stage never comes near this.
-    if (NestingDepth(mapNode, kMaxStageDepth) > kMaxStageDepth) {
-        throw StageDefinitionError(std::string(source),
-                                   "arrays and objects nest deeper than " + std::to_string(kMaxStageDepth) + " levels");
-    }
+    if (NestingDepth(mapNode, kMaxStageDepth) > kMaxStageDepth) throw TooDeep(source);
 
     const Json& players = ReadArray(mapNode, "players");
     const Json& stageMap = ReadArray(mapNode, "stageMap");
@@ -181,7 +185,13 @@ MapDataInfo::MapDataInfo(const Json& mapNode, std::string_view source) {
 MapDataInfo MapDataInfo::Parse(std::string_view text, std::string_view source) {
     Json document;
     try {
-        document = Json::parse(text.begin(), text.end());
+        // Refused while parsing: the parser itself copies members as deeply as they nest.
+        Json::parser_callback_t refuseDeep = [&](int depth, Json::parse_event_t event, Json&) {
+            bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+            if (opens && depth >= kMaxStageDepth) throw TooDeep(source);
+            return true;
+        };
+        document = Json::parse(text.begin(), text.end(), refuseDeep);
     } catch (const Json::exception& e) {
         // A syntax fault, or a number too large for any number type (out_of_range, no position):
         // "[json.exception.parse_error.101] parse error at line 2, column 5: syntax error ..."

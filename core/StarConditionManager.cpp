@@ -1,5 +1,6 @@
 #include "core/StarConditionManager.h"
 
+#include "core/AnswerJSON.h"
 #include "core/StarConditionJSON.h"
 #include "core/StarConditionText.h"
 #include "telemetry/LogableClass.h"
@@ -35,9 +36,9 @@ void StarConditionManager::OnDestroy() {
 }
 
 void StarConditionManager::SetStarCondition(const std::string& presetConditionJson) {
-    auto document = nlohmann::ordered_json::parse(presetConditionJson, nullptr, false);
+    auto document = ParseJsonObject(presetConditionJson);
     StarConditionJSON conditions;
-    if (document.is_object()) conditions = document.get<StarConditionJSON>();
+    if (document) conditions = document->get<StarConditionJSON>();
     starCondition3String = conditions.star_3;
     starCondition2String = conditions.star_2;
 }

@@ -165,6 +165,46 @@ TEST_F(AnswerJsonTest, AHugelyNestedTextIsReadWithoutExhaustingTheStack) {
     EXPECT_EQ(levels, kMaxAnswerDepth);
 }
 
+// A deeply nested member followed by others: the parser used to copy it (recursively) when the
+// object grew, and exhausted the stack. The deep member is dropped; everything else reads.
+TEST_F(AnswerJsonTest, ADeeplyNestedMemberIsDroppedAndTheRestOfTheFormReads) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string block = R"({"id":0,"order":1,"actionId":7,"count":0,"condition":0,"child":[]})";
+
+    auto answer = EntireAnswerJSON::FromJsonText(R"({"junk":)" + deep + R"(,"answer":[)" + block + "]}");
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_EQ(answer->answer.size(), 1u);
+    EXPECT_EQ(answer->answer[0].actionId, 7);
+
+    auto collab = CollaborationAnswerJson::FromJsonText(R"({"playerCommands":[{"amsID":3,"junk":)" + deep +
+                                                        R"(,"answers":[)" + block + "]}]}");
+    ASSERT_TRUE(collab.has_value());
+    ASSERT_EQ(collab->playerCommands.size(), 1u);
+    EXPECT_EQ(collab->playerCommands[0].amsID, 3);
+    EXPECT_EQ(collab->playerCommands[0].answers.size(), 1u);
+
+    auto trials = ResultTrialsJSON::FromJsonText(R"({"trialsList":[{"answer":)" + deep +
+                                                 R"(,"starCollected":2,"order":1}],"more":1})");
+    ASSERT_TRUE(trials.has_value());
+    ASSERT_EQ(trials->trialsList.size(), 1u);
+    // The array's one entry is an array, not a block: read leniently as an empty block.
+    ASSERT_EQ(trials->trialsList[0].answer.size(), 1u);
+    EXPECT_EQ(trials->trialsList[0].answer[0], AnswerJSON{});
+    EXPECT_EQ(trials->trialsList[0].starCollected, 2);
+
+    // Every level a form reads is kept: collaborative moves nested kMaxAnswerDepth lists deep.
+    std::string nestedMoves;
+    for (int i = 0; i < kMaxAnswerDepth + 3; ++i) nestedMoves += R"({"actionId":10,"child":[)";
+    for (int i = 0; i < kMaxAnswerDepth + 3; ++i) nestedMoves += "]}";
+    auto nestedCollab = CollaborationAnswerJson::FromJsonText(R"({"playerCommands":[{"answers":[)" + nestedMoves +
+                                                              R"(]}],"after":1})");
+    ASSERT_TRUE(nestedCollab.has_value());
+    int levels = 0;
+    for (const auto* list = &nestedCollab->playerCommands.at(0).answers; !list->empty(); list = &list->front().child)
+        ++levels;
+    EXPECT_EQ(levels, kMaxAnswerDepth);
+}
+
 TEST_F(AnswerJsonTest, AttemptsRecordTheMainPanelAsItWasWithTheirScore) {
     ProgramBuilder pb;
     CommandManager& m = pb.manager();

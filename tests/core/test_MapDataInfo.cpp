@@ -373,8 +373,9 @@ TEST_F(MapDataInfoTest, AParsedDocumentThatIsNotAnObjectIsRefused) {
 // Copying the preset program or writing out the star conditions walks a value as deeply as it
 // nests: a hostile definition nested a hundred thousand levels exhausted the stack there.
 TEST_F(MapDataInfoTest, DefinitionsNestedBeyondTheLimitAreRefusedWithoutExhaustingTheStack) {
+    // A member after the deep one: adding it made the parser itself copy the deep one.
     auto nested = [](const std::string& key, int levels) {
-        return "{\"" + key + "\": " + std::string(levels, '[') + std::string(levels, ']') + "}";
+        return "{\"" + key + "\": " + std::string(levels, '[') + std::string(levels, ']') + ", \"after\": 1}";
     };
     GameDataCtx::commandsAvailable = 7;
     for (const std::string key : {"presetCommand", "starCondition", "unknownKey"}) {
@@ -400,6 +401,14 @@ TEST_F(MapDataInfoTest, DefinitionsNestedBeyondTheLimitAreRefusedWithoutExhausti
     EXPECT_EQ(preset.GetPresetCommands().size(), 1u);
     // The shipped definition nests far less.
     EXPECT_NO_THROW(MapDataInfo::Parse(kFullDefinition));
+
+    // A document parsed elsewhere (the server's answer) is measured before anything copies it.
+    Json deep = Json::array();
+    Json* inner = &deep;
+    for (int i = 0; i < 100000; ++i) inner = &inner->emplace_back(Json::array());
+    Json document = Json::object();
+    document["presetCommand"] = std::move(deep);
+    EXPECT_THROW(MapDataInfo{document}, StageDefinitionError);
 }
 
 TEST_F(MapDataInfoTest, LoadsAFileAndNamesTheFileInItsErrors) {

@@ -235,6 +235,16 @@ TEST_F(StarConditionManagerTest, SetStarConditionKeepsTheSecondAndThirdCondition
     }
 }
 
+// A deeply nested member followed by others: the parser used to copy it (recursively) when the
+// object grew, and exhausted the stack; now the deep member is dropped and the rest is read.
+TEST_F(StarConditionManagerTest, SetStarConditionReadsPastADeeplyNestedMember) {
+    const int levels = 100000;
+    manager.SetStarCondition(R"({"star_2": "no_of_cst>=1", "junk": )" + std::string(levels, '[') +
+                             std::string(levels, ']') + R"(, "star_3": "fcn1>=1", "more": 1})");
+    EXPECT_EQ(manager.starCondition2String, "no_of_cst>=1");
+    EXPECT_EQ(manager.starCondition3String, "fcn1>=1");
+}
+
 TEST_F(StarConditionManagerTest, TakesTheConditionsOfAParsedStage) {
     MapDataInfo map = MapDataInfo::Parse(R"({"starCondition": {"star_2": "fcn1>=1", "star_3": "fcn2>=1"}})");
     manager.SetStarCondition(map.GetConditionJson());
