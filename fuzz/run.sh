@@ -22,7 +22,7 @@ seed() {  # seed <harness> <files...>
 }
 seed_text() {  # seed_text <harness> <name> <text>
     mkdir -p "$build/corpus/$1"
-    printf '%s' "$3" >"$build/corpus/$1/$2"
+    printf "%s" "$3" >"$build/corpus/$1/$2"  # no NUL bytes: bash strings cannot hold them
 }
 
 seed fuzz_stage "$root"/content/*.json
@@ -34,8 +34,14 @@ seed_text fuzz_notation c "LP_Linf(IF_Cc(TR),F), S ,N,W,E,Stop,F2,IF_Cl(IF_Cr(J)
 seed_text fuzz_answer a '{"answer":[{"id":0,"order":1,"actionId":5,"count":2,"condition":0,"child":[{"id":0,"order":1,"actionId":1,"count":0,"condition":0,"child":[]}]}]}'
 seed_text fuzz_answer b '{"playerCommands":[{"amsID":7,"answers":[{"id":0,"order":1,"actionId":1,"count":0,"condition":0,"child":[]}]}]}'
 seed_text fuzz_answer c '{"trialsList":[{"answer":[],"starCollected":3,"collectablesCollected":1,"timeSpend":1200,"order":1}]}'
-seed_text fuzz_star a $'\x05\x01\x00\x00\x03\x01\x02\x01no_of_cmds<=10&&loop(3)>=1&&if(n)=0&&fcn1>0'
-seed_text fuzz_star b $'\x05\x01\x00\x00\x03\x01\x02\x01{"star_2":"no_of_cst>=1","star_3":"no_of_cmds<5&&loop(k)>=1"}'
+seed_text fuzz_star a $'\x05\x01\x02\x01\x03\x01\x02\x01no_of_cmds<=10&&loop(3)>=1&&if(n)=0&&fcn1>0'
+seed_text fuzz_star b $'\x05\x01\x02\x01\x03\x01\x02\x01{"star_2":"no_of_cst>=1","star_3":"no_of_cmds<5&&loop(k)>=1"}'
+# Deeply nested members followed by another member (the parser copies the earlier ones).
+deep=$(printf '%*s' 30000 '' | tr ' ' '[')$(printf '%*s' 30000 '' | tr ' ' ']')
+seed_text fuzz_stage deep "{\"presetCommand\": $deep, \"stageMap\": []}"
+seed_text fuzz_answer deep "{\"answer\": [], \"x\": $deep, \"y\": 1}"
+seed_text fuzz_star deep $'\x05\x01\x02\x01\x03\x01\x02\x01'"{\"star_2\": \"fcn1>0\", \"x\": $deep, \"star_3\": \"\"}"
+seed_text fuzz_preferences deep "{\"key\": {\"t\": \"s\", \"v\": \"x\"}, \"x\": $deep, \"count\": 1}"
 seed_text fuzz_preferences a '{"key":{"t":"s","v":"x"},"count":{"t":"i","v":3},"volume":{"t":"f","v":0.5}}'
 
 mkdir -p "$build/artifacts"
