@@ -51,6 +51,9 @@ public:
     void MicroBehaviorLogGetCommand();
     // Hands the dragged copy to the command manager where the insertion line shows.
     void PutCreatedObjectInContainer();
+    // Ends a take in progress without placing anything (the stage starts over under the
+    // finger): the copy goes, and letting go afterwards does nothing.
+    void CancelDrag();
 
     bool receivesPointer() const override { return true; }
     void OnPointerDown(engine::PointerEventData& e) override;
@@ -72,5 +75,6 @@ private:
     void ShowTutorialStepAgainAfterThrow();
     void DiscardCopy();
     bool held_ = false;               // the pointer is down on the block
+    bool releaseCancelled_ = false;   // the take was ended under the finger: its release is ignored
     engine::Vector2 pointerPosition_;  // where the pointer is, in screen pixels
 };

@@ -74,6 +74,12 @@ public:
     // Puts the block's pivot on the screen point; a locked block keeps its fixed x.
     void FollowPointer(engine::Vector2 screen);
 
+    // The block is held out of its list.
+    bool IsTaken() const { return taken_; }
+    // Ends a move in progress (the stage starts over under the finger): the block goes back
+    // where it was, and letting go afterwards does nothing.
+    void CancelDrag();
+
 private:
     bool TutorialAllowsMoving();
     void PutBack();

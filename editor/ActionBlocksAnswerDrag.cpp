@@ -215,6 +215,22 @@ void ActionBlocksAnswer::PutBack() {
     manager->ResetCommandToOldPosition(self);
 }
 
+void ActionBlocksAnswer::CancelDrag() {
+    dragging = false;
+    blockClick = false;
+    if (!taken_) return;
+    taken_ = false;
+    enterContainer = firstChildContainer = false;
+    GameObject* self = gameObject();
+    if (lastParent && CommandManager::instance) {
+        PutBack();
+    } else {
+        // Nowhere to go back to: it must not stay on the screen.
+        self->transform.SetParent(nullptr, false);
+        GameObject::Destroy(self);
+    }
+}
+
 void ActionBlocksAnswer::OnPointerUp(engine::PointerEventData& e) {
     CommandManager* manager = CommandManager::instance;
     held_ = false;

@@ -9,6 +9,7 @@
 #include "engine/Physics.h"
 #include "engine/Singleton.h"
 #include "engine/Time.h"
+#include "engine/UIGeometry.h"
 #include "shell/AudioManager.h"
 #include "telemetry/LogableClass.h"
 #include "telemetry/PLLogManager.h"
@@ -198,6 +199,7 @@ void ActionBlocks::MicroBehaviorLogGetCommand() {
 
 void ActionBlocks::OnPointerDown(engine::PointerEventData& e) {
     held_ = true;
+    releaseCancelled_ = false;
     pointerPosition_ = e.position;
     bool allowed = CheckIsDraggable();
     MicroBehaviorLogGetCommand();
@@ -237,7 +239,16 @@ void ActionBlocks::OnPointerDown(engine::PointerEventData& e) {
         copy->name = prefab->name + "(Clone)";
         copy->transform.localRotation = engine::Quaternion::identity();
         EditorLayout::SetAnchorsAndPivot(copy, {1, 0});
-        EditorLayout::SetLocalPosition(copy, EditorLayout::GetLocalPosition(self));
+        // The copy lies over the palette block, from its left edge and centred on it, so the
+        // block is lifted where the finger is; its grip corner (the pivot) goes to the finger
+        // once the finger moves.
+        const Vector2 at = EditorLayout::GetLocalPosition(self);
+        const Vector2 entrySize = engine::UI::LocalSize(self);
+        const Vector2 entryPivot = self->rect.pivot;
+        const Vector2 copySize = engine::UI::LocalSize(copy);
+        const float left = at.x - entryPivot.x * entrySize.x;
+        const float middle = at.y + (0.5f - entryPivot.y) * entrySize.y;
+        EditorLayout::SetLocalPosition(copy, {left + copySize.x, middle - copySize.y / 2});
         if (auto* answer = copy->GetComponent<ActionBlocksAnswer>()) answer->dragging = true;
         if (auto* volume = copy->GetComponent<engine::Collider>()) {
             volume->center = kDraggedTouchCentre;
@@ -283,7 +294,20 @@ void ActionBlocks::FixedUpdate() {
 void ActionBlocks::OnPointerUp(engine::PointerEventData& e) {
     held_ = false;
     pointerPosition_ = e.position;
+    if (releaseCancelled_) {
+        releaseCancelled_ = false;
+        return;
+    }
     Release();
+}
+
+void ActionBlocks::CancelDrag() {
+    if (held_) releaseCancelled_ = true;
+    held_ = false;
+    DiscardCopy();
+    dragging = false;
+    timeClicked = 0;
+    isCreateByClick = false;
 }
 
 void ActionBlocks::DiscardCopy() {

@@ -272,6 +272,9 @@ public:
     PanelAnswers GetAllAnswers() const;
 
     void InitCommandManager();
+    // Ends every drag in progress without placing anything: a held placed block goes back
+    // where it was, a palette copy goes away, the insertion marks are hidden.
+    void EndAnyDrag();
 
     // Places a block released over the open panel where the insertion point says.
     void stickToContainer(engine::GameObject* block, bool didComeFromContainer, int lastIndex);

@@ -148,7 +148,25 @@ GameObject* CommandManager::BlockOfInsertionPoint(GameObject* insertionPoint) {
 
 // ---- start of a stage ----
 
+void CommandManager::EndAnyDrag() {
+    if (GameObject* palette = buttonsContainer.get()) {
+        std::vector<Ref<GameObject>> children;
+        for (const auto& child : palette->children()) children.emplace_back(child.get());
+        // The palette's copies first: a held placed block stands beside them.
+        for (auto& child : children)
+            if (auto* entry = child ? child->GetComponent<ActionBlocks>() : nullptr) entry->CancelDrag();
+        for (auto& child : children)
+            if (auto* held = child ? AnswerOf(child.get()) : nullptr; held && held->IsTaken()) held->CancelDrag();
+    }
+    RemoveInsertLine();
+    HideFirstBarLine();
+    lastHitCommands.reset();
+    isAnyCommandDragging = false;
+}
+
 void CommandManager::InitCommandManager() {
+    // A stage starting over under the finger takes nothing along into the new program.
+    EndAnyDrag();
     ResetResultTrials();
     if (GameObject* palette = buttonsContainer.get())
         for (const auto& child : palette->children())
@@ -677,6 +695,7 @@ void CommandManager::RemoveAllCommandsFromMain() { StartCoroutine(RemoveAllComma
 
 engine::Task CommandManager::RemoveAllCommandsEnumator() {
     Ref<CommandManager> self(this);
+    EndAnyDrag();
     for (GameObject* panel : {mainPanel.get(), functionOne.get(), functionTwo.get()}) {
         std::vector<Ref<GameObject>> blocks;
         for (ActionBlocksAnswer* block : GetBlocks(panel)) blocks.emplace_back(block->gameObject());
