@@ -58,8 +58,19 @@ const Json& ReadArray(const Json& node, const char* key) {
     return (v && v->is_array()) ? *v : kEmpty;
 }
 
+// A tile coordinate (or direction code) kept as a float: within +-2^24 every whole number has an
+// exact float, so the robot's tile read back from its position is the same int (beyond, a
+// coordinate of 2147483647 read back as 2147483648, which no int holds).
+constexpr int kMaxCoordinate = 1 << 24;
+
+int ReadCoordinate(const Json& node, const char* key) {
+    return std::clamp(ReadInt(node, key), -kMaxCoordinate, kMaxCoordinate);
+}
+
 engine::Vector3 ReadPosition(const Json& entry, const char* kx, const char* ky, const char* kz) {
-    return {ReadFloat(entry, kx), ReadFloat(entry, ky), ReadFloat(entry, kz)};
+    constexpr auto kMax = static_cast<float>(kMaxCoordinate);
+    return {std::clamp(ReadFloat(entry, kx), -kMax, kMax), std::clamp(ReadFloat(entry, ky), -kMax, kMax),
+            std::clamp(ReadFloat(entry, kz), -kMax, kMax)};
 }
 
 // How deeply arrays and objects nest in node (a scalar is 0), counted without recursion. Stops
@@ -142,15 +153,17 @@ MapDataInfo::MapDataInfo(const Json& mapNode, std::string_view source) {
 
     stageFloor.reserve(stageMap.size() + players.size());
     for (const Json& tile : stageMap) {
-        stageFloor.emplace_back(ReadInt(tile, "posX"), ReadInt(tile, "posY"), ReadInt(tile, "posZ"), ReadInt(tile, "typeId"));
+        stageFloor.emplace_back(ReadCoordinate(tile, "posX"), ReadCoordinate(tile, "posY"), ReadCoordinate(tile, "posZ"),
+                                ReadInt(tile, "typeId"));
     }
 
     for (const Json& player : players) {
-        playerPositionList.emplace_back(static_cast<float>(ReadInt(player, "startPosX")),
-                                        static_cast<float>(ReadInt(player, "startPosY")),
-                                        static_cast<float>(ReadInt(player, "startPosZ")),
-                                        static_cast<float>(ReadInt(player, "startRotation")));
-        int ex = ReadInt(player, "endPosX"), ey = ReadInt(player, "endPosY"), ez = ReadInt(player, "endPosZ");
+        playerPositionList.emplace_back(static_cast<float>(ReadCoordinate(player, "startPosX")),
+                                        static_cast<float>(ReadCoordinate(player, "startPosY")),
+                                        static_cast<float>(ReadCoordinate(player, "startPosZ")),
+                                        static_cast<float>(ReadCoordinate(player, "startRotation")));
+        int ex = ReadCoordinate(player, "endPosX"), ey = ReadCoordinate(player, "endPosY"),
+            ez = ReadCoordinate(player, "endPosZ");
         playerEndPointsList.emplace_back(static_cast<float>(ex), static_cast<float>(ey), static_cast<float>(ez));
         stageFloor.emplace_back(ex, ey, ez, 1);  // the goal always stands on a walkable floor tile
     }

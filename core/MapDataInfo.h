@@ -12,7 +12,8 @@
 #include <vector>
 
 // A stage definition turned into typed lists. Reads leniently: a missing key, or a value of the
-// wrong type, reads as 0, false or an empty array. Only a document that is not JSON at all, or
+// wrong type, reads as 0, false or an empty array; positions (and start directions) beyond
+// +-16777216 stop there, so that each converts back to the same int. Only a document that is not JSON at all, or
 // whose top level is not an object, or that nests arrays and objects deeper than kMaxStageDepth
 // levels, is refused (StageDefinitionError).
 class MapDataInfo {

@@ -19,7 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(info.GetStageFloor().size() >= info.GetPlayersPosition().size());
     FUZZ_CHECK(info.GetSwitchsPosition().size() == info.GetDoorsPosition().size());
     for (const auto& tile : info.GetStageFloor()) FUZZ_CHECK(tile.isTileWalkable == MapTileInfo::IsWalkableKind(tile.tileTypeId));
-    for (const auto& p : info.GetPlayersPosition()) (void)MapDataInfo::YawOfDirection(static_cast<int>(p.w));
+    // A robot takes its start tile and direction back as ints (UBSan reports a float out of range).
+    for (const auto& p : info.GetPlayersPosition()) {
+        int x = static_cast<int>(p.x), y = static_cast<int>(p.y), z = static_cast<int>(p.z);
+        FUZZ_CHECK(static_cast<float>(x) == p.x && static_cast<float>(y) == p.y && static_cast<float>(z) == p.z);
+        (void)MapDataInfo::YawOfDirection(static_cast<int>(p.w));
+    }
+    for (const auto& t : info.GetStageFloor())
+        FUZZ_CHECK(static_cast<float>(static_cast<int>(t.position.x)) == t.position.x &&
+                   static_cast<float>(static_cast<int>(t.position.z)) == t.position.z);
 
     StarConditionManager stars;
     stars.SetStarCondition(info.GetConditionJson());

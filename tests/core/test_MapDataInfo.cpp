@@ -173,10 +173,11 @@ TEST_F(MapDataInfoTest, ValuesOfTheWrongTypeReadLeniently) {
     // Numbers with a fraction are cut towards zero.
     EXPECT_EQ(map.GetStageFloor()[1].position, (Vector3{2, -1, 0}));
     EXPECT_EQ(map.GetStageFloor()[1].tileTypeId, 2);
-    // Numbers beyond the range of an int stop at its ends.
-    EXPECT_EQ(map.GetStageFloor()[2].position.x, static_cast<float>(std::numeric_limits<int>::max()));
-    EXPECT_EQ(map.GetStageFloor()[2].position.y, static_cast<float>(std::numeric_limits<int>::min()));
-    EXPECT_EQ(map.GetStageFloor()[2].position.z, static_cast<float>(std::numeric_limits<int>::max()));
+    // Positions stop at +-2^24, where every whole number still has an exact float: the float of
+    // the int maximum (2147483648) read back as an int was out of range.
+    EXPECT_EQ(map.GetStageFloor()[2].position.x, 16777216.0f);
+    EXPECT_EQ(map.GetStageFloor()[2].position.y, -16777216.0f);
+    EXPECT_EQ(map.GetStageFloor()[2].position.z, 16777216.0f);
     EXPECT_EQ(map.GetStageFloor()[2].tileTypeId, 0);
     // An entry that is not an object reads every key as 0.
     EXPECT_EQ(map.GetStageFloor()[3].position, (Vector3{0, 0, 0}));
@@ -193,6 +194,31 @@ TEST_F(MapDataInfoTest, ValuesOfTheWrongTypeReadLeniently) {
     EXPECT_TRUE(map.GetPresetCommands().empty());
     EXPECT_FALSE(map.GetIsArModeOn());
     EXPECT_EQ(map.goodCrystalCount, 0);
+}
+
+// Every position (and start direction) of a robot, tile or object converts back to the int it
+// was read from, as the robot takes its start tile; extreme values stop at +-2^24.
+TEST_F(MapDataInfoTest, ExtremePositionsStayWhereTheyConvertBackToInts) {
+    MapDataInfo map = MapDataInfo::Parse(R"({
+      "players": [{"startPosX": 2147483647, "startPosY": -2147483648, "startPosZ": 16777217, "startRotation": 1e300,
+                   "endPosX": 16777215, "endPosY": -16777216, "endPosZ": 9223372036854775807}],
+      "stageMap": [{"posX": 2147483520, "posY": 3, "posZ": -2147483583, "typeId": 1}],
+      "additonal": [{"typeId": 2, "pos1X": 1e38, "pos1Y": -1e300, "pos1Z": 2.5, "pos2X": 16777216, "pos2Y": 0, "pos2Z": 0}]
+    })");
+    constexpr float kMax = 16777216.0f;
+    ASSERT_EQ(map.GetPlayersPosition().size(), 1u);
+    EXPECT_EQ(map.GetPlayersPosition()[0], (Vector4{kMax, -kMax, kMax, kMax}));
+    EXPECT_EQ(map.GetEndPositions()[0], (Vector3{16777215.0f, -kMax, kMax}));
+    ASSERT_EQ(map.GetStageFloor().size(), 2u);
+    EXPECT_EQ(map.GetStageFloor()[0].position, (Vector3{kMax, 3, -kMax}));
+    EXPECT_EQ(map.GetStageFloor()[1].position, (Vector3{16777215.0f, -kMax, kMax}));  // the goal tile
+    EXPECT_EQ(map.GetSwitchsPosition()[0], (Vector3{kMax, -kMax, 2.5f}));
+    EXPECT_EQ(map.GetDoorsPosition()[0], (Vector3{kMax, 0, 0}));
+    for (const Vector4& p : map.GetPlayersPosition())
+        for (float f : {p.x, p.y, p.z, p.w}) EXPECT_EQ(static_cast<float>(static_cast<int>(f)), f);
+    for (const auto& tile : map.GetStageFloor())
+        for (float f : {tile.position.x, tile.position.y, tile.position.z})
+            EXPECT_EQ(static_cast<float>(static_cast<int>(f)), f);
 }
 
 TEST_F(MapDataInfoTest, ArModeIsOnOnlyForTheNumberOne) {
