@@ -29,6 +29,6 @@ public:
     void OnPointerUp(engine::PointerEventData& e) override;
     void OnPointerClick(engine::PointerEventData& e) override;
     // Hover: the pointer entered or left the button.
-    virtual void OnPointerEnter(engine::PointerEventData& e);
-    virtual void OnPointerExit(engine::PointerEventData& e);
+    void OnPointerEnter(engine::PointerEventData& e) override;
+    void OnPointerExit(engine::PointerEventData& e) override;
 };

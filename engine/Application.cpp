@@ -1,5 +1,8 @@
 #include "engine/Application.h"
 
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+
 #include <cstdlib>
 #include <sys/utsname.h>
 
@@ -28,6 +31,7 @@ struct Facts {
         true;
 #endif
     bool quitting = false;
+    bool focused = true;
 };
 Facts& facts() {
     static Facts f;
@@ -71,5 +75,22 @@ std::string Application::operatingSystem() {
 }
 bool Application::isQuitting() { return facts().quitting; }
 void Application::SetQuitting(bool q) { facts().quitting = q; }
+
+bool Application::isFocused() { return facts().focused; }
+void Application::ResetFocus() { facts().focused = true; }
+
+void Application::SetFocus(bool focused) {
+    if (facts().focused == focused) return;
+    facts().focused = focused;
+    // Taken first: a callback may add, switch off or destroy components.
+    std::vector<Ref<Component>> listeners;
+    for (Component* c : World::AllComponents())
+        if (c && c->isActiveAndEnabled()) listeners.emplace_back(c);
+    for (auto& ref : listeners) {
+        if (facts().focused != focused) return;  // changed again by a callback: that call told the rest
+        Component* c = ref.get();
+        if (c && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
+    }
+}
 
 }  // namespace engine

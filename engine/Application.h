@@ -28,6 +28,14 @@ public:
     static std::string operatingSystem();          // a description of the operating system
     static bool isQuitting();
     static void SetQuitting(bool quitting);
+
+    // Whether the application has the focus (its window is the one the user works in); true at
+    // start. A change calls OnApplicationFocus on every active and enabled component, in the
+    // order they were added; setting the value it already has calls nobody.
+    static bool isFocused();
+    static void SetFocus(bool focused);
+    // Focused again without telling anyone (Engine::Reset).
+    static void ResetFocus();
 };
 
 }  // namespace engine

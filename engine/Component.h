@@ -26,7 +26,8 @@ struct PointerEventData {
 
 // Behaviour attached to a GameObject. The engine calls the lifecycle callbacks:
 // Awake once, when the object is first active; OnEnable/OnDisable as it is switched;
-// Start once before its first Update; OnDestroy when it is destroyed.
+// Start once before its first Update; OnDestroy when it is destroyed; OnApplicationFocus when
+// the application gains or loses the focus (Application::SetFocus).
 class Component : public Lifetime {
 public:
     Component() = default;
@@ -59,6 +60,7 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool hasFocus) {}
     virtual void OnTriggerEnter(Collider& other) {}
     virtual void OnTriggerExit(Collider& other) {}
     virtual void OnPointerDown(PointerEventData& e) {}
@@ -67,6 +69,9 @@ public:
     virtual void OnBeginDrag(PointerEventData& e) {}
     virtual void OnDrag(PointerEventData& e) {}
     virtual void OnEndDrag(PointerEventData& e) {}
+    // Hover: the pointer came over the object / left it (see Input).
+    virtual void OnPointerEnter(PointerEventData& e) {}
+    virtual void OnPointerExit(PointerEventData& e) {}
     // Whether this component takes pointer events (the input module looks for the topmost such object).
     virtual bool receivesPointer() const { return false; }
     // After Instantiate: point handles that referred into the template at the copies.

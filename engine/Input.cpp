@@ -36,6 +36,9 @@ struct Pointer {
     bool dragging = false;
     bool eligibleForClick = false;
     float clickTime = 0;
+    Ref<GameObject> hover;  // the handler the pointer is over (entered and not yet exited)
+    bool hovering = false;  // hover was set (it reads empty once that object is destroyed)
+    bool hoverDirect = false;  // hover is an object without a handler, pressed directly
 };
 
 struct State {
@@ -88,6 +91,59 @@ void send(const Ref<GameObject>& target, PointerEventData& data, Call call) {
         if (!now || !now->activeInHierarchy()) return;
         Component* c = ref.get();
         if (c && c->isActiveAndEnabled()) call(*c, data);
+    }
+}
+
+// Exit also reaches an object that has gone inactive (its enabled components), so that a hover
+// look is not left behind on something hidden while the pointer was over it.
+void sendExit(const Ref<GameObject>& target, PointerEventData& data) {
+    GameObject* g = target.get();
+    if (!g) return;
+    std::vector<Ref<Component>> comps;
+    for (Component* c : g->components()) comps.emplace_back(c);
+    for (auto& ref : comps) {
+        if (!target) return;
+        Component* c = ref.get();
+        if (c && c->enabled()) c->OnPointerExit(data);
+    }
+}
+
+// The pointer is now over `over` (a handler, or nothing): exit the old one, enter the new one.
+void setHover(int id, Pointer& p, GameObject* over) {
+    GameObject* old = p.hover.get();
+    p.hovering = over != nullptr;
+    if (old == over) return;
+    p.hoverDirect = over && UI::PointerHandler(over) != over;
+    Ref<GameObject> was = p.hover;
+    p.hover = Ref<GameObject>(over);
+    if (was) {
+        auto data = makeData(p, id, {});
+        sendExit(was, data);
+    }
+    if (over && p.hover.get() == over) {
+        auto data = makeData(p, id, {});
+        send(p.hover, data, [](Component& c, PointerEventData& d) { c.OnPointerEnter(d); });
+    }
+}
+
+GameObject* handlerAt(Vector2 screen) {
+    GameObject* hit = UI::HitTest(screen);
+    return hit ? UI::PointerHandler(hit) : nullptr;
+}
+
+// A hovered object that went inactive, or no longer takes the pointer, is left; the pointer is
+// then over whatever is under it now.
+void checkHovers() {
+    auto& s = state();
+    std::vector<int> ids;
+    for (auto& [id, p] : s.pointers)
+        if (p.hovering) ids.push_back(id);
+    for (int id : ids) {
+        Pointer& p = s.pointers[id];
+        GameObject* h = p.hover.get();
+        if (h && h->activeInHierarchy() && (p.hoverDirect || UI::PointerHandler(h) == h)) continue;
+        setHover(id, p, nullptr);
+        setHover(id, p, handlerAt(p.position));
     }
 }
 
@@ -171,12 +227,18 @@ void doPress(const Raw& e) {
         }
         pos = centreOr(obj, p.position);
         handler = handlerFor(obj);
-    } else if (GameObject* hit = UI::HitTest(pos)) {
-        handler = UI::PointerHandler(hit);
+    } else {
+        handler = handlerAt(pos);
     }
     if (InputField* f = InputField::focused(); f && f->gameObject() != handler) f->DeactivateInputField();
 
+    Pointer before = p;
     p = Pointer{};
+    p.hover = before.hover;
+    p.hovering = before.hovering;
+    p.hoverDirect = before.hoverDirect;
+    p.position = pos;
+    setHover(e.pointerId, p, handler);
     p.down = true;
     p.position = p.pressPosition = pos;
     p.handler = Ref<GameObject>(handler);
@@ -198,12 +260,22 @@ bool matchesPressed(const Raw& e, const Pointer& p, const char* what) {
     return true;
 }
 
-void doMove(const Raw& e) {
+// `hover`: whether to find what the pointer is now over (a run of screen moves of one pointer
+// in a frame looks once, at the end of the run, as a mouse sends many moves a frame).
+void doMove(const Raw& e, bool hover) {
     Pointer& p = state().pointers[e.pointerId];
     if (!matchesPressed(e, p, "drag")) return;
     Vector2 to = e.relative ? p.position + e.pos : e.pos;
+    if (hover || e.hasTarget) {
+        Vector2 from = p.position;
+        p.position = to;
+        setHover(e.pointerId, p, e.hasTarget ? p.handler.get() : handlerAt(to));
+        p.position = from;
+    }
     movePointer(e.pointerId, p, to);
 }
+
+bool isScreenMove(const Raw& e) { return e.kind == Kind::Move && !e.hasTarget; }
 
 void doRelease(const Raw& e) {
     auto& s = state();
@@ -219,14 +291,24 @@ void doRelease(const Raw& e) {
         pos = obj ? centreOr(obj, p.position) : p.position;
         over = obj && obj->activeInHierarchy() ? handlerFor(obj) : nullptr;
     } else {
-        GameObject* hit = UI::HitTest(pos);
-        over = hit ? UI::PointerHandler(hit) : nullptr;
+        over = handlerAt(pos);
     }
-    if (!(pos == p.position)) movePointer(e.pointerId, p, pos);
+    if (!(pos == p.position)) {
+        Vector2 from = p.position;
+        p.position = pos;
+        setHover(e.pointerId, p, over);
+        p.position = from;
+        movePointer(e.pointerId, p, pos);
+    } else {
+        setHover(e.pointerId, p, over);
+    }
 
     Pointer done = p;
     p = Pointer{};
     p.position = done.position;
+    p.hover = done.hover;
+    p.hovering = done.hovering;
+    p.hoverDirect = done.hoverDirect;
     trackRelease(e.pointerId, pos);
 
     auto data = makeData(done, e.pointerId, {});
@@ -234,6 +316,8 @@ void doRelease(const Raw& e) {
     if (done.eligibleForClick && over && over == done.handler.get())
         send(done.handler, data, [](Component& c, PointerEventData& d) { c.OnPointerClick(d); });
     if (done.dragging) send(done.handler, data, [](Component& c, PointerEventData& d) { c.OnEndDrag(d); });
+    // A finger lifted is over nothing; the mouse stays where it is.
+    if (e.pointerId != Input::kMouse) setHover(e.pointerId, p, nullptr);
 }
 
 void enqueue(Raw e) { state().queue.push_back(std::move(e)); }
@@ -313,6 +397,11 @@ GameObject* Input::pressedObject(int id) {
     return it == state().pointers.end() || !it->second.down ? nullptr : it->second.handler.get();
 }
 
+GameObject* Input::hoveredObject(int id) {
+    auto it = state().pointers.find(id);
+    return it == state().pointers.end() ? nullptr : it->second.hover.get();
+}
+
 bool Input::isDragging(int id) {
     auto it = state().pointers.find(id);
     return it != state().pointers.end() && it->second.down && it->second.dragging;
@@ -335,12 +424,19 @@ void Input::Dispatch() {
         t.deltaPosition = {};
     }
 
+    checkHovers();
     auto events = std::move(s.queue);
     s.queue.clear();  // events queued by handlers wait for the next frame
-    for (const Raw& e : events) {
+    for (size_t i = 0; i < events.size(); ++i) {
+        const Raw& e = events[i];
         switch (e.kind) {
             case Kind::Press: doPress(e); break;
-            case Kind::Move: doMove(e); break;
+            case Kind::Move: {
+                bool more = i + 1 < events.size() && isScreenMove(e) && isScreenMove(events[i + 1]) &&
+                            events[i + 1].pointerId == e.pointerId;
+                doMove(e, !more);
+                break;
+            }
             case Kind::Release: doRelease(e); break;
             case Kind::Text:
                 if (InputField* f = InputField::focused()) f->AppendText(e.text);

@@ -33,6 +33,17 @@ struct Touch {
 //   release: OnPointerUp, then OnPointerClick when released over the same handler without
 //            having dragged, then OnEndDrag when dragging
 // Pressing anywhere but the focused input field ends its edit.
+//
+// Hover: each pointer is over the handler of the topmost interface object under it (found the
+// same way; for events on objects, that object's handler). When that changes, the old one hears
+// OnPointerExit and the new one OnPointerEnter, before the press, drag or release the event
+// brings. A mouse moved with no button held hovers too, and stays over what it was released on;
+// a finger is over nothing once lifted (and a touch pointer moved while up hovers like the
+// mouse, which is how the desktop's mouse, playing the first finger, hovers). At the start of
+// each input phase a hovered object that has gone inactive or no longer takes the pointer is
+// left (its enabled components hear the exit even though it is inactive, so that no hover look
+// stays behind), and the pointer is over what lies under it now. An object that merely moves
+// away from under a pointer standing still is left on the pointer's next event.
 class Input {
 public:
     static constexpr int kMouse = -1;
@@ -66,6 +77,7 @@ public:
     static Touch GetTouch(int index);             // in the order the fingers went down
     static GameObject* pressedObject(int pointerId = kMouse);  // the handler being pressed
     static bool isDragging(int pointerId = kMouse);
+    static GameObject* hoveredObject(int pointerId = kMouse);  // the handler the pointer is over
 
     static float dragThreshold();
     static void SetDragThreshold(float pixels);  // default 10

@@ -1,5 +1,6 @@
 // Module state that Engine::Reset clears between runs. The other loop phases live in
 // Physics.cpp (PhysicsStep), Input.cpp (DispatchInput) and RenderBackend.cpp (RenderFrame).
+#include "engine/Application.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -16,5 +17,6 @@ void ResetModules() {
     Random::Reset();
     Renderer::Reset();
     Audio::Reset();
+    Application::ResetFocus();
 }
 }  // namespace engine::detail

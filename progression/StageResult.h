@@ -90,7 +90,7 @@ public:
     void Start() override { InitStageResult(); }
     void OnDestroy() override;
     void Update() override;
-    void OnApplicationFocus(bool hasFocus) { isPaused = !hasFocus; }
+    void OnApplicationFocus(bool hasFocus) override { isPaused = !hasFocus; }
 
     // Resets the attempt: not won, clock from 0 and running, no crystals, nobody on the flag,
     // the result panel prepared again, the end panel that fits the mode.

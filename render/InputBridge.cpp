@@ -1,5 +1,6 @@
 #include "render/InputBridge.h"
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
@@ -54,6 +55,11 @@ bool InputBridge::Handle(const SDL_Event& e) {
                 SDL_GL_GetDrawableSize(window_, &w, &h);
                 engine::Screen::SetSize(w, h);
             }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine::Application::SetFocus(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine::Application::SetFocus(false);
+            // The mouse left the window: it is over nothing there (a held button keeps its drag).
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE && !mouseDown_)
+                engine::Input::MoveTo(kOffScreen, kMouseTouch);
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -62,7 +68,8 @@ bool InputBridge::Handle(const SDL_Event& e) {
             engine::Input::PressAt(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), kMouseTouch);
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            // Held, it drags; not held, it hovers.
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             engine::Input::MoveTo(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), kMouseTouch);
             break;
         case SDL_MOUSEBUTTONUP:

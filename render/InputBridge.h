@@ -15,7 +15,9 @@ namespace render {
 // pointer presses, moves and releases at screen pixels (origin bottom left; the engine finds the
 // topmost interface object under them). The mouse acts as the first finger (touch 0), so that
 // what a phone does with one finger (turning the camera) works with it too; fingers take the
-// touches after it. Space clicks the run (or stop) button and Escape the pause button, found
+// touches after it; moved with no button held, the mouse hovers (pointer enter and exit), and
+// leaving the window it is over nothing. Window focus gained or lost goes to
+// Application::SetFocus. Space clicks the run (or stop) button and Escape the pause button, found
 // by name in the scene. Window size changes resize the engine's screen.
 class InputBridge {
 public:
@@ -39,6 +41,7 @@ public:
     static bool ClickFirst(const std::vector<std::string>& names);
 
     static constexpr int kMouseTouch = 0;
+    static constexpr engine::Vector2 kOffScreen{-1.0e6f, -1.0e6f};
 
 private:
     int TouchFor(long long fingerId, bool down);

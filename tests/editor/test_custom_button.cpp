@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/UIGraphics.h"
 #include "engine/UICanvas.h"
+#include "engine/UIGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,9 @@ TEST_F(CustomBtnBaseTest, InitialisesOnceAndShowsPressAndRelease) {
     EXPECT_EQ(clicks, 1);
     button->OnPointerEnter(e);
     button->OnPointerExit(e);
-    EXPECT_EQ(button->shown, (std::vector<BtnState>{BtnState::Pressed, BtnState::Pressed, BtnState::Normal,
-                                                     BtnState::Highlighted, BtnState::Normal}));
+    // The injected press first brings the pointer over the button (Highlighted).
+    EXPECT_EQ(button->shown, (std::vector<BtnState>{BtnState::Highlighted, BtnState::Pressed, BtnState::Pressed,
+                                                     BtnState::Normal, BtnState::Highlighted, BtnState::Normal}));
 }
 
 TEST_F(CustomBtnBaseTest, ANonInteractableButtonIgnoresThePointer) {
@@ -90,6 +92,29 @@ TEST_F(CustomBtnBaseTest, SettingInteractivityFirstInitialisesTheButton) {
     fresh->SetActive(true);
     engine::Engine::RunFrames(1);
     EXPECT_EQ(b->inits, 1);
+}
+
+TEST_F(CustomBtnBaseTest, TheMouseMovingOverTheButtonHighlightsItUntilItLeavesOrHides) {
+    auto rect = engine::UI::ScreenRect(object);
+    ASSERT_TRUE(rect);
+    const engine::Vector2 away{rect->xMax() + 50, rect->yMax() + 50};
+    engine::Input::MoveTo(away);
+    engine::Input::MoveTo(rect->center());
+    engine::Engine::RunFrames(1);
+    EXPECT_EQ(button->shown, (std::vector<BtnState>{BtnState::Highlighted}));
+    engine::Input::MoveTo(away);
+    engine::Engine::RunFrames(1);
+    EXPECT_EQ(button->shown.back(), BtnState::Normal);
+
+    button->shown.clear();
+    engine::Input::MoveTo(rect->center());
+    engine::Engine::RunFrames(1);
+    object->SetActive(false);  // hidden under the pointer: it does not keep the highlight
+    engine::Engine::RunFrames(1);
+    EXPECT_EQ(button->shown, (std::vector<BtnState>{BtnState::Highlighted, BtnState::Normal}));
+    object->SetActive(true);
+    engine::Engine::RunFrames(1);
+    EXPECT_EQ(button->shown.back(), BtnState::Normal) << "back again, it waits for the pointer to move";
 }
 
 }  // namespace

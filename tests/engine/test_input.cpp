@@ -314,4 +314,153 @@ TEST_F(InputTest, ResetDropsQueuedEventsAndPointers) {
     EXPECT_EQ(Input::queuedEvents(), 0u);
 }
 
+// ---- hover ----
+
+// Records hover and press callbacks; takes the pointer unless told otherwise.
+struct HoverLog : Component {
+    bool handles = true;
+    bool receivesPointer() const override { return handles; }
+    void note(const char* what) { calls.push_back(gameObject()->name + ":" + what); }
+    void OnPointerEnter(PointerEventData& e) override {
+        note("Enter");
+        lastEnter = e.position;
+    }
+    void OnPointerExit(PointerEventData&) override { note("Exit"); }
+    void OnPointerDown(PointerEventData&) override { note("Down"); }
+    void OnPointerUp(PointerEventData&) override { note("Up"); }
+    void OnPointerClick(PointerEventData&) override { note("Click"); }
+    void OnBeginDrag(PointerEventData&) override { note("BeginDrag"); }
+    void OnEndDrag(PointerEventData&) override { note("EndDrag"); }
+    Vector2 lastEnter;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(InputTest, MouseHoverFollowsTheTopmostHandlerAndStaysAfterRelease) {
+    auto* under = rect("Under", ui, {200, 100});          // x 860..1060
+    under->AddComponent<HoverLog>();
+    rect("Icon", under, {40, 40}, {-60, 0})->AddComponent<Image>();  // no handler: Under's
+    auto* over = rect("Over", ui, {200, 100}, {150, 0});  // x 1010..1210, in front of Under's right end
+    auto* overLog = over->AddComponent<HoverLog>();
+
+    Input::MoveTo({900, 540});
+    Engine::RunFrames(1);
+    EXPECT_EQ(Input::hoveredObject(), under);
+    for (Vector2 at : {Vector2{905, 545},  // over the icon: still Under
+                       Vector2{1030, 540}, Vector2{1100, 540},
+                       Vector2{1500, 540},  // nothing there
+                       Vector2{1600, 540}}) {
+        Input::MoveTo(at);
+        Engine::RunFrames(1);
+    }
+    EXPECT_EQ(calls, (Calls{"Under:Enter", "Under:Exit", "Over:Enter", "Over:Exit"}))
+        << "enter and exit only when the handler under the pointer changes";
+    EXPECT_EQ(overLog->lastEnter, (Vector2{1030, 540})) << "the enter carries where the pointer came in";
+    EXPECT_EQ(Input::hoveredObject(), nullptr);
+
+    calls.clear();
+    Input::PressAt({1100, 540});
+    Input::ReleaseAt({1100, 540});
+    Engine::RunFrames(3);
+    EXPECT_EQ(calls, (Calls{"Over:Enter", "Over:Down", "Over:Up", "Over:Click"}))
+        << "the pointer comes over the button before pressing it, and the mouse stays there";
+    EXPECT_EQ(Input::hoveredObject(), over);
+
+    calls.clear();
+    Input::MoveTo({900, 540});  // a run of moves in one frame: the pointer ends over nothing
+    Input::MoveTo({1030, 540});
+    Input::MoveTo({1600, 540});
+    Engine::RunFrames(1);
+    EXPECT_EQ(calls, (Calls{"Over:Exit"})) << "what the pointer only crossed within a frame hears nothing";
+}
+
+TEST_F(InputTest, FingerHoversWhileDownAndAcrossADrag) {
+    auto* a = rect("A", ui, {200, 100}, {-300, 0});  // x 560..760
+    a->AddComponent<HoverLog>();
+    auto* b = rect("B", ui, {200, 100}, {300, 0});  // x 1160..1360
+    b->AddComponent<HoverLog>();
+    Input::MoveTo({660, 540}, 2);  // moved while up: hovers like the mouse (the desktop's mouse does this)
+    Input::PressAt({660, 540}, 3);
+    Input::MoveTo({1260, 540}, 3);
+    Input::ReleaseAt({1260, 540}, 3);
+    Engine::RunFrames(1);
+    EXPECT_EQ(calls, (Calls{"A:Enter",  // finger 2
+                            "A:Enter", "A:Down", "A:Exit", "B:Enter", "A:BeginDrag", "A:Up", "A:EndDrag",
+                            "B:Exit"}))
+        << "events go to the pressed A; hover follows the finger and ends when it lifts";
+    EXPECT_EQ(Input::hoveredObject(3), nullptr);
+    EXPECT_EQ(Input::hoveredObject(2), a) << "finger 2 was never pressed, so never lifted";
+
+    calls.clear();
+    Input::Click(b, 4);  // on an object: over it while pressed
+    Engine::RunFrames(1);
+    EXPECT_EQ(calls, (Calls{"B:Enter", "B:Down", "B:Up", "B:Click", "B:Exit"}));
+}
+
+TEST_F(InputTest, HoveredObjectThatStopsTakingThePointerIsLeftAtTheNextInputPhase) {
+    struct Case {
+        const char* what;
+        void (*change)(GameObject* top);
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"deactivated", [](GameObject* top) { top->SetActive(false); }, {"Top:Exit", "Back:Enter"}},
+        {"its handler disabled",
+         [](GameObject* top) { top->GetComponent<InputField>()->SetEnabled(false); },
+         {"Top:Exit", "Back:Enter"}},
+        {"destroyed", [](GameObject* top) { GameObject::Destroy(top); }, {"Back:Enter"}},
+    };
+    for (const Case& k : cases) {
+        Engine::Reset();
+        calls.clear();
+        ui = canvas("Canvas");
+        auto* back = rect("Back", ui, {400, 400});
+        back->AddComponent<HoverLog>();
+        auto* top = rect("Top", ui, {200, 200});
+        top->AddComponent<HoverLog>()->handles = false;  // hears, but the field is the handler
+        top->AddComponent<InputField>();
+        Input::MoveTo({960, 540});
+        Engine::RunFrames(1);
+        ASSERT_EQ(Input::hoveredObject(), top) << k.what;
+        calls.clear();
+        k.change(top);
+        Engine::RunFrames(3);
+        EXPECT_EQ(calls, k.expected) << k.what << ": left once, and the pointer is over what lies beneath";
+        EXPECT_EQ(Input::hoveredObject(), back) << k.what;
+    }
+}
+
+TEST_F(InputTest, BlockScrolledOutOfAMaskedWindowCannotBeTouchedOrHovered) {
+    auto* view = rect("Viewport", ui, {300, 400}, {0, 100});  // y 440..840
+    view->AddComponent<RectMask>();
+    auto* content = rect("Content", view, {300, 1000}, {0, 0}, {0.5f, 1}, {0.5f, 1});
+    view->AddComponent<ScrollRect>()->content = Ref<GameObject>(content);
+    auto* first = rect("First", content, {300, 100}, {0, -50}, {0.5f, 1});  // y 740..840
+    first->AddComponent<HoverLog>();
+    auto* behind = rect("Behind", ui, {1920, 1080});  // the screen behind the panel
+    behind->transform.SetAsFirstSibling();
+    behind->AddComponent<HoverLog>();
+
+    Input::PressAt({960, 790});
+    Input::ReleaseAt({960, 790});
+    Engine::RunFrames(1);
+    EXPECT_EQ(calls, (Calls{"First:Enter", "First:Down", "First:Up", "First:Click"}));
+
+    calls.clear();
+    content->rect.anchoredPosition.y = 250;  // First now at y 990..1090, above the window
+    Input::MoveTo({960, 1040});
+    Input::PressAt({960, 1040});
+    Input::ReleaseAt({960, 1040});
+    Engine::RunFrames(1);
+    EXPECT_EQ(calls, (Calls{"First:Exit", "Behind:Enter", "Behind:Down", "Behind:Up", "Behind:Click"}))
+        << "where First lies outside the window the pointer reaches what is behind it";
+
+    calls.clear();
+    content->rect.anchoredPosition.y = 80;  // First at y 820..920: its lower part still shows
+    Input::MoveTo({960, 870});
+    Input::MoveTo({960, 830});
+    Engine::RunFrames(1);
+    EXPECT_EQ(calls, (Calls{"Behind:Exit", "First:Enter"})) << "only the visible part takes the pointer";
+}
+
 }  // namespace

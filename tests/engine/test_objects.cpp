@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 
@@ -172,6 +173,50 @@ TEST_F(ObjectsTest, DestroyingOneObjectFromAnothersUpdateIsSafe) {
     k->victim = Ref<GameObject>(v);
     Engine::RunFrames(3);
     EXPECT_EQ(calls, (std::vector<std::string>{"v:Awake", "v:OnEnable", "v:Start", "v:OnDisable", "v:OnDestroy"}));
+}
+
+// Hears the focus changes; one of them may destroy another object when it hears.
+struct FocusLog : Component {
+    std::string tagName;
+    Ref<GameObject> destroyOnHearing;
+    explicit FocusLog(std::string t = "") : tagName(std::move(t)) {}
+    void OnApplicationFocus(bool hasFocus) override {
+        calls.push_back(tagName + (hasFocus ? ":Focus" : ":Unfocus"));
+        if (auto* g = destroyOnHearing.get()) GameObject::Destroy(g);
+    }
+};
+
+TEST_F(ObjectsTest, FocusChangesReachActiveEnabledComponentsOnlyWhenTheFocusChanges) {
+    ASSERT_TRUE(Application::isFocused());
+    auto* a = GameObject::Create("A");
+    auto* first = a->AddComponent<FocusLog>("first");
+    a->AddComponent<FocusLog>("disabled")->SetEnabled(false);
+    auto* hidden = GameObject::Create("Hidden");
+    hidden->AddComponent<FocusLog>("inactive");
+    GameObject::Create("Child", hidden)->AddComponent<FocusLog>("inactive-parent");
+    hidden->SetActive(false);
+    auto* doomed = GameObject::Create("Doomed");
+    doomed->AddComponent<FocusLog>("doomed");
+    GameObject::Create("B")->AddComponent<FocusLog>("later");
+    first->destroyOnHearing = Ref<GameObject>(doomed);
+    Engine::RunFrames(1);
+
+    Application::SetFocus(true);  // no change
+    Application::SetFocus(false);
+    Application::SetFocus(false);
+    EXPECT_FALSE(Application::isFocused());
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:Unfocus", "later:Unfocus"}))
+        << "once per change, in the order added; disabled, inactive and destroyed ones hear nothing";
+
+    calls.clear();
+    hidden->SetActive(true);
+    Application::SetFocus(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:Focus", "inactive:Focus", "inactive-parent:Focus",
+                                               "later:Focus"}));
+
+    Application::SetFocus(false);
+    Engine::Reset();
+    EXPECT_TRUE(Application::isFocused()) << "a reset starts focused again";
 }
 
 }  // namespace

@@ -35,6 +35,20 @@ TEST_F(StageResultTest, ClockRunsUntilTheGameEndsAndStandsStillWithoutFocus) {
     EXPECT_EQ(result->GetTimeSpent(), stopped);
 }
 
+// The same through the application: the window losing the focus stops the clock.
+TEST_F(StageResultTest, ApplicationLosingTheFocusStopsTheStageClock) {
+    BuildScene(2);
+    Run(1.0f);
+    engine::Application::SetFocus(false);
+    Run(2.0f);
+    EXPECT_TRUE(result->isPaused);
+    EXPECT_NEAR(result->GetTimeSpent(), 1000, 20);
+    engine::Application::SetFocus(true);
+    Run(0.5f);
+    EXPECT_FALSE(result->isPaused);
+    EXPECT_NEAR(result->GetTimeSpent(), 1500, 20);
+}
+
 TEST_F(StageResultTest, EnergyBarFillsStepByStepToTheShareCollected) {
     BuildScene(4);
     auto* fill = result->energyBar.get();

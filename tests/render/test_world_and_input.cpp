@@ -1,6 +1,7 @@
 #include "RenderFixture.h"
 
 #include "engine/Animator.h"
+#include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -179,4 +180,53 @@ TEST_F(RenderTest, MouseAndTouchEventsBecomePointerEventsOnTheTopmostObject) {
     bridge.Handle(k);
     Engine::Frame();
     EXPECT_EQ(highClicks, 2) << "a disabled button is left alone";
+}
+
+// Hover and focus: a free mouse moving over the window enters and leaves the objects under it;
+// the window's focus reaches the components.
+TEST_F(RenderTest, FreeMouseHoversAndWindowFocusReachesTheComponents) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    struct Listener : Component {
+        std::vector<std::string> heard;
+        bool receivesPointer() const override { return true; }
+        void OnPointerEnter(PointerEventData&) override { heard.push_back("enter"); }
+        void OnPointerExit(PointerEventData&) override { heard.push_back("exit"); }
+        void OnApplicationFocus(bool has) override { heard.push_back(has ? "focus" : "unfocus"); }
+    };
+    GameObject* g = GameObject::Create("Card", canvas);
+    g->rect.anchorMin = g->rect.anchorMax = g->rect.pivot = {0, 0};
+    g->rect.anchoredPosition = {20, 20};
+    g->rect.sizeDelta = {100, 60};
+    auto* card = g->AddComponent<Listener>();
+    Engine::Frame();
+
+    render::InputBridge bridge(backend_->window());
+    auto motion = [&](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.which = 0;
+        e.motion.x = x;
+        e.motion.y = y;
+        bridge.Handle(e);
+        Engine::Frame();
+    };
+    auto window = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        bridge.Handle(e);
+        Engine::Frame();
+    };
+    motion(300, kHeight - 200);
+    motion(60, kHeight - 40);  // over the card, no button held
+    EXPECT_EQ(Input::hoveredObject(render::InputBridge::kMouseTouch), g);
+    EXPECT_EQ(Input::touchCount(), 0) << "a free mouse is no finger on the screen";
+    motion(70, kHeight - 45);
+    window(SDL_WINDOWEVENT_LEAVE);
+    EXPECT_EQ(Input::hoveredObject(render::InputBridge::kMouseTouch), nullptr);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(Application::isFocused());
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(card->heard, (std::vector<std::string>{"enter", "exit", "unfocus", "focus"}));
 }
