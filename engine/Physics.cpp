@@ -147,6 +147,27 @@ bool Collider::screenSpace() const {
 
 Bounds Collider::bounds() const { return boundsIn(screenSpace()); }
 
+std::optional<Bounds> Collider::touchBoundsIn(bool screen) const {
+    Bounds box = boundsIn(screen);
+    GameObject* g = gameObject();
+    if (!screen || !g) return box;
+    for (const GameObject* p = g->parent(); p; p = p->parent()) {
+        auto* mask = p->GetComponent<RectMask>();
+        if (!mask || !mask->isActiveAndEnabled()) continue;
+        auto r = UI::ScreenRect(p);
+        if (!r) continue;
+        if (!(box.min.x < r->xMax() && r->xMin() < box.max.x && box.min.y < r->yMax() && r->yMin() < box.max.y))
+            return std::nullopt;
+        box.min.x = std::max(box.min.x, r->xMin());
+        box.max.x = std::min(box.max.x, r->xMax());
+        box.min.y = std::max(box.min.y, r->yMin());
+        box.max.y = std::min(box.max.y, r->yMax());
+    }
+    return box;
+}
+
+std::optional<Bounds> Collider::touchBounds() const { return touchBoundsIn(screenSpace()); }
+
 Bounds Collider::boundsIn(bool screen) const {
     GameObject* g = gameObject();
     Vector3 half = absv(size) * 0.5f;
@@ -313,7 +334,8 @@ void stepTriggers() {
     for (Collider* c : registry().colliders)
         if (c->isActiveAndEnabled()) {
             const bool screen = c->screenSpace();
-            entries.push_back(Entry{c, c->boundsIn(screen), screen});
+            // A volume wholly clipped away by a mask touches nothing.
+            if (auto box = c->touchBoundsIn(screen)) entries.push_back(Entry{c, *box, screen});
         }
     auto byId = [&](uint64_t id) {
         auto it = std::lower_bound(entries.begin(), entries.end(), id,

@@ -5,6 +5,7 @@
 #include "engine/Ref.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -28,7 +29,9 @@ struct Bounds {
 // the axis-aligned box around the transformed volume (position, rotation and lossy scale; an
 // exact fit for quarter-turn yaws). An object under a screen-space Canvas measures its volume
 // from its rectangle's pivot in canvas units instead, so its box lies in screen pixels and
-// only meets other interface volumes (depth is ignored there).
+// only meets other interface volumes (depth is ignored there). Such a volume touches only with
+// the part of it that the RectMasks above its object leave visible: a block scrolled out of a
+// masked window touches nothing.
 class Collider : public Component {
 public:
     Collider();
@@ -43,6 +46,10 @@ public:
     Bounds bounds() const;
     Bounds boundsIn(bool screenSpace) const;  // bounds() when screenSpace() is already known
     bool screenSpace() const;
+    // The part of the box that meets others: bounds(), cut to the rectangles of the active
+    // RectMasks above an interface object; empty when a mask hides all of it.
+    std::optional<Bounds> touchBounds() const;
+    std::optional<Bounds> touchBoundsIn(bool screenSpace) const;
     int layer() const;
 
 private:
@@ -90,7 +97,8 @@ public:
 //
 // Each step first moves the rigid bodies (in creation order), then finds every overlapping
 // pair of enabled colliders on active objects where at least one is a trigger, the two are on
-// different objects and in the same space, and their layers collide. Against the previous
+// different objects and in the same space, and their layers collide (interface volumes by their
+// touchBounds(), so scrolling one out of its masked window ends its contacts). Against the previous
 // step:
 //   1. pairs that stopped overlapping (moved apart, a side disabled, deactivated, switched to
 //      solid, or its layers now ignored) send OnTriggerExit, in order of the pair's

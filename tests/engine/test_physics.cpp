@@ -268,6 +268,73 @@ TEST_F(PhysicsTest, InterfaceVolumesMeetInScreenSpaceFromTheirPivot) {
     EXPECT_EQ(events, (std::vector<std::string>{"CommandsParent exit UpBlock @3", "UpBlock exit CommandsParent @3"}));
 }
 
+// A masked window: what the mask hides of a volume touches nothing; scrolling brings it back.
+TEST_F(PhysicsTest, InterfaceVolumesTouchOnlyWithThePartTheirMaskShows) {
+    auto* ui = uitest::canvas("Canvas");
+    auto* view = uitest::rect("Viewport", ui, {600, 400});  // x 660..1260, y 340..740
+    auto* mask = view->AddComponent<RectMask>();
+    auto* content = uitest::rect("Content", view, {600, 2000}, {0, 0}, {0.5f, 1}, {0.5f, 1});
+    auto block = [&](const std::string& name, float top) {
+        auto* b = uitest::rect(name, content, {600, 100}, {0, -top - 50}, {0.5f, 1});
+        auto* c = b->AddComponent<Collider>();
+        c->size = {600, 100, 1};
+        b->AddComponent<TriggerLog>();
+        return b;
+    };
+    block("Shown", 0);      // y 640..740
+    auto* low = block("Low", 350);  // y 290..390: its top 50 show
+    block("Hidden", 600);   // y 40..140, below the window
+    auto* dragged = uitest::rect("Dragged", ui, {100, 20});
+    auto* touch = dragged->AddComponent<Collider>();
+    touch->isTrigger = true;
+    touch->size = {100, 20, 1};
+    dragged->AddComponent<TriggerLog>();
+
+    struct Spot {
+        const char* what;
+        Vector2 at;
+        const char* touched;  // nullptr: nothing
+    };
+    const Spot spots[] = {
+        {"a block in the window", {960, 690}, "Shown"},
+        {"the shown part of a block", {960, 370}, "Low"},
+        {"the hidden part of that block", {960, 310}, nullptr},
+        {"a block below the window", {960, 90}, nullptr},
+    };
+    for (const Spot& s : spots) {
+        ASSERT_TRUE(UI::SetScreenPosition(dragged, s.at));
+        steps(1);
+        std::string was;
+        for (auto& e : events)
+            if (e.rfind("Dragged enter ", 0) == 0) was = e.substr(14, e.find(" @") - 14);
+        EXPECT_EQ(was, s.touched ? s.touched : "") << s.what;
+        events.clear();
+        ASSERT_TRUE(UI::SetScreenPosition(dragged, {100, 1000}));  // away from everything
+        steps(1);
+        events.clear();
+    }
+    EXPECT_NEAR(low->GetComponent<Collider>()->bounds().min.y, 290, 1e-3) << "the volume itself keeps its size";
+    EXPECT_NEAR(low->GetComponent<Collider>()->touchBounds()->min.y, 340, 1e-3);
+
+    // Scrolling: the touching block leaves the window and the contact ends; the hidden one comes in.
+    ASSERT_TRUE(UI::SetScreenPosition(dragged, {960, 690}));
+    steps(1);
+    events.clear();
+    content->rect.anchoredPosition.y = 600;  // Shown at y 1240..1340, Hidden at 640..740
+    steps(1);
+    const std::string at = " @" + std::to_string(std::lround(Time::fixedTime() / Time::fixedDeltaTime()));
+    EXPECT_EQ(events, (std::vector<std::string>{"Shown exit Dragged" + at, "Dragged exit Shown" + at,
+                                                "Hidden enter Dragged" + at, "Dragged enter Hidden" + at}));
+    events.clear();
+    mask->SetEnabled(false);  // no mask: everything counts again
+    ASSERT_TRUE(UI::SetScreenPosition(dragged, {960, 1290}));
+    steps(1);
+    const std::string now = " @" + std::to_string(std::lround(Time::fixedTime() / Time::fixedDeltaTime()));
+    EXPECT_EQ(events, (std::vector<std::string>{"Hidden exit Dragged" + now, "Dragged exit Hidden" + now,
+                                                "Shown enter Dragged" + now, "Dragged enter Shown" + now}))
+        << "without the mask a volume outside the window touches again";
+}
+
 // The interface test follows the canvases as they come and go, copies included.
 TEST_F(PhysicsTest, AVolumeIsInScreenSpaceExactlyWhileAScreenCanvasIsAboveIt) {
     auto* top = GameObject::Create("Top");
