@@ -14,6 +14,7 @@ void IfActionBlock::RemapReferences(const engine::CloneMap& map) {
     map.Remap(ifItems);
     map.Remap(ifChildParent);
     map.Remap(ifImage);
+    map.Remap(ifConditionText);
     map.Remap(ifButtonsContainer);
     map.Remap(ifButtonsContainerParent);
     map.Remap(bottomLine);

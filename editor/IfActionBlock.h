@@ -17,6 +17,7 @@ public:
     engine::Ref<engine::GameObject> ifChildParent;  // holds the blocks inside
     int ifConditionEnum = 1;                        // an IfTypeEnum value
     engine::Ref<engine::Image> ifImage;             // shows the chosen condition's picture
+    engine::Ref<engine::Label> ifConditionText;     // shows the chosen condition's words on the block
     std::vector<std::string> ifConditionImages;     // sprite names, one per condition, in condition order
 
     engine::Ref<engine::GameObject> ifButtonsContainer;        // the if-condition list
@@ -51,6 +52,11 @@ public:
     void PresetCondition(const nlohmann::ordered_json& conditions);
     void ShowCondition(const nlohmann::ordered_json& conditions);
     void SetCondition(int chosenConditionEnum);
+    // Writes the chosen condition's words (those of its list entry) on the block.
+    void ShowConditionWords();
+    void Start() override { ShowConditionWords(); }
+    // The list's words follow the language; the block's copy of them follows the list.
+    void LateUpdate() override { ShowConditionWords(); }
     // The tap on the condition.
     void OpenConditionPanel();
     // Closes the condition list.

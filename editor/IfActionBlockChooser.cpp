@@ -65,11 +65,24 @@ void IfActionBlock::SetCondition(int chosenConditionEnum) {
     if (engine::Image* image = ifImage.get())
         if (picture >= 0 && picture < static_cast<int>(ifConditionImages.size()))
             image->sprite = ifConditionImages[picture];
+    ShowConditionWords();
     CloseLoopCounterPanel();
     auto details = static_cast<IfTypeEnum>(GetConditionByTypeEnum(chosenConditionEnum));
     WithAnswers(gameObject(), [details](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
         mb.AddLoopIfSpecialLog(details, panel, order, &answers.main, &answers.functionOne, &answers.functionTwo);
     });
+}
+
+void IfActionBlock::ShowConditionWords() {
+    engine::Label* shown = ifConditionText.get();
+    if (!shown) return;
+    const int index = ifConditionEnum - 1;
+    const GameObject* entry =
+        index >= 0 && index < static_cast<int>(conditionsObject.size()) ? conditionsObject[index].get() : nullptr;
+    const engine::Transform* text = entry ? entry->transform.Find("Text") : nullptr;
+    const auto* words = text ? text->gameObject()->GetComponent<engine::Label>() : nullptr;
+    const std::string& wanted = words ? words->text : std::string();
+    if (shown->text != wanted) shown->text = wanted;
 }
 
 void IfActionBlock::OpenConditionPanel() {

@@ -251,15 +251,10 @@ bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& imag
         Rect well{rect.x + 12 * unit, rect.y + 14 * unit, rect.width - 24 * unit, rect.height - header - 14 * unit};
         if (well.width > 0 && well.height > 0)
             painter_.RoundBox(well, mixed(fill, Color{1, 1, 1, fill.a}, 0.45f), std::min(14 * unit, well.height * 0.5f));
-        if (base == "IfItems") {
-            // The If's header word, left of its condition.
-            Rect word{rect.x + 14 * unit, rect.yMax() - header, 110 * unit, header};
-            DrawWord("If", word, 44, unit, Color{kInk.r, kInk.g, kInk.b, c.a}, true);
-        }
         return true;
     }
 
-    // The If's condition: a larger picture at the left and the condition's words beside it.
+    // The If's condition: a larger picture at the left; the block's label holds the words.
     if (base == "IfConditionField") {
         const SpriteArt& art = sprites_.Get(image.sprite);
         DrawArt(art, rect, scaled(c, 0.92f), unit, false, false, false, false);
@@ -268,33 +263,6 @@ bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& imag
         float k = rect.height * 0.78f;
         Rect icon{rect.x + rect.height * 0.12f, rect.center().y - k / 2, k, k};
         if (art.texture) painter_.Quad(icon, mul(c, art.iconTint), art.texture, {0, 1}, {1, 0});
-        // The words are those of the list entry with the same picture.
-        const engine::GameObject* block = parent;
-        while (block && BaseName(block->name) != "IfItems") block = block->parent();
-        if (block) block = block->parent();
-        const engine::GameObject* list = descendantNamed(block, "IfButtonsContainer");
-        std::string words;
-        if (list)
-            for (auto& entry : list->children()) {
-                auto* picture = entry->GetComponent<engine::Image>();
-                if (!picture || picture->sprite != image.sprite) continue;
-                if (const engine::GameObject* text = childNamed(entry.get(), "Text"))
-                    if (auto* l = text->GetComponent<engine::Label>()) words = l->text;
-            }
-        if (!words.empty()) {
-            Rect room{icon.xMax() + 4 * unit, rect.y, rect.xMax() - icon.xMax() - 10 * unit, rect.height};
-            TextStyle st;
-            st.pixelSize = 26 * unit;
-            st.unitScale = unit;
-            st.bold = true;
-            st.color = Color{kInk.r, kInk.g, kInk.b, c.a};
-            st.alignment = engine::TextAnchor::MiddleCenter;
-            for (int i = 0; i < 4; ++i) {
-                if (text_.Measure(words, room.width, st).y <= room.height * 0.95f) break;
-                st.pixelSize *= 0.88f;
-            }
-            text_.Draw(painter_, words, room, st);
-        }
         return true;
     }
 
@@ -308,7 +276,7 @@ bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& imag
         return false;
     }
 
-    // The If entry of the palette: its picture at the left and its word beside it.
+    // The If entry of the palette: its picture at the left; its label holds the word beside it.
     if (base == "IfCommandButton") {
         const SpriteArt& art = sprites_.Get(image.sprite);
         if (!art.texture) return false;
@@ -318,8 +286,6 @@ bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& imag
         float k = rect.height * 0.6f;
         Rect icon{rect.x + rect.height * 0.25f, rect.center().y - k / 2, k, k};
         painter_.Quad(icon, mul(c, art.iconTint), art.texture, {0, 1}, {1, 0});
-        Rect word{icon.xMax(), rect.y, rect.xMax() - icon.xMax() - rect.height * 0.25f, rect.height};
-        DrawWord("If", word, 30, unit, Color{kInk.r, kInk.g, kInk.b, c.a}, true);
         return true;
     }
 

@@ -218,8 +218,15 @@ GameObject* MakeBlockTemplate(CommandActions command) {
         test->ifConditionImages = {"Conditions/GoodCrystal", "Conditions/CanGoLeft", "Conditions/CanGoRight",
                                    "Conditions/CantGoForward"};
 
+        AddLabel(At("IfLabel", parts.header, {0, 0.5f}, {0, 0.5f}, {150, 80}, {20, 0}), EditingCanvasBuilder::kIfWordKey);
         GameObject* field = At("IfConditionField", parts.header, {1, 0.5f}, {1, 0.5f}, {260, 80}, {-20, 0});
         test->ifImage = AddImage(field, test->ifConditionImages[0]);
+        // The chosen condition's words beside its picture; the block writes them (they are the
+        // words of its list entry, which may stand outside the block while the list is open).
+        engine::Label* words = AddLabel(Fill("IfConditionText", field), "", 26);
+        words->fontStyle = engine::FontStyle::Bold;
+        words->color = engine::Color(50.0f / 255, 50.0f / 255, 50.0f / 255, 1);
+        test->ifConditionText = words;
         auto* open = field->AddComponent<BlockSettingButton>();
         open->kind = BlockSettingButton::Kind::OpenIfCondition;
         open->condition = test;
@@ -436,7 +443,12 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
         block->commandAction = command;
         block->dragBlockPrefab = BlockTemplate(command);
         std::string key = CommandKey(command);
-        if (!key.empty()) AddLabel(At("ActionText", entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 80}), key, 28);
+        if (command == CommandActions::If) {
+            // The If entry shows its picture at the left and its word beside it.
+            AddLabel(At("ActionText", entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 80}, {30, 0}), kIfWordKey, 28);
+        } else if (!key.empty()) {
+            AddLabel(At("ActionText", entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 80}), key, 28);
+        }
         GameObject* badge = At("CommandLimit", entry, {1, 1}, {0.5f, 0.5f}, {50, 50}, {-10, -10});
         AddImage(badge, "Commands/Badge", engine::Color::white(), false);
         block->commandLimit = AddLabel(Fill("CommandLimitText", badge), std::to_string(block->countLimit), 26);

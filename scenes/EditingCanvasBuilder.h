@@ -41,6 +41,8 @@ public:
     static constexpr float kPanelContentWidth = 520;
     static constexpr float kViewportHeight = 850;
     static constexpr float kTopZoneHeight = 60;
+    // The language key of the If block's word (its header and its palette entry).
+    static constexpr const char* kIfWordKey = "IF";
 
     // Builds the canvas under parent (at the root when none).
     static EditingCanvas Build(engine::GameObject* parent = nullptr);

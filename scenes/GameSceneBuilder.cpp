@@ -468,13 +468,25 @@ std::vector<std::string> TemplateKeys(GameObject* block, const std::set<std::str
     return found;
 }
 
+// The keys the editing canvas's labels are built with: the scene localizer's, and the If
+// block's word, which the localizer's fixed order does not hold (its labels follow the
+// language beside it).
+const std::set<std::string>& EditingLabelKeys() {
+    static const std::set<std::string> keys = [] {
+        std::vector<std::string> order = GameLanguageManager::Keys(true);
+        std::set<std::string> all(order.begin(), order.end());
+        all.insert(EditingCanvasBuilder::kIfWordKey);
+        return all;
+    }();
+    return keys;
+}
+
 // The editing canvas's fixed labels: the palette's (built with their keys as text); then the
 // block templates' that drags copy, and the scene's own model copies of them that the preset
 // program copies, so that every block a child places speaks the current language.
 void RegisterEditingLabels(GameScene& scene) {
     if (!scene.editing.palette) return;
-    static const std::vector<std::string> order = GameLanguageManager::Keys(true);
-    static const std::set<std::string> keys(order.begin(), order.end());
+    const std::set<std::string>& keys = EditingLabelKeys();
     for (engine::Label* label : scene.editing.palette->GetComponentsInChildren<engine::Label>(true))
         if (keys.count(label->text)) scene.AddLabel(label->text, label);
 }
@@ -482,8 +494,7 @@ void RegisterEditingLabels(GameScene& scene) {
 // Registered after every other part, so that the scene's own labels keep their places in the
 // localizer's order.
 void RegisterBlockCopyLabels(GameScene& scene) {
-    static const std::vector<std::string> order = GameLanguageManager::Keys(true);
-    static const std::set<std::string> keys(order.begin(), order.end());
+    const std::set<std::string>& keys = EditingLabelKeys();
     for (CommandActions command : EditingCanvasBuilder::PaletteCommands()) {
         GameObject* block = EditingCanvasBuilder::BlockTemplate(command);
         if (!block) continue;

@@ -78,7 +78,9 @@ TEST_F(ShellTest, EveryKeyTheScreensUseIsInEveryTable) {
     for (const auto& k : SettingsPanelLanguageManager::Keys()) used.insert(k);
     for (const auto& k : GeneralErrorLanguageManager::Keys())
         if (!k.empty()) used.insert(k);
-    for (const char* k : {// result panel
+    for (const char* k : {// the If block's word (header and palette)
+                          "IF",
+                          // result panel
                           "RESULT", "MISSION_COMPLETED", "CRYSTAL", "STEPS", "COMMENT_ON_DIFFICULTY", "EASY", "NORMAL",
                           "HARD", "MISSION",
                           // popups of the game scene
