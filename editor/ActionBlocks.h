@@ -54,6 +54,8 @@ public:
     // Ends a take in progress without placing anything (the stage starts over under the
     // finger): the copy goes, and letting go afterwards does nothing.
     void CancelDrag();
+    // The block is pressed, or its copy is out.
+    bool IsTaking() const { return held_ || dragging || createdObject; }
 
     bool receivesPointer() const override { return true; }
     void OnPointerDown(engine::PointerEventData& e) override;

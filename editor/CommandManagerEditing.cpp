@@ -149,15 +149,23 @@ GameObject* CommandManager::BlockOfInsertionPoint(GameObject* insertionPoint) {
 // ---- start of a stage ----
 
 void CommandManager::EndAnyDrag() {
-    if (GameObject* palette = buttonsContainer.get()) {
-        std::vector<Ref<GameObject>> children;
-        for (const auto& child : palette->children()) children.emplace_back(child.get());
-        // The palette's copies first: a held placed block stands beside them.
-        for (auto& child : children)
-            if (auto* entry = child ? child->GetComponent<ActionBlocks>() : nullptr) entry->CancelDrag();
-        for (auto& child : children)
-            if (auto* held = child ? AnswerOf(child.get()) : nullptr; held && held->IsTaken()) held->CancelDrag();
-    }
+    GameObject* palette = buttonsContainer.get();
+    if (!palette) return;
+    std::vector<Ref<GameObject>> children;
+    for (const auto& child : palette->children()) children.emplace_back(child.get());
+    bool ended = false;
+    // The palette's copies first: a held placed block stands beside them.
+    for (auto& child : children)
+        if (auto* entry = child ? child->GetComponent<ActionBlocks>() : nullptr; entry && entry->IsTaking()) {
+            entry->CancelDrag();
+            ended = true;
+        }
+    for (auto& child : children)
+        if (auto* held = child ? AnswerOf(child.get()) : nullptr; held && held->IsTaken()) {
+            held->CancelDrag();
+            ended = true;
+        }
+    if (!ended) return;
     RemoveInsertLine();
     HideFirstBarLine();
     lastHitCommands.reset();
