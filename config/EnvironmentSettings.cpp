@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include "engine/JsonText.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -69,7 +70,7 @@ EnvironmentSettings EnvironmentSettings::Load(const std::filesystem::path& file)
         if (!in) throw FileProblem("the file cannot be opened");
         std::stringstream text;
         text << in.rdbuf();
-        Json doc = Json::parse(text.str(), nullptr, false);
+        Json doc = engine::ParseJsonText<Json>(text.str());
         if (doc.is_discarded()) throw FileProblem("the file is not valid JSON");
         if (!doc.is_object()) throw FileProblem("the file does not hold a JSON object");
 

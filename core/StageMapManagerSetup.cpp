@@ -32,6 +32,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include "engine/JsonText.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -212,7 +213,7 @@ void StageMapManager::InitMapByCacheFile(const std::string& path) {
     if (in) {
         std::ostringstream text;
         text << in.rdbuf();
-        node = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+        node = engine::ParseJsonText<nlohmann::ordered_json>(text.str());
     }
     if (!in || node.is_discarded() || !node.is_object()) {
         // The file cannot be used: fetch the definition again. Outside the learning centre the

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <variant>
+#include "engine/JsonText.h"
 
 namespace engine {
 namespace {
@@ -50,7 +51,7 @@ void load(Store& s) {
     std::ifstream in(s.file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json doc = ParseJsonText<nlohmann::json>(text.str());
     if (doc.is_discarded() || !doc.is_object()) {
         Debug::LogWarning("[Preferences] The preferences file " + s.file.filename().string() +
                           " is corrupt or truncated; starting with empty preferences.");

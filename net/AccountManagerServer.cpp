@@ -8,6 +8,7 @@
 #include "net/APICallHandler.h"
 #include "net/AccountManager.h"
 #include "net/ServerResponse.h"
+#include "engine/JsonText.h"
 
 using engine::Preferences;
 
@@ -41,7 +42,7 @@ void AccountManager::SetCollaborationMissionNum(int value) {
 
 AccountManager::ErrorType AccountManager::CheckError(const ServerResponse* serverResponse) {
     if (!serverResponse) return ErrorType::GeneralError;
-    nlohmann::ordered_json body = nlohmann::ordered_json::parse(serverResponse->serverResponseCode, nullptr, false);
+    nlohmann::ordered_json body = engine::ParseJsonText<nlohmann::ordered_json>(serverResponse->serverResponseCode);
     if (body.is_discarded() || !body.is_object()) return ErrorType::GeneralError;
     if (auto it = body.find("success"); it != body.end() && it->is_boolean() && it->get<bool>()) return ErrorType::None;
     auto errors = body.find("errors");
@@ -80,7 +81,7 @@ void AccountManager::GetQuestionDetails(int questionId, std::function<void(const
                 return;
             }
             self->QVLOG_Normal("GetQuestionDetails Success.", Log::Category::Network);
-            if (onSuccess) onSuccess(nlohmann::ordered_json::parse(response.serverResponseCode, nullptr, false));
+            if (onSuccess) onSuccess(engine::ParseJsonText<nlohmann::ordered_json>(response.serverResponseCode));
         },
         [self, onFailure](const ErrorResponse&) {
             if (!self) return;

@@ -1,4 +1,5 @@
 #include "net/ServerResponse.h"
+#include "engine/JsonText.h"
 
 void ServerResponse::setServerResponse(const std::string& jsonString) {
     serverResponseCode = jsonString;
@@ -8,7 +9,7 @@ void ServerResponse::setServerResponse(const std::string& jsonString) {
     result_info = nullptr;
     success = false;
 
-    nlohmann::ordered_json body = nlohmann::ordered_json::parse(jsonString, nullptr, false);
+    nlohmann::ordered_json body = engine::ParseJsonText<nlohmann::ordered_json>(jsonString);
     if (body.is_discarded() || !body.is_object()) return;
     if (auto it = body.find("errors"); it != body.end() && it->is_array()) error = *it;
     if (auto it = body.find("messages"); it != body.end()) messages = *it;

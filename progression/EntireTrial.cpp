@@ -1,6 +1,7 @@
 #include "progression/EntireTrial.h"
 
 #include <chrono>
+#include "engine/JsonText.h"
 
 using nlohmann::ordered_json;
 
@@ -64,7 +65,7 @@ void from_json(const ordered_json& j, EntireTrial& v) {
 std::string EntireTrial::ToJsonText() const { return ordered_json(*this).dump(); }
 
 std::optional<EntireTrial> EntireTrial::FromJsonText(std::string_view text) {
-    ordered_json document = ordered_json::parse(text, nullptr, false);
+    ordered_json document = engine::ParseJsonText<ordered_json>(text);
     if (document.is_discarded() || !document.is_object()) return std::nullopt;
     return document.get<EntireTrial>();
 }

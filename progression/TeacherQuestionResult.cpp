@@ -1,4 +1,5 @@
 #include "progression/TeacherQuestionResult.h"
+#include "engine/JsonText.h"
 
 using nlohmann::ordered_json;
 
@@ -57,7 +58,7 @@ void from_json(const ordered_json& j, TeacherQuestionResult& v) {
 }
 
 std::optional<TeacherQuestionResult> TeacherQuestionResult::FromJsonText(std::string_view text) {
-    ordered_json document = ordered_json::parse(text, nullptr, false);
+    ordered_json document = engine::ParseJsonText<ordered_json>(text);
     if (document.is_discarded() || !document.is_object()) return std::nullopt;
     return document.get<TeacherQuestionResult>();
 }

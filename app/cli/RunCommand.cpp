@@ -32,6 +32,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include "engine/JsonText.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -131,8 +132,8 @@ std::string ReadPrograms(const RunOptions& options, Programs& programs) {
         const std::string& path = *options.answerFile;
         std::optional<std::string> text = ReadFile(path);
         if (!text) return "--answer " + path + ": the file cannot be read";
-        nlohmann::ordered_json document = nlohmann::ordered_json::parse(*text, nullptr, false);
-        if (document.is_discarded()) return "--answer " + path + ": not JSON";
+        nlohmann::ordered_json document = engine::ParseJsonText<nlohmann::ordered_json>(*text);
+        if (document.is_discarded()) return "--answer " + path + ": not JSON (or nested deeper than " + std::to_string(engine::kMaxJsonTextDepth) + " levels)";
         if (!document.is_object()) return "--answer " + path + ": the document is not a JSON object";
         if (!document.contains("answer") || !document["answer"].is_array())
             return "--answer " + path + ": no \"answer\" array";
