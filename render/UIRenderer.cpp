@@ -185,16 +185,6 @@ void UIRenderer::Draw(int width, int height) {
     painter_.End();
 }
 
-void UIRenderer::DrawWord(const std::string& text, Rect rect, float size, float unit, Color color, bool bold) {
-    TextStyle st;
-    st.pixelSize = size * unit;
-    st.unitScale = unit;
-    st.bold = bold;
-    st.color = color;
-    st.alignment = engine::TextAnchor::MiddleCenter;
-    text_.Draw(painter_, text, rect, st);
-}
-
 bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& image, Rect& rect, float alpha, float unit,
                                 float tintFactor, float fade, const std::optional<Rect>& clip, bool& skip) {
     const std::string base = BaseName(g->name);

@@ -36,7 +36,6 @@ private:
     // function tabs). False when the object is none of them; skip = draw nothing of it.
     bool DrawEditorPart(engine::GameObject* g, const engine::Image& image, engine::Rect& rect, float alpha, float unit,
                         float tintFactor, float fade, const std::optional<engine::Rect>& clip, bool& skip);
-    void DrawWord(const std::string& text, engine::Rect rect, float size, float unit, engine::Color color, bool bold);
     std::optional<engine::Rect> ClipFor(const engine::GameObject* g) const;
 
     Painter2D painter_;
