@@ -291,26 +291,8 @@ void BuildWorld(GameScene& scene) {
     BaseCrystalAndWater* baseTwo = MakePlanetBase(world, "PlanetBase2");
 
     // The stage map manager comes last, so that every manager it calls into has woken first.
-    GameObject* mapObject = Child("StageMapManager", world);
-    auto* map = mapObject->AddComponent<StageMapManager>();
+    StageMapManager* map = GameSceneBuilder::BuildStageMap(world);
     scene.stageMap = map;
-    map->tilesParent = Child("Tiles", mapObject);
-    map->crystalsParent = Child("Crystals", mapObject);
-    map->magicBoxesParent = Child("MagicBoxes", mapObject);
-    map->switchesParent = Child("SwitchesAndDoors", mapObject);
-    map->firesParent = Child("Fires", mapObject);
-    map->endPointsParent = Child("EndPoints", mapObject);
-    map->tileTypes = {{"Floor", GameSceneBuilder::TileTemplate(GameSceneBuilder::kFloorKind)},
-                      {"BrokenFloor", GameSceneBuilder::TileTemplate(GameSceneBuilder::kBrokenKind)},
-                      {"Rock", GameSceneBuilder::TileTemplate(GameSceneBuilder::kRockKind)},
-                      {"Water", GameSceneBuilder::TileTemplate(GameSceneBuilder::kWaterKind)}};
-    map->goodCrystalPrefab = GameSceneBuilder::CrystalTemplate(true);
-    map->badCrystalPrefab = GameSceneBuilder::CrystalTemplate(false);
-    map->firePrefab = GameSceneBuilder::FireTemplate();
-    for (int i = 0; i < GameSceneBuilder::kFlagCount; ++i)
-        map->endPointPrefabs.emplace_back(GameSceneBuilder::FlagTemplate(i));
-    for (int i = 0; i < GameSceneBuilder::kSwitchPairCount; ++i)
-        map->switchAndDoorPrefabs.emplace_back(GameSceneBuilder::SwitchPairTemplate(i));
     for (PlayerController* robot : scene.robots) map->playerControllers.emplace_back(robot);
     map->perspectiveCamera = camera;
     map->perspectiveCameraAnimator = flight;
@@ -569,6 +551,29 @@ GameObject* GameSceneBuilder::SwitchPairTemplate(int index) {
 }
 
 GameObject* GameSceneBuilder::FireTemplate() { return Template("FireTile", &MakeFire); }
+
+StageMapManager* GameSceneBuilder::BuildStageMap(GameObject* parent) {
+    GameObject* mapObject = Child("StageMapManager", parent);
+    auto* map = mapObject->AddComponent<StageMapManager>();
+    map->tilesParent = Child("Tiles", mapObject);
+    map->crystalsParent = Child("Crystals", mapObject);
+    map->magicBoxesParent = Child("MagicBoxes", mapObject);
+    map->switchesParent = Child("SwitchesAndDoors", mapObject);
+    map->firesParent = Child("Fires", mapObject);
+    map->endPointsParent = Child("EndPoints", mapObject);
+    map->tileTypes = {{"Floor", GameSceneBuilder::TileTemplate(GameSceneBuilder::kFloorKind)},
+                      {"BrokenFloor", GameSceneBuilder::TileTemplate(GameSceneBuilder::kBrokenKind)},
+                      {"Rock", GameSceneBuilder::TileTemplate(GameSceneBuilder::kRockKind)},
+                      {"Water", GameSceneBuilder::TileTemplate(GameSceneBuilder::kWaterKind)}};
+    map->goodCrystalPrefab = GameSceneBuilder::CrystalTemplate(true);
+    map->badCrystalPrefab = GameSceneBuilder::CrystalTemplate(false);
+    map->firePrefab = GameSceneBuilder::FireTemplate();
+    for (int i = 0; i < GameSceneBuilder::kFlagCount; ++i)
+        map->endPointPrefabs.emplace_back(GameSceneBuilder::FlagTemplate(i));
+    for (int i = 0; i < GameSceneBuilder::kSwitchPairCount; ++i)
+        map->switchAndDoorPrefabs.emplace_back(GameSceneBuilder::SwitchPairTemplate(i));
+    return map;
+}
 
 GameScene GameSceneBuilder::Build() {
     GameScene scene;

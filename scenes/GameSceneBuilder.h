@@ -83,6 +83,10 @@ public:
 
     static GameScene Build();
 
+    // The stage map manager under parent with its object parents, the tile-type table and the
+    // object templates: the world half of the scene, which a stage is built into.
+    static StageMapManager* BuildStageMap(engine::GameObject* parent);
+
     // Object templates, registered as resources under "Prefabs/GameScene/" and made on first use.
     static engine::GameObject* TileTemplate(int kind);
     static engine::GameObject* CrystalTemplate(bool good);
