@@ -3,6 +3,7 @@
 #include "core/GameDataCtx.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/UILayout.h"
 #include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
 #include "engine/UISelectable.h"
@@ -160,6 +161,10 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
 
     GameObject* buttons = Rect("PanelButtons", single, {900, 150}, {0, -360});
     panel->panelButtons = buttons;
+    // A row that closes up when the next button is hidden, so the buttons stay centred.
+    auto* row = buttons->AddComponent<engine::HorizontalLayoutGroup>();
+    row->spacing = 100;
+    row->childAlignment = engine::TextAnchor::MiddleCenter;
     scene.mainMenuButton = MakeButton("MainMenuButton", buttons, {150, 150}, {-250, 0}, "UI/MainMenuButton");
     scene.restartButton = MakeButton("RestartButton", buttons, {150, 150}, {0, 0}, "UI/RestartButton");
     scene.nextButton = MakeButton("NextButton", buttons, {150, 150}, {250, 0}, "UI/NextButton");
