@@ -50,12 +50,12 @@ std::shared_ptr<const std::vector<float>> SDLAudioBackend::Load(const engine::Au
     const std::string key = path.string();
     if (auto it = clips_.find(key); it != clips_.end()) return it->second;
     std::shared_ptr<const std::vector<float>> result;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(key.c_str(), &spec, &buffer, &length)) {
+    if (SDL_LoadWAV(key.c_str(), &wavFormat, &buffer, &length)) {
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kRate) >= 0) {
+        if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, kRate) >= 0) {
             std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult)));
             std::memcpy(work.data(), buffer, length);
             cvt.buf = work.data();
