@@ -1,6 +1,7 @@
 #include "collab/GameSocket.h"
 
 #include "core/AnswerJSON.h"
+#include "engine/JsonText.h"
 #include "engine/Singleton.h"
 #include "net/AccountManager.h"
 #include "telemetry/LogableClass.h"
@@ -8,28 +9,20 @@
 using nlohmann::ordered_json;
 using Quorvane::LogableClass;
 
-namespace {
-std::string ReadJsonString(const ordered_json& object, const char* key) {
-    if (!object.is_object()) return {};
-    auto it = object.find(key);
-    return (it != object.end() && it->is_string()) ? it->get<std::string>() : std::string();
-}
-}  // namespace
-
 void to_json(ordered_json& j, const UsersInRoomJson& v) {
     j = ordered_json{{"amsID", v.amsID}, {"name", v.name}, {"gender", v.gender}, {"online", v.online}, {"role", v.role}};
 }
 void from_json(const ordered_json& j, UsersInRoomJson& v) {
     v.amsID = ReadJsonInt(j, "amsID");
-    v.name = ReadJsonString(j, "name");
-    v.gender = ReadJsonString(j, "gender");
-    v.online = ReadJsonString(j, "online");
-    v.role = ReadJsonString(j, "role");
+    v.name = engine::JsonMemberOr(j, "name", std::string());
+    v.gender = engine::JsonMemberOr(j, "gender", std::string());
+    v.online = engine::JsonMemberOr(j, "online", std::string());
+    v.role = engine::JsonMemberOr(j, "role", std::string());
 }
 void to_json(ordered_json& j, const RoomInfoJson& v) { j = ordered_json{{"map", v.map}, {"level", v.level}}; }
 void from_json(const ordered_json& j, RoomInfoJson& v) {
-    v.map = ReadJsonString(j, "map");
-    v.level = ReadJsonString(j, "level");
+    v.map = engine::JsonMemberOr(j, "map", std::string());
+    v.level = engine::JsonMemberOr(j, "level", std::string());
 }
 void to_json(ordered_json& j, const RoomDetailsJson& v) {
     j = ordered_json{{"roomID", v.roomID},         {"roomInfo", v.roomInfo},     {"roomStatus", v.roomStatus},
@@ -38,9 +31,9 @@ void to_json(ordered_json& j, const RoomDetailsJson& v) {
 }
 void from_json(const ordered_json& j, RoomDetailsJson& v) {
     v = RoomDetailsJson{};
-    v.roomID = ReadJsonString(j, "roomID");
+    v.roomID = engine::JsonMemberOr(j, "roomID", std::string());
     if (j.is_object() && j.contains("roomInfo")) v.roomInfo = j["roomInfo"].get<RoomInfoJson>();
-    v.roomStatus = ReadJsonString(j, "roomStatus");
+    v.roomStatus = engine::JsonMemberOr(j, "roomStatus", std::string());
     v.roomNum = ReadJsonInt(j, "roomNum");
     if (j.is_object() && j.contains("playerList") && j["playerList"].is_array())
         for (const auto& member : j["playerList"]) v.playerList.push_back(member.get<UsersInRoomJson>());

@@ -1,14 +1,10 @@
 #include "core/StarConditionJSON.h"
 
+#include "engine/JsonText.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string ReadString(const Json& j, const char* key) {
-    if (!j.is_object()) return {};
-    auto it = j.find(key);
-    return (it != j.end() && it->is_string()) ? it->get<std::string>() : std::string();
-}
 
 LanguageCodeJSON ReadTexts(const Json& j, const char* key) {
     LanguageCodeJSON texts;
@@ -26,9 +22,9 @@ void to_json(Json& j, const LanguageCodeJSON& v) {
 }
 
 void from_json(const Json& j, LanguageCodeJSON& v) {
-    v.en_US = ReadString(j, "en_US");
-    v.zh_HK = ReadString(j, "zh_HK");
-    v.zh_CN = ReadString(j, "zh_CN");
+    v.en_US = engine::JsonMemberOr(j, "en_US", std::string());
+    v.zh_HK = engine::JsonMemberOr(j, "zh_HK", std::string());
+    v.zh_CN = engine::JsonMemberOr(j, "zh_CN", std::string());
 }
 
 void to_json(Json& j, const StarConditionJSON& v) {
@@ -41,9 +37,9 @@ void to_json(Json& j, const StarConditionJSON& v) {
 }
 
 void from_json(const Json& j, StarConditionJSON& v) {
-    v.star_1 = ReadString(j, "star_1");
-    v.star_2 = ReadString(j, "star_2");
-    v.star_3 = ReadString(j, "star_3");
+    v.star_1 = engine::JsonMemberOr(j, "star_1", std::string());
+    v.star_2 = engine::JsonMemberOr(j, "star_2", std::string());
+    v.star_3 = engine::JsonMemberOr(j, "star_3", std::string());
     v.star_1_display = ReadTexts(j, "star_1_display");
     v.star_2_display = ReadTexts(j, "star_2_display");
     v.star_3_display = ReadTexts(j, "star_3_display");

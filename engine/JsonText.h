@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -26,6 +28,26 @@ Json ParseJsonText(std::string_view text, int maxDepth = kMaxJsonTextDepth) {
     } catch (const typename Json::exception&) {
     }
     return Json(Json::value_t::discarded);
+}
+
+// The member key of a JSON object when it holds a value of T's kind (a string, a boolean, any
+// number for floating-point T, an integer for other T); otherwise, or when the member is missing
+// or the value is no object, the fallback. Documents from outside are read leniently this way.
+template <class T, class Json>
+T JsonMemberOr(const Json& object, const char* key, T fallback) {
+    if (!object.is_object()) return fallback;
+    auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (it->is_string()) return it->template get<std::string>();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (it->is_boolean()) return it->template get<bool>();
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (it->is_number()) return it->template get<T>();
+    } else {
+        if (it->is_number_integer()) return it->template get<T>();
+    }
+    return fallback;
 }
 
 }  // namespace engine

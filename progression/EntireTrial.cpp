@@ -1,24 +1,10 @@
 #include "progression/EntireTrial.h"
 
-#include <chrono>
 #include "engine/JsonText.h"
 
+#include <chrono>
+
 using nlohmann::ordered_json;
-
-namespace {
-
-template <class T>
-T Read(const ordered_json& j, const char* key, T fallback) {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if constexpr (std::is_same_v<T, std::string>) {
-        return it->is_string() ? it->get<std::string>() : fallback;
-    } else {
-        return it->is_number_integer() ? it->get<T>() : fallback;
-    }
-}
-
-}  // namespace
 
 EntireTrial EntireTrial::Make(int userId, int questionId, bool isGameCompleted, std::string trialsJson,
                               std::string difficulty) {
@@ -52,14 +38,14 @@ void to_json(ordered_json& j, const EntireTrial& v) {
 void from_json(const ordered_json& j, EntireTrial& v) {
     v = EntireTrial{};
     if (!j.is_object()) return;
-    v.id = Read<int>(j, "id", -1);
-    v.user_id = Read<int>(j, "user_id", 0);
-    v.question_id = Read<int>(j, "question_id", 0);
-    v.status = Read<std::string>(j, "status", "");
-    v.trials_json = Read<std::string>(j, "trials_json", "");
-    v.difficulty = Read<std::string>(j, "difficulty", "");
-    v.timestamp = Read<int64_t>(j, "timestamp", 0);
-    v.is_sent_to_server = Read<int>(j, "is_sent_to_server", 0);
+    v.id = engine::JsonMemberOr<int>(j, "id", -1);
+    v.user_id = engine::JsonMemberOr<int>(j, "user_id", 0);
+    v.question_id = engine::JsonMemberOr<int>(j, "question_id", 0);
+    v.status = engine::JsonMemberOr<std::string>(j, "status", "");
+    v.trials_json = engine::JsonMemberOr<std::string>(j, "trials_json", "");
+    v.difficulty = engine::JsonMemberOr<std::string>(j, "difficulty", "");
+    v.timestamp = engine::JsonMemberOr<int64_t>(j, "timestamp", 0);
+    v.is_sent_to_server = engine::JsonMemberOr<int>(j, "is_sent_to_server", 0);
 }
 
 std::string EntireTrial::ToJsonText() const { return ordered_json(*this).dump(); }

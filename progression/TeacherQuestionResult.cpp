@@ -1,21 +1,8 @@
 #include "progression/TeacherQuestionResult.h"
+
 #include "engine/JsonText.h"
 
 using nlohmann::ordered_json;
-
-namespace {
-
-int Int(const ordered_json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number_integer() ? it->get<int>() : 0;
-}
-
-std::string Text(const ordered_json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-}  // namespace
 
 void to_json(ordered_json& j, const TeacherQuestionsJSON& v) {
     j = ordered_json::object();
@@ -32,14 +19,14 @@ void to_json(ordered_json& j, const TeacherQuestionsJSON& v) {
 void from_json(const ordered_json& j, TeacherQuestionsJSON& v) {
     v = TeacherQuestionsJSON{};
     if (!j.is_object()) return;
-    v.group_id = Int(j, "group_id");
-    v.group_unique_id = Text(j, "group_unique_id");
-    v.status = Text(j, "status");
-    v.is_auto_start = Int(j, "is_auto_start");
-    v.question_id = Int(j, "question_id");
-    v.order = Int(j, "order");
-    v.filename_ref = Text(j, "filename_ref");
-    v.is_overed = Int(j, "is_overed");
+    v.group_id = engine::JsonMemberOr(j, "group_id", 0);
+    v.group_unique_id = engine::JsonMemberOr(j, "group_unique_id", std::string());
+    v.status = engine::JsonMemberOr(j, "status", std::string());
+    v.is_auto_start = engine::JsonMemberOr(j, "is_auto_start", 0);
+    v.question_id = engine::JsonMemberOr(j, "question_id", 0);
+    v.order = engine::JsonMemberOr(j, "order", 0);
+    v.filename_ref = engine::JsonMemberOr(j, "filename_ref", std::string());
+    v.is_overed = engine::JsonMemberOr(j, "is_overed", 0);
 }
 
 void to_json(ordered_json& j, const TeacherQuestionResult& v) {

@@ -38,4 +38,18 @@ TEST(JsonTextTest, OutsideTextIsReadOrRefusedWithoutThrowing) {
     EXPECT_TRUE(engine::ParseJsonText<nlohmann::json>(Nested(4), 3).is_discarded());
 }
 
+TEST(JsonTextTest, MembersAreReadOnlyWhenTheyHoldTheirKind) {
+    const auto object = nlohmann::ordered_json::parse(R"({"n":7,"x":2.5,"s":"hi","b":true,"big":12345678901})");
+    EXPECT_EQ(engine::JsonMemberOr(object, "n", -1), 7);
+    EXPECT_EQ(engine::JsonMemberOr(object, "x", -1), -1) << "a fraction is no integer";
+    EXPECT_DOUBLE_EQ(engine::JsonMemberOr(object, "n", 0.0), 7.0);
+    EXPECT_EQ(engine::JsonMemberOr(object, "s", std::string("none")), "hi");
+    EXPECT_EQ(engine::JsonMemberOr(object, "n", std::string("none")), "none");
+    EXPECT_TRUE(engine::JsonMemberOr(object, "b", false));
+    EXPECT_FALSE(engine::JsonMemberOr(object, "n", false)) << "a number is no boolean";
+    EXPECT_EQ(engine::JsonMemberOr<int64_t>(object, "big", 0), 12345678901);
+    EXPECT_EQ(engine::JsonMemberOr(object, "missing", 3), 3);
+    EXPECT_EQ(engine::JsonMemberOr(nlohmann::ordered_json::array({1}), "n", 3), 3) << "no object";
+}
+
 }  // namespace
