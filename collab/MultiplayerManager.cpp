@@ -16,10 +16,6 @@ void MultiplayerManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void MultiplayerManager::SetActive(const Ref<GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
-
 void MultiplayerManager::SetInteractable(const Ref<GameObject>& button, bool interactable) {
     if (!button) return;
     if (auto* b = button->GetComponent<engine::Button>()) b->interactable = interactable;

@@ -52,5 +52,4 @@ public:
 
 private:
     static void SetInteractable(const engine::Ref<engine::GameObject>& button, bool interactable);
-    static void SetActive(const engine::Ref<engine::GameObject>& object, bool active);
 };

@@ -8,8 +8,8 @@ void StarCondition::SetCondition(int chosenCondition, const std::string& conditi
         return;
     condition = static_cast<ConditionKeys>(chosenCondition);
     if (conditionText) conditionText->text = conditionName;
-    Show(loopOrIfSelector, HasSelector());
-    if (!HasSelector()) Show(loopOrIfButtonContainer, false);
+    SetActive(loopOrIfSelector, HasSelector());
+    if (!HasSelector()) SetActive(loopOrIfButtonContainer, false);
 }
 
 void StarCondition::SetConditionDetails(const std::string& operatorText, const std::string& numberFieldText,
@@ -25,20 +25,20 @@ const std::string& StarCondition::GetConditionString() {
     return conditionString;
 }
 
-void StarCondition::OnOpenButtonContainer() { Show(buttonContainer, true); }
+void StarCondition::OnOpenButtonContainer() { SetActive(buttonContainer, true); }
 
 void StarCondition::OnOpenLoopOrIfButtonContainer() {
-    if (HasSelector()) Show(loopOrIfButtonContainer, true);
+    if (HasSelector()) SetActive(loopOrIfButtonContainer, true);
 }
 
 void StarCondition::OnChooseOperator(const std::string& operatorText) {
     if (buttonText) buttonText->text = operatorText;
-    Show(buttonContainer, false);
+    SetActive(buttonContainer, false);
 }
 
 void StarCondition::OnChooseLoopOrIfId(const std::string& loopOrIfValue) {
     if (loopOrIfText) loopOrIfText->text = loopOrIfValue;
-    Show(loopOrIfButtonContainer, false);
+    SetActive(loopOrIfButtonContainer, false);
 }
 
 void StarCondition::OnCloseButtonClick() { engine::GameObject::Destroy(gameObject()); }
@@ -54,7 +54,3 @@ void StarCondition::RemapReferences(const engine::CloneMap& map) {
 }
 
 std::string StarCondition::TextOf(const engine::Ref<engine::Label>& label) { return label ? label->text : std::string(); }
-
-void StarCondition::Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}

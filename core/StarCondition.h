@@ -41,5 +41,4 @@ public:
 private:
     bool HasSelector() const { return condition == ConditionKeys::loop || condition == ConditionKeys::ifCondition; }
     static std::string TextOf(const engine::Ref<engine::Label>& label);
-    static void Show(const engine::Ref<engine::GameObject>& object, bool shown);
 };

@@ -33,10 +33,6 @@ constexpr float kLockedOffsetOneLevel = 0.5f;
 bool NameHas(const GameObject* g, const char* part) { return g && g->name.find(part) != std::string::npos; }
 bool NamesLoopOrIf(const GameObject* g) { return NameHas(g, "Loop") || NameHas(g, "If"); }
 
-void SetActive(const engine::Ref<GameObject>& object, bool active) {
-    if (GameObject* g = object.get()) g->SetActive(active);
-}
-
 MicroBehaviourManager* MicroBehaviour() { return engine::Singleton<MicroBehaviourManager>::Instance(); }
 
 void LogAcceptedDrag(bool isGetCommand, CommandActions command, MBPanel panel, int order) {

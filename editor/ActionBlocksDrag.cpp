@@ -30,10 +30,6 @@ constexpr engine::Vector3 kDraggedTouchSize{425, 10, 250};
 
 MicroBehaviourManager* MicroBehaviour() { return engine::Singleton<MicroBehaviourManager>::Instance(); }
 
-void SetActive(const engine::Ref<GameObject>& object, bool active) {
-    if (GameObject* g = object.get()) g->SetActive(active);
-}
-
 bool NameHas(const GameObject* g, const char* part) { return g && g->name.find(part) != std::string::npos; }
 
 // "Inside a loop block": the touched object is a Loop block, or stands in a Loop's list and is

@@ -45,10 +45,6 @@ void SetLabelColor(const Ref<engine::Label>& label, const RGBColor& color) {
     if (engine::Label* l = label.get()) l->color = ToColor(color);
 }
 
-void SetActive(const Ref<GameObject>& object, bool active) {
-    if (GameObject* g = object.get()) g->SetActive(active);
-}
-
 ActionBlocksAnswer* AnswerOf(const GameObject* g) { return g ? g->GetComponent<ActionBlocksAnswer>() : nullptr; }
 
 float WidthOfLevel(int level) {

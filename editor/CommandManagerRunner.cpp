@@ -41,10 +41,6 @@ namespace {
 // Owns the runner's tasks; it does nothing of its own.
 class CommandRunnerTasks : public engine::Component {};
 
-void SetActive(const Ref<GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
-
 void SetInteractable(const Ref<GameObject>& object, bool interactable) {
     if (!object) return;
     if (auto* button = object->GetComponent<engine::Button>()) button->interactable = interactable;

@@ -15,10 +15,6 @@ using MBPanel = MicroBehaviourEnum::Panel;
 
 namespace {
 
-void SetActive(const engine::Ref<GameObject>& object, bool active) {
-    if (GameObject* g = object.get()) g->SetActive(active);
-}
-
 void SetGridTopOffset(GameObject* list, float top) {
     if (!list) return;
     if (auto* grid = list->GetComponent<engine::GridLayoutGroup>()) grid->padding.top = top;

@@ -258,6 +258,11 @@ private:
     static void killComponent(Component& c);   // OnDisable, tasks stopped, handles emptied
 };
 
+// Switches the object on or off when the handle still holds one (an empty handle is left alone).
+inline void SetActive(const Ref<GameObject>& object, bool active) {
+    if (GameObject* g = object.get()) g->SetActive(active);
+}
+
 template <class T>
 std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;

@@ -22,10 +22,6 @@ namespace {
 
 bool IsLearningCentre() { return GameConfig::GameMode() == GameConfigEnum::GameMode::LearningCenter; }
 
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
-
 std::vector<std::string> Split(const std::string& text, char delimiter) {
     std::vector<std::string> parts;
     size_t start = 0;

@@ -70,10 +70,6 @@ void StageResult::Update() {
     if (!isPaused && continueRunningTime) timeSpent += engine::Time::deltaTime();
 }
 
-void StageResult::SetActive(const Ref<engine::GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The attempt
 

@@ -168,7 +168,6 @@ private:
     float EnergyBarFill() const;
     void SetEnergyBarFill(float value);
     const std::vector<engine::Ref<PlayerController>>& Robots() const;
-    static void SetActive(const engine::Ref<engine::GameObject>& object, bool active);
 
     float barFill_ = 0;  // the running fill when the scene has no bar
     std::vector<engine::TaskHandle> energyFills_;

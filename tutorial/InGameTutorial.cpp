@@ -27,10 +27,6 @@ void InGameTutorial::OnDestroy() {
 
 bool InGameTutorial::IsTutorialOn() { return GameDataCtx::isShowTutorial && GameDataCtx::isSinglePlayer; }
 
-void InGameTutorial::SetActive(const Ref<GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
-
 void InGameTutorial::HideChildren(const Ref<GameObject>& container) {
     if (!container) return;
     for (const auto& child : container->children()) child->SetActive(false);

@@ -141,6 +141,5 @@ private:
     void ShowTutorialText(const std::string& key);
     void SetOverlayAlpha(float alpha);
     void SetAgainButtonInteractable(bool interactable);
-    static void SetActive(const engine::Ref<engine::GameObject>& object, bool active);
     static void HideChildren(const engine::Ref<engine::GameObject>& container);
 };
