@@ -13,6 +13,7 @@
 #include "editor/IfActionBlock.h"
 #include "editor/LoopActionBlock.h"
 #include "engine/Animator.h"
+#include "engine/JsonText.h"
 #include "engine/Physics.h"
 #include "engine/Singleton.h"
 #include "engine/UIGraphics.h"
@@ -74,15 +75,6 @@ bool HoldsLoopOrIf(const GameObject* block) {
         if (IsLoopOrIf(child->commandAction)) return true;
         if (HoldsLoopOrIf(child->gameObject())) return true;
     }
-    return false;
-}
-
-bool ReadJsonBool(const nlohmann::ordered_json& entry, const char* key) {
-    if (!entry.is_object()) return false;
-    auto it = entry.find(key);
-    if (it == entry.end()) return false;
-    if (it->is_boolean()) return it->get<bool>();
-    if (it->is_number()) return it->get<double>() != 0;
     return false;
 }
 
@@ -762,20 +754,20 @@ void CommandManager::PlacePresetEntry(GameObject* parent, const nlohmann::ordere
     }
 
     // 3. Lock.
-    if (ReadJsonBool(entry, "isLocked")) answer->UpdateIsLocked(true);
+    if (engine::JsonFlag(entry, "isLocked")) answer->UpdateIsLocked(true);
 
     const auto& commands = ReadJsonArray(entry, "commands");
     switch (type) {
         case static_cast<int>(CommandActions::Loop):
             if (auto* loop = block->GetComponent<LoopActionBlock>()) {
                 loop->PresetLoopCount(ReadJsonInt(entry, "count"));
-                loop->SetIsLocked(ReadJsonBool(entry, "isCountLocked"));
+                loop->SetIsLocked(engine::JsonFlag(entry, "isCountLocked"));
                 if (!commands.empty()) CreatePresetCommandInsideLoop(loop->loopChildParent.get(), commands);
             }
             break;
         case static_cast<int>(CommandActions::If):
             if (auto* test = block->GetComponent<IfActionBlock>()) {
-                test->SetIsLocked(ReadJsonBool(entry, "isConditionLocked"));
+                test->SetIsLocked(engine::JsonFlag(entry, "isConditionLocked"));
                 test->PresetCondition(ReadJsonArray(entry, "condition"));
                 if (!commands.empty()) CreatePresetCommandInsideLoop(test->ifChildParent.get(), commands);
             }
@@ -784,7 +776,7 @@ void CommandManager::PlacePresetEntry(GameObject* parent, const nlohmann::ordere
         case static_cast<int>(CommandActions::FunctionTwo): {
             bool one = type == static_cast<int>(CommandActions::FunctionOne);
             (one ? GameDataCtx::functionOneLimit : GameDataCtx::functionTwoLimit) = ReadJsonInt(entry, "count");
-            if (!ReadJsonBool(entry, "inMain")) GameObject::Destroy(block);
+            if (!engine::JsonFlag(entry, "inMain")) GameObject::Destroy(block);
             GameObject* function = one ? functionOne.get() : functionTwo.get();
             CreatePresetCommandInsideLoop(function, commands);
             // The function panel is laid out and counted now, so that the run button knows

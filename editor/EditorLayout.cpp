@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/UIGeometry.h"
+#include "engine/UILayout.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -71,4 +72,9 @@ bool EditorLayout::IsSelfOrDescendant(const GameObject* object, const GameObject
     for (const GameObject* g = object; g; g = g->parent())
         if (g == ancestor) return true;
     return false;
+}
+
+void EditorLayout::SetGridTopOffset(GameObject* list, float top) {
+    if (!list) return;
+    if (auto* grid = list->GetComponent<engine::GridLayoutGroup>()) grid->padding.top = top;
 }

@@ -32,6 +32,9 @@ public:
     static void SetWidth(engine::GameObject* object, float width);
     static void SetHeight(engine::GameObject* object, float height);
 
+    // The top padding of the grid that lays out a chooser list.
+    static void SetGridTopOffset(engine::GameObject* list, float top);
+
     // Whether object is ancestor itself or stands somewhere below it.
     static bool IsSelfOrDescendant(const engine::GameObject* object, const engine::GameObject* ancestor);
 };

@@ -3,7 +3,9 @@
 #include "core/CommandTypes.h"
 #include "editor/CommandManager.h"
 #include "editor/EditorLayout.h"
+#include "editor/EditorTelemetry.h"
 #include "editor/EditorTutorial.h"
+#include "engine/JsonText.h"
 #include "engine/Singleton.h"
 #include "engine/UIGraphics.h"
 #include "engine/UILayout.h"
@@ -15,30 +17,6 @@ using MBPanel = MicroBehaviourEnum::Panel;
 
 namespace {
 
-void SetGridTopOffset(GameObject* list, float top) {
-    if (!list) return;
-    if (auto* grid = list->GetComponent<engine::GridLayoutGroup>()) grid->padding.top = top;
-}
-
-template <class Record>
-void WithAnswers(GameObject* block, Record record) {
-    CommandManager* manager = CommandManager::instance;
-    MicroBehaviourManager* mb = engine::Singleton<MicroBehaviourManager>::Instance();
-    if (!manager || !mb) return;
-    CommandManager::PanelAnswers answers = manager->GetAllAnswers();
-    record(*mb, static_cast<MBPanel>(manager->GetCurrentPanelInMicroBehaviorEquivalent()),
-           manager->GetCurrentPositionInPanel(block), answers);
-}
-
-bool IsShown(const nlohmann::ordered_json& entry) {
-    if (!entry.is_object()) return false;
-    auto it = entry.find("isShow");
-    if (it == entry.end()) return false;
-    if (it->is_boolean()) return it->get<bool>();
-    if (it->is_number()) return it->get<double>() != 0;
-    return false;
-}
-
 }  // namespace
 
 void IfActionBlock::PresetCondition(const nlohmann::ordered_json& conditions) { ShowCondition(conditions); }
@@ -46,7 +24,7 @@ void IfActionBlock::PresetCondition(const nlohmann::ordered_json& conditions) { 
 void IfActionBlock::ShowCondition(const nlohmann::ordered_json& conditions) {
     if (!conditions.is_array()) return;
     for (size_t i = 0; i < conditions.size() && i < 4; ++i) {
-        bool shown = IsShown(conditions[i]);
+        bool shown = engine::JsonFlag(conditions[i], "isShow");
         if (i < conditionsObject.size()) SetActive(conditionsObject[i], shown);
         if (shown && !isFirstConditionSet) {
             SetCondition(static_cast<int>(i) + 1);
@@ -64,7 +42,7 @@ void IfActionBlock::SetCondition(int chosenConditionEnum) {
     ShowConditionWords();
     CloseLoopCounterPanel();
     auto details = static_cast<IfTypeEnum>(GetConditionByTypeEnum(chosenConditionEnum));
-    WithAnswers(gameObject(), [details](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
+    EditorTelemetry::WithAnswers(gameObject(), [details](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
         mb.AddLoopIfSpecialLog(details, panel, order, &answers.main, &answers.functionOne, &answers.functionTwo);
     });
 }
@@ -105,14 +83,14 @@ void IfActionBlock::OpenConditionPanel() {
     manager->ifContainerOpen = true;
     if (GameObject* backdrop = manager->tempLoopContainer.get()) EditorLayout::ReparentKeepingScreenPlace(list, backdrop);
     if (EditorLayout::GetLocalPosition(list).y <= kLowOnScreenY) {
-        SetGridTopOffset(list, kLowListTopOffset);
+        EditorLayout::SetGridTopOffset(list, kLowListTopOffset);
         needToAdjustContainer = true;
     }
 
     // 4.
     SetActive(manager->tempLoopContainer, true);
     manager->TempLoopIfBlock = gameObject();
-    WithAnswers(gameObject(), [](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
+    EditorTelemetry::WithAnswers(gameObject(), [](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
         mb.AddLoopIfSpecialLog(MicroBehaviourEnum::SpecialTarget::OpenIfList, panel, order, &answers.main,
                                &answers.functionOne, &answers.functionTwo);
     });
@@ -124,7 +102,7 @@ void IfActionBlock::CloseLoopCounterPanel() {
     if (list) list->SetActive(false);
     if (manager) manager->ifContainerOpen = false;
     if (needToAdjustContainer) {
-        SetGridTopOffset(list, kListTopOffset);
+        EditorLayout::SetGridTopOffset(list, kListTopOffset);
         needToAdjustContainer = false;
     }
     if (GameObject* home = ifButtonsContainerParent.get(); home && list) {
@@ -132,7 +110,7 @@ void IfActionBlock::CloseLoopCounterPanel() {
         EditorLayout::SetLocalPosition(list, {0, 0});
     }
     if (manager) SetActive(manager->tempLoopContainer, false);
-    WithAnswers(gameObject(), [](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
+    EditorTelemetry::WithAnswers(gameObject(), [](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
         mb.AddLoopIfSpecialLog(MicroBehaviourEnum::SpecialTarget::UnselectLoopIfList, panel, order, &answers.main,
                                &answers.functionOne, &answers.functionTwo);
     });

@@ -3,6 +3,7 @@
 #include "core/CommandTypes.h"
 #include "editor/CommandManager.h"
 #include "editor/EditorLayout.h"
+#include "editor/EditorTelemetry.h"
 #include "editor/EditorTutorial.h"
 #include "engine/Singleton.h"
 #include "engine/UIGraphics.h"
@@ -17,25 +18,10 @@ using MBPanel = MicroBehaviourEnum::Panel;
 
 namespace {
 
-void SetGridTopOffset(GameObject* list, float top) {
-    if (!list) return;
-    if (auto* grid = list->GetComponent<engine::GridLayoutGroup>()) grid->padding.top = top;
-}
-
 std::string FormatPosition(engine::Vector2 p) {
     char text[64];
     std::snprintf(text, sizeof text, "(%.1f, %.1f)", p.x, p.y);
     return text;
-}
-
-template <class Record>
-void WithAnswers(GameObject* block, Record record) {
-    CommandManager* manager = CommandManager::instance;
-    MicroBehaviourManager* mb = engine::Singleton<MicroBehaviourManager>::Instance();
-    if (!manager || !mb) return;
-    CommandManager::PanelAnswers answers = manager->GetAllAnswers();
-    record(*mb, static_cast<MBPanel>(manager->GetCurrentPanelInMicroBehaviorEquivalent()),
-           manager->GetCurrentPositionInPanel(block), answers);
 }
 
 }  // namespace
@@ -93,14 +79,14 @@ void LoopActionBlock::OpenLoopCounterPanel() {
 
     // 4. Low on the screen the grid starts higher up.
     if (local.y <= kLowOnScreenY) {
-        SetGridTopOffset(list, kLowListTopOffset);
+        EditorLayout::SetGridTopOffset(list, kLowListTopOffset);
         needToAdjustContainer = true;
     }
 
     // 5.
     SetActive(manager->tempLoopContainer, true);
     manager->TempLoopIfBlock = gameObject();
-    WithAnswers(gameObject(), [](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
+    EditorTelemetry::WithAnswers(gameObject(), [](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
         mb.AddLoopIfSpecialLog(MicroBehaviourEnum::SpecialTarget::OpenLoopList, panel, order, &answers.main,
                                &answers.functionOne, &answers.functionTwo);
     });
@@ -141,7 +127,7 @@ void LoopActionBlock::SetLoopCount(int chosenLoopCount) {
 
     // 4.
     auto details = static_cast<LoopTypeEnum>(GetLoopCountByTypeEnum(chosenLoopCount));
-    WithAnswers(gameObject(), [details](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
+    EditorTelemetry::WithAnswers(gameObject(), [details](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
         mb.AddLoopIfSpecialLog(details, panel, order, &answers.main, &answers.functionOne, &answers.functionTwo);
     });
 }
@@ -163,7 +149,7 @@ void LoopActionBlock::CloseLoopCounterPanel() {
     if (list) list->SetActive(false);
     if (manager) manager->loopContainerOpen = false;
     if (needToAdjustContainer) {
-        SetGridTopOffset(list, kListTopOffset);
+        EditorLayout::SetGridTopOffset(list, kListTopOffset);
         needToAdjustContainer = false;
     }
 
@@ -173,7 +159,7 @@ void LoopActionBlock::CloseLoopCounterPanel() {
     if (manager) SetActive(manager->tempLoopContainer, false);
 
     // 4.
-    WithAnswers(gameObject(), [](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
+    EditorTelemetry::WithAnswers(gameObject(), [](MicroBehaviourManager& mb, MBPanel panel, int order, auto& answers) {
         mb.AddLoopIfSpecialLog(MicroBehaviourEnum::SpecialTarget::UnselectLoopIfList, panel, order, &answers.main,
                                &answers.functionOne, &answers.functionTwo);
     });

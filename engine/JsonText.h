@@ -50,4 +50,14 @@ T JsonMemberOr(const Json& object, const char* key, T fallback) {
     return fallback;
 }
 
+// Whether the member key of a JSON object is set: true, or a number other than 0.
+template <class Json>
+bool JsonFlag(const Json& object, const char* key) {
+    if (!object.is_object()) return false;
+    auto it = object.find(key);
+    if (it == object.end()) return false;
+    if (it->is_boolean()) return it->template get<bool>();
+    return it->is_number() && it->template get<double>() != 0;
+}
+
 }  // namespace engine

@@ -52,4 +52,10 @@ TEST(JsonTextTest, MembersAreReadOnlyWhenTheyHoldTheirKind) {
     EXPECT_EQ(engine::JsonMemberOr(nlohmann::ordered_json::array({1}), "n", 3), 3) << "no object";
 }
 
+TEST(JsonTextTest, FlagsAreTrueOrANumberOtherThanZero) {
+    const auto object = nlohmann::ordered_json::parse(R"({"t":true,"f":false,"one":1,"zero":0,"half":0.5,"s":"true"})");
+    for (const char* key : {"t", "one", "half"}) EXPECT_TRUE(engine::JsonFlag(object, key)) << key;
+    for (const char* key : {"f", "zero", "s", "missing"}) EXPECT_FALSE(engine::JsonFlag(object, key)) << key;
+}
+
 }  // namespace
