@@ -309,45 +309,26 @@ void CommandManager::RunStickToContainerTutorialHooks(GameObject* block) {
     InGameTutorial* tutorial = EditorTutorial::Get();
     int stage = EditorTutorial::StageId();
     int state = tutorial->tutorialState;
-    switch (stage) {
-        case 6:
-            if (state == 1) {
-                if (block->transform.GetSiblingIndex() == 1) tutorial->AddTutorialState();
-                else block->transform.SetSiblingIndex(2);
-                tutorial->Tut_1_05_01();
-            }
-            break;
-        case 11:
-            if (state == 1 || state == 2) {
-                tutorial->AddTutorialState();
-                tutorial->Tut_1_07_03();
-            }
-            break;
-        case 79:
-            if (state == 3) {
-                tutorial->AddTutorialState();
-                tutorial->Tut_1_08_01();
-            }
-            break;
-        case 105:
-            if (state == 2 || state == 3) {
-                tutorial->AddTutorialState();
-                tutorial->Tut_2_05_02();
-            }
-            break;
-        case 182:
-            if (state == 3) {
-                tutorial->AddTutorialState();
-                tutorial->Tut_3_04_01();
-            }
-            break;
-        case 206:
-            if (state == 7) {
-                tutorial->AddTutorialState();
-                tutorial->Tut_3_06_02();
-            }
-            break;
-        default: break;
+    if (stage == 6 && state == 1) {
+        if (block->transform.GetSiblingIndex() == 1) tutorial->AddTutorialState();
+        else block->transform.SetSiblingIndex(2);
+        tutorial->Tut_1_05_01();
+    }
+    // Stages whose tutorial moves on when a block is placed in the states listed.
+    struct Step {
+        int stage;
+        int firstState, lastState;
+        void (InGameTutorial::*hook)();
+    };
+    static constexpr Step kSteps[] = {
+        {11, 1, 2, &InGameTutorial::Tut_1_07_03}, {79, 3, 3, &InGameTutorial::Tut_1_08_01},
+        {105, 2, 3, &InGameTutorial::Tut_2_05_02}, {182, 3, 3, &InGameTutorial::Tut_3_04_01},
+        {206, 7, 7, &InGameTutorial::Tut_3_06_02},
+    };
+    for (const Step& step : kSteps) {
+        if (step.stage != stage || state < step.firstState || state > step.lastState) continue;
+        tutorial->AddTutorialState();
+        (tutorial->*step.hook)();
     }
     if (EditorTutorial::LevelKey() == 1 && stage == 97 && tutorial->levelOneStageThirteenTutorialState == 1) {
         if (block->transform.GetSiblingIndex() != 0) block->transform.SetSiblingIndex(1);
