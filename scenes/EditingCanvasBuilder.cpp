@@ -16,11 +16,16 @@
 #include "engine/UIGeometry.h"
 #include "engine/UIScrollRect.h"
 #include "engine/UISelectable.h"
+#include "scenes/SceneParts.h"
 
 using engine::GameObject;
 using engine::Ref;
 using engine::Vector2;
 using engine::Vector3;
+
+using sceneparts::AddImage;
+using sceneparts::AddLabel;
+using sceneparts::Fill;
 
 namespace {
 
@@ -47,29 +52,6 @@ GameObject* Rect(const std::string& name, GameObject* parent, Vector2 anchorMin,
 GameObject* At(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pivot, Vector2 size,
                Vector2 position = {0, 0}) {
     return Rect(name, parent, anchor, anchor, pivot, size, position);
-}
-
-// An object filling its parent, less the given margins.
-GameObject* Fill(const std::string& name, GameObject* parent, Vector2 shrink = {0, 0}, Vector2 position = {0, 0}) {
-    return Rect(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-shrink.x, -shrink.y}, position);
-}
-
-engine::Image* AddImage(GameObject* g, const std::string& sprite, engine::Color color = engine::Color::white(),
-                        bool raycast = true) {
-    auto* image = g->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->color = color;
-    image->raycastTarget = raycast;
-    return image;
-}
-
-engine::Label* AddLabel(GameObject* g, const std::string& text, int size = 36) {
-    auto* label = g->AddComponent<engine::Label>();
-    label->text = text;
-    label->fontSize = size;
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->raycastTarget = false;
-    return label;
 }
 
 engine::Collider* AddVolume(GameObject* g, Vector3 centre, Vector3 size) {

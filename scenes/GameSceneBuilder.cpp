@@ -29,6 +29,7 @@
 #include "engine/UISelectable.h"
 #include "progression/StageResult.h"
 #include "scenes/PointerRelay.h"
+#include "scenes/SceneParts.h"
 #include "shell/GameLanguageManager.h"
 #include "tutorial/InGameTutorial.h"
 
@@ -40,6 +41,10 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vector2;
 using engine::Vector3;
+
+using sceneparts::AddImage;
+using sceneparts::AddLabel;
+using sceneparts::Fill;
 
 namespace {
 
@@ -86,30 +91,6 @@ GameObject* At(const std::string& name, GameObject* parent, Vector2 anchor, Vect
     g->rect.sizeDelta = size;
     g->rect.anchoredPosition = position;
     return g;
-}
-
-GameObject* Fill(const std::string& name, GameObject* parent) {
-    GameObject* g = GameObject::Create(name, parent);
-    g->rect.anchorMin = {0, 0};
-    g->rect.anchorMax = {1, 1};
-    g->rect.sizeDelta = {0, 0};
-    return g;
-}
-
-engine::Image* AddImage(GameObject* g, const std::string& sprite, bool raycast = true) {
-    auto* image = g->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->raycastTarget = raycast;
-    return image;
-}
-
-engine::Label* AddLabel(GameObject* g, const std::string& text, int size = 36) {
-    auto* label = g->AddComponent<engine::Label>();
-    label->text = text;
-    label->fontSize = size;
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->raycastTarget = false;
-    return label;
 }
 
 // A button with its picture and, when key is given, a label filled from that key.

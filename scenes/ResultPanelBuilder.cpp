@@ -10,10 +10,14 @@
 #include "progression/ResultPanel.h"
 #include "progression/StageResult.h"
 #include "scenes/GameSceneBuilder.h"
+#include "scenes/SceneParts.h"
 #include "shell/LabelLocalizer.h"
 
 using engine::GameObject;
 using engine::Ref;
+
+using sceneparts::AddImage;
+using sceneparts::Fill;
 
 namespace {
 
@@ -22,20 +26,6 @@ GameObject* Rect(const char* name, GameObject* parent, engine::Vector2 size, eng
     g->rect.sizeDelta = size;
     g->rect.anchoredPosition = position;
     return g;
-}
-
-GameObject* Stretched(const char* name, GameObject* parent) {
-    GameObject* g = GameObject::Create(name, parent);
-    g->rect.anchorMin = {0, 0};
-    g->rect.anchorMax = {1, 1};
-    g->rect.sizeDelta = {0, 0};
-    return g;
-}
-
-engine::Image* Picture(GameObject* g, const char* sprite) {
-    auto* image = g->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    return image;
 }
 
 engine::Label* Text(const char* name, GameObject* parent, engine::Vector2 size, engine::Vector2 position,
@@ -50,7 +40,7 @@ engine::Label* Text(const char* name, GameObject* parent, engine::Vector2 size, 
 GameObject* MakeButton(const char* name, GameObject* parent, engine::Vector2 size, engine::Vector2 position,
                        const char* sprite) {
     GameObject* g = Rect(name, parent, size, position);
-    Picture(g, sprite);
+    AddImage(g, sprite);
     g->AddComponent<engine::Button>();
     return g;
 }
@@ -71,9 +61,9 @@ GameObject* BuildEnergyBar(GameObject* inGameCanvas, StageResult* result) {
     GameObject* bar = Rect("EnergyBar", inGameCanvas, {420, 70});
     bar->rect.anchorMin = bar->rect.anchorMax = {0.5f, 1};
     bar->rect.anchoredPosition = {-50, -200};  // over the map, under the top row
-    Picture(bar, "UI/EnergyBarBase");
-    GameObject* fill = Stretched("EnergyBarFill", bar);
-    engine::Image* fillImage = Picture(fill, "UI/EnergyBarFill");
+    AddImage(bar, "UI/EnergyBarBase");
+    GameObject* fill = Fill("EnergyBarFill", bar);
+    engine::Image* fillImage = AddImage(fill, "UI/EnergyBarFill");
     fillImage->type = engine::ImageType::Filled;
     fillImage->fillMethod = engine::FillMethod::Horizontal;
     fillImage->SetFillAmount(0);
@@ -113,15 +103,15 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     scene.resultPanel = panel;
     result->resultPanel = panel;
 
-    GameObject* parent = Stretched("ResultPanelParent", resultCanvas);
+    GameObject* parent = Fill("ResultPanelParent", resultCanvas);
     scene.resultPanelParent = parent;
     result->resultPanelParent = parent;
     panel->panel = parent;
     panel->panelAnimator = parent->AddComponent<engine::Animator>();
 
-    GameObject* single = Stretched("ResultPanel", parent);
+    GameObject* single = Fill("ResultPanel", parent);
     scene.singlePlayerPanel = single;
-    Picture(Rect("Frame", single, {1100, 900}), "UI/ResultPanelFrame");
+    AddImage(Rect("Frame", single, {1100, 900}), "UI/ResultPanelFrame");
     engine::Label* title = Text("ResultTitle", single, {600, 90}, {0, 380}, 56);
     engine::Label* completed = Text("MissionCompletedText", single, {800, 80}, {0, 290}, 48);
     panel->areaValue = Text("AreaValue", single, {500, 70}, {0, 215}, 40);
@@ -131,7 +121,7 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     const char* starNames[3] = {"Star1", "Star2", "Star3"};
     for (int i = 0; i < 3; ++i) {
         GameObject* star = Rect(starNames[i], starParent, {180, 180}, {-220.0f + 220.0f * i, 0});
-        Picture(star, "UI/ResultStar");
+        AddImage(star, "UI/ResultStar");
         panel->stars.emplace_back(star);
     }
 
@@ -146,14 +136,14 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     panel->difficultyGroup = difficulty;
     engine::Label* difficultyLabel = Text("DifficultyLabel", difficulty, {800, 50}, {0, 50}, 34);
     GameObject* sliderObject = Rect("DifficultySlider", difficulty, {600, 60}, {0, 0});
-    Picture(sliderObject, "UI/DifficultyBar");
+    AddImage(sliderObject, "UI/DifficultyBar");
     auto* slider = sliderObject->AddComponent<engine::Slider>();
     panel->difficultyScrollbar = slider;
     scene.difficultySlider = slider;
     panel->difficultyColorAnimator = sliderObject->AddComponent<engine::Animator>();
     panel->slideText = Text("SlideText", difficulty, {180, 50}, {400, 0}, 36);
     GameObject* light = Rect("PointerLight", single, {80, 80}, {-370, -205});
-    Picture(light, "UI/PointerLight");
+    AddImage(light, "UI/PointerLight");
     light->SetActive(false);
     panel->pointerLight = light;
 
@@ -170,9 +160,9 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     scene.nextButton = MakeButton("NextButton", buttons, {150, 150}, {250, 0}, "UI/NextButton");
     panel->nextButton = scene.nextButton;
 
-    GameObject* collaboration = Stretched("CollaborationResultPanel", parent);
+    GameObject* collaboration = Fill("CollaborationResultPanel", parent);
     scene.collaborationPanel = collaboration;
-    Picture(Rect("Frame", collaboration, {1100, 900}), "UI/ResultPanelFrame");
+    AddImage(Rect("Frame", collaboration, {1100, 900}), "UI/ResultPanelFrame");
     scene.keyedLabels.emplace_back("RESULT", Text("CollaborationResultTitle", collaboration, {600, 90}, {0, 380}, 56));
     scene.keyedLabels.emplace_back("MISSION_SUCCESS",
                                    Text("MissionSuccessText", collaboration, {800, 80}, {0, 290}, 48));
@@ -182,7 +172,7 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     const char* rowNames[3] = {"ResultStar1", "ResultStar2", "ResultStar3"};
     for (int i = 0; i < 3; ++i) {
         GameObject* star = Rect(rowNames[i], starRow, {180, 180}, {-220.0f + 220.0f * i, 0});
-        Picture(star, "UI/ResultStar");
+        AddImage(star, "UI/ResultStar");
         star->SetActive(false);
         result->starsInResultPanel.emplace_back(star);
     }
@@ -197,9 +187,9 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
 
     // ---- the pause / leave panel ----
     GameObject* pauseCanvas = Canvas("PauseCanvas", 30);
-    GameObject* leave = Stretched("LeaveRoomPanel", pauseCanvas);
-    Picture(leave, "UI/Dim");
-    Picture(Rect("Frame", leave, {900, 600}), "UI/PausePanelFrame");
+    GameObject* leave = Fill("LeaveRoomPanel", pauseCanvas);
+    AddImage(leave, "UI/Dim");
+    AddImage(Rect("Frame", leave, {900, 600}), "UI/PausePanelFrame");
     engine::Label* pausedTitle = Text("PausedTitle", leave, {600, 80}, {0, 200}, 52);
     engine::Label* leaveText = Text("LeaveRoomText", leave, {800, 150}, {0, 60}, 40);
     scene.resumeButton = MakeButton("ResumeButton", leave, {320, 120}, {-180, -180}, "UI/ButtonGeneral");
@@ -218,8 +208,8 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
 
     // ---- the loading canvas ----
     GameObject* loading = Canvas("LoadingCanvas", 90);
-    Picture(Stretched("Blocker", loading), "UI/Dim");
-    Picture(Rect("Spinner", loading, {160, 160}), "UI/LoadingSpinner");
+    AddImage(Fill("Blocker", loading), "UI/Dim");
+    AddImage(Rect("Spinner", loading, {160, 160}), "UI/LoadingSpinner");
     loading->SetActive(false);
     scene.loadingCanvas = loading;
     result->loadingCanvas = loading;
