@@ -1,8 +1,17 @@
 #include "scenes/Scenes.h"
 
+#include "core/GameDataCtx.h"
+#include "core/StageMapManager.h"
 #include "engine/SceneManager.h"
+#include "engine/Singleton.h"
+#include "net/APICallHandler.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/ResultPanelBuilder.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 const std::vector<std::string>& Scenes::Names() {
     static const std::vector<std::string> names{GameSceneBuilder::kSceneName};
@@ -14,4 +23,24 @@ void Scenes::RegisterAll() {
     GameSceneBuilder::ClearParts();
     GameSceneBuilder::AddPart(&ResultPanelBuilder::AddTo);
     engine::SceneManager::RegisterScene(GameSceneBuilder::kSceneName, [] { GameSceneBuilder::Build(); });
+}
+
+bool Scenes::CacheStageAsQuestion(int questionId, const std::string& stageText) {
+    const std::filesystem::path file = StageMapManager::QuestionCachePath(questionId);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << stageText;
+    if (!out) return false;
+    // Any text that changes with the stage will do as its checksum.
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : stageText) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    std::ostringstream checksum;
+    checksum << "local-" << std::hex << hash;
+    engine::Singleton<APICallHandler>::Instance()->InsertChecksum(questionId, checksum.str());
+    GameDataCtx::chosenChecksum = checksum.str();
+    return true;
 }

@@ -9,7 +9,6 @@
 #include "telemetry/Log.h"
 
 #include <chrono>
-#include <fstream>
 #include <random>
 #include <unistd.h>
 
@@ -47,11 +46,3 @@ HeadlessSession::~HeadlessSession() {
     }
 }
 
-bool HeadlessSession::WriteQuestionCache(int questionId, const std::string& text) const {
-    if (folder_.empty()) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(folder_ / "Questions", ec);
-    std::ofstream file(StageMapManager::QuestionCachePath(questionId), std::ios::binary | std::ios::trunc);
-    file << text;
-    return static_cast<bool>(file);
-}

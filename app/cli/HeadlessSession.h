@@ -13,8 +13,6 @@ public:
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 
     const std::filesystem::path& dataFolder() const { return folder_; }
-    // Writes a stage definition where the game keeps its cached copy of a question.
-    bool WriteQuestionCache(int questionId, const std::string& text) const;
 
 private:
     std::filesystem::path folder_;

@@ -22,7 +22,6 @@
 #include "engine/Singleton.h"
 #include "engine/Time.h"
 #include "engine/UISelectable.h"
-#include "net/APICallHandler.h"
 #include "net/AccountManager.h"
 #include "progression/StageResult.h"
 #include "scenes/GameSceneBuilder.h"
@@ -160,18 +159,6 @@ std::string ReadPrograms(const RunOptions& options, Programs& programs) {
     return "";
 }
 
-// A checksum for the cached copy of the stage (any text that changes with the stage will do).
-std::string ChecksumOf(const std::string& text) {
-    uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    std::ostringstream out;
-    out << "headless-" << std::hex << hash;
-    return out.str();
-}
-
 bool RunFramesUntil(const std::function<bool()>& done, float maxSeconds) {
     return Engine::RunUntil(done, maxSeconds);
 }
@@ -239,13 +226,10 @@ int RunStage(const RunOptions& options, std::ostream& out, std::ostream& err) {
     GameDataCtx::isShowTutorial = false;
 
     // The stage is played from the question cache, as a question whose cached copy is current.
-    const std::string checksum = ChecksumOf(*stageText);
-    if (!session.WriteQuestionCache(kHeadlessQuestionId, *stageText)) {
+    if (session.dataFolder().empty() || !Scenes::CacheStageAsQuestion(kHeadlessQuestionId, *stageText)) {
         err << kPrefix << "the question cache cannot be written in " << session.dataFolder().string() << "\n";
         return kRunExitGameFailed;
     }
-    engine::Singleton<APICallHandler>::Instance()->InsertChecksum(kHeadlessQuestionId, checksum);
-    GameDataCtx::chosenChecksum = checksum;
 
     Scenes::RegisterAll();
     engine::SceneManager::LoadScene(GameSceneBuilder::kSceneName);

@@ -13,7 +13,6 @@
 #include "engine/Singleton.h"
 #include "shell/BackgroundSoundManager.h"
 #include "shell/SoundManager.h"
-#include "net/APICallHandler.h"
 #include "net/AccountManager.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/Scenes.h"
@@ -22,9 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -44,18 +41,6 @@ fs::path TemporaryFolder() {
         if (fs::create_directory(candidate, ec)) return candidate;
     }
     return {};
-}
-
-// A checksum for the cached copy (any text that changes with the stage will do).
-std::string ChecksumOf(const std::string& text) {
-    uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    std::ostringstream out;
-    out << "desktop-" << std::hex << hash;
-    return out.str();
 }
 
 }  // namespace
@@ -105,11 +90,7 @@ StageSession::StageSession(const Options& o) : previousPersistent_(engine::Appli
     if (o.language) engine::Singleton<LanguageManager>::Instance()->SetLang(static_cast<LangType>(*o.language));
 
     // The stage is played from the question cache, as a question whose cached copy is current.
-    std::error_code ec;
-    fs::create_directories(folder_ / "Questions", ec);
-    std::ofstream file(StageMapManager::QuestionCachePath(o.questionId), std::ios::binary | std::ios::trunc);
-    file << o.stageText;
-    if (!file) {
+    if (!Scenes::CacheStageAsQuestion(o.questionId, o.stageText)) {
         error_ = "the stage cannot be written to " + (folder_ / "Questions").string();
         return;
     }
@@ -118,9 +99,6 @@ StageSession::StageSession(const Options& o) : previousPersistent_(engine::Appli
     } catch (const std::exception&) {
         // A stage that does not parse fails later, where the game reads it.
     }
-    const std::string checksum = ChecksumOf(o.stageText);
-    engine::Singleton<APICallHandler>::Instance()->InsertChecksum(o.questionId, checksum);
-    GameDataCtx::chosenChecksum = checksum;
 }
 
 StageSession::~StageSession() {
