@@ -3,7 +3,7 @@
 #include "core/BrokenTile.h"
 #include "core/CollectableItem.h"
 #include "core/FloorSwitchesAndDoor.h"
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/StageMapManager.h"
 #include "editor/CommandManager.h"
 #include "engine/Preferences.h"
