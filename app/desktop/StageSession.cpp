@@ -16,7 +16,7 @@
 #include "net/AccountManager.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/Scenes.h"
-#include "shell/LangType.h"
+#include "config/LangType.h"
 #include "shell/LanguageManager.h"
 
 #include <algorithm>
