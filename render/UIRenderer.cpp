@@ -1,7 +1,5 @@
 #include "render/UIRenderer.h"
 
-#include "render/SceneArt.h"
-
 #include "engine/GameObject.h"
 #include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
@@ -17,6 +15,15 @@ namespace {
 using engine::Color;
 using engine::Rect;
 using engine::Vector2;
+
+// An object's name without the "(Clone)" that copies of templates carry.
+std::string BaseName(const std::string& name) {
+    const std::string clone = "(Clone)";
+    std::string n = name;
+    while (n.size() >= clone.size() && n.compare(n.size() - clone.size(), clone.size(), clone) == 0)
+        n.resize(n.size() - clone.size());
+    return n;
+}
 
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
