@@ -163,7 +163,8 @@ shot never.png
     for (int i = 0; i < 3; ++i) EXPECT_GT(stars[i], 800) << "star " << i + 1 << " of the result panel";
     // The network error panel (white box, dark words) does not stand in for the result panel.
     EXPECT_EQ(output.find("never.png"), std::string::npos);
-    EXPECT_NE(output.find("the game was left for the menus before line 13"), std::string::npos) << output;
+    // No server is asked, so the menu follows the click at once.
+    EXPECT_NE(output.find("the game was left for the menus before line 12"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(dir_ / "never.png"));
 }
 
