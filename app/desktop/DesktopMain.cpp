@@ -1,6 +1,9 @@
 #include "app/desktop/DesktopMain.h"
 
 #include "app/desktop/StageSession.h"
+#include "app/play/ProgramPlacer.h"
+#include "editor/CommandManager.h"
+#include "model/CommandNotation.h"
 #include "model/MapDataInfo.h"
 #include "model/StageDefinitionError.h"
 #include "engine/AudioSource.h"
@@ -25,6 +28,8 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -82,6 +87,7 @@ render::ScriptRunner::Names GameNames() {
 struct Options {
     std::string stage;
     std::optional<std::string> dataDir, lang, script, screenshot;
+    std::optional<std::string> program, functionOne, functionTwo;  // command notation
     int speed = 1;
     std::optional<uint32_t> seed;
     std::string size = "1280x720";
@@ -123,6 +129,11 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
     app.add_option("--script", o.script, "input steps to replay (see render/ScriptRunner.h)");
     app.add_option("--screenshot", o.screenshot, "where pictures go: plays headless, replaying --script");
     app.add_option("--quit-after", o.quitAfter, "close after this many seconds of play");
+    app.add_option("--program", o.program,
+                   "the main panel's program, placed before play (the stage's preset blocks are kept where it has "
+                   "them), e.g. N,N,C,E,E");
+    app.add_option("--f1", o.functionOne, "function panel 1's program, placed the same way");
+    app.add_option("--f2", o.functionTwo, "function panel 2's program, placed the same way");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -157,6 +168,19 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
     } catch (const StageDefinitionError& e) {
         err << kPrefix << "--stage " << e.what() << "\n";
         return 2;
+    }
+    // The programs to place, main panel first: each parsed before anything opens.
+    std::vector<std::tuple<Panel, std::string, std::vector<AnswerJSON>>> programs;
+    for (auto [panel, option, text] : {std::tuple{Panel::MainPanel, "--program", &o.program},
+                                       std::tuple{Panel::FunctionOne, "--f1", &o.functionOne},
+                                       std::tuple{Panel::FunctionTwo, "--f2", &o.functionTwo}}) {
+        if (!*text) continue;
+        CommandNotationResult parsed = ParseCommandNotation(**text);
+        if (!parsed.ok()) {
+            err << kPrefix << option << ": " << parsed.error << "\n";
+            return 2;
+        }
+        programs.emplace_back(panel, option, std::move(parsed.commands));
     }
     std::vector<render::ScriptStep> steps;
     if (o.script) {
@@ -217,6 +241,22 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
         return 3;
     }
     engine::Engine::RunFrames(3);  // the palette and the run button settle
+    if (!programs.empty()) {
+        // Placed the way a player does it, through the palette.
+        CommandManager* cm = CommandManager::instance;
+        ProgramPlacer placer(*cm, [](float seconds) { engine::Engine::RunFor(seconds); });
+        for (const auto& [panel, option, blocks] : programs) {
+            if (std::string problem = placer.Complete(panel, blocks, option); !problem.empty()) {
+                err << kPrefix << problem << "\n";
+                return 2;
+            }
+        }
+        if (cm->GetCurrentPanel() != cm->mainPanel.get()) {
+            cm->ShowMainPanel();
+            engine::Engine::RunFor(CommandManager::kPanelSwitchDelay + 0.1f);
+        }
+        engine::Engine::RunFrames(2);
+    }
     ApplySpeed(o.speed);
 
     if (headless) {
