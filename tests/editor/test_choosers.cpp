@@ -85,7 +85,7 @@ TEST_F(ChoosersTest, AnOpenListIsWhollyOnTheScreenWhereverItsBlockStands) {
         int width, height;
     };
     int lowOnes = 0;  // lists that would have reached below the screen where they stood
-    for (Window window : {Window{1920, 1080}, Window{800, 600}, Window{1280, 1024}, Window{2560, 1080}}) {
+    for (Window window : {Window{1920, 1080}, Window{800, 600}, Window{1280, 1024}, Window{2560, 1080}, Window{1080, 1920}}) {
         engine::Screen::SetSize(window.width, window.height);
         const engine::Rect screen{0, 0, static_cast<float>(window.width), static_cast<float>(window.height)};
         for (int before = 0; before <= 9; ++before) {
