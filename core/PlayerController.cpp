@@ -4,7 +4,7 @@
 #include "core/CollectableItem.h"
 #include "core/EndFlag.h"
 #include "core/FloorSwitchesAndDoor.h"
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/StageMapManager.h"
 #include "editor/CommandManager.h"
 #include "engine/Preferences.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AnimationType.h"
-#include "core/CommandTypes.h"
+#include "model/CommandTypes.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
