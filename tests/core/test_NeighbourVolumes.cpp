@@ -7,7 +7,7 @@
 
 #include "collab/GameSocket.h"
 #include "collab/MultiplayerManager.h"
-#include "core/CommandNotation.h"
+#include "model/CommandNotation.h"
 #include "core/PlayerController.h"
 #include "editor/IfActionBlock.h"
 #include "editor/LoopActionBlock.h"
@@ -246,7 +246,9 @@ TEST_F(NeighbourVolumesTest, OnlyAJumpThatLandsOnTheGoalWins) {
         EXPECT_EQ(Robot().isAboveEndPoint, c.wins);
         EXPECT_EQ(result().playerReachEndPoint, c.wins ? 1 : 0);
         EXPECT_EQ(cm().resultTrials.trialsList.size(), c.wins ? 1u : 0u) << "only a win records an attempt";
-        if (!c.wins) EXPECT_TRUE(TouchedTiles().empty()) << "at rest under the goal, out of its volume";
+        if (!c.wins) {
+            EXPECT_TRUE(TouchedTiles().empty()) << "at rest under the goal, out of its volume";
+        }
     }
 }
 
