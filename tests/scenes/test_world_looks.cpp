@@ -3,9 +3,12 @@
 #include "core/GameSceneFixture.h"
 
 #include "engine/RenderHint.h"
+#include "editor/CommandManager.h"
+#include "scenes/EditingCanvasBuilder.h"
 #include "scenes/GameSceneBuilder.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,54 @@ TEST_F(WorldLooksTest, ThePlayedStageShowsRobotsTilesAndBasesThroughHintsOnTheir
     ASSERT_TRUE(one && two);
     EXPECT_EQ(one->GetComponent<RenderHint>()->color, engine::Color::white());
     EXPECT_NE(two->GetComponent<RenderHint>()->color, engine::Color::white());
+}
+
+}  // namespace
+
+namespace {
+
+// The interface parts the renderer draws with more than their picture carry their part.
+TEST_F(WorldLooksTest, TheEditorsPartsCarryTheirInterfaceHints) {
+    using engine::UIPart;
+    using engine::UIRenderHint;
+    auto parts = [](const GameObject* root) {
+        std::map<UIPart, int> found;
+        std::vector<const GameObject*> open = {root};
+        while (!open.empty()) {
+            const GameObject* g = open.back();
+            open.pop_back();
+            for (auto* hint : g->GetComponents<UIRenderHint>()) ++found[hint->part];
+            for (auto& c : g->children()) open.push_back(c.get());
+        }
+        return found;
+    };
+    const std::map<UIPart, int> loop = {{UIPart::BlockBody, 1}, {UIPart::ChooserList, 1}, {UIPart::LockTube, 1},
+                                        {UIPart::LockTubePipe, 1}, {UIPart::LockTubeChain, 1}};
+    EXPECT_EQ(parts(EditingCanvasBuilder::BlockTemplate(CommandActions::Loop)), loop);
+    auto ifParts = loop;
+    ifParts[UIPart::IfCondition] = 1;
+    EXPECT_EQ(parts(EditingCanvasBuilder::BlockTemplate(CommandActions::If)), ifParts);
+    const std::map<UIPart, int> plain = {{UIPart::LockTube, 1}, {UIPart::LockTubePipe, 1}, {UIPart::LockTubeChain, 1}};
+    EXPECT_EQ(parts(EditingCanvasBuilder::BlockTemplate(CommandActions::Forward)), plain);
+
+    EditingCanvas canvas = EditingCanvasBuilder::Build();
+    auto found = parts(canvas.canvas);
+    EXPECT_EQ(found[UIPart::IfPaletteEntry], 1);
+    EXPECT_EQ(found[UIPart::FunctionTab], 2);
+    // The function look's tabs stand for the function panels' views.
+    std::vector<const GameObject*> open = {canvas.canvas};
+    std::vector<const GameObject*> views;
+    while (!open.empty()) {
+        const GameObject* g = open.back();
+        open.pop_back();
+        if (auto* hint = g->GetComponent<UIRenderHint>(); hint && hint->part == UIPart::FunctionTab)
+            views.push_back(hint->openWhileShown.get());
+        for (auto& c : g->children()) open.push_back(c.get());
+    }
+    ASSERT_EQ(views.size(), 2u);
+    std::set<const GameObject*> expected = {canvas.commandManager->functionOnePanelView.get(),
+                                            canvas.commandManager->functionTwoPanelView.get()};
+    EXPECT_EQ(std::set<const GameObject*>(views.begin(), views.end()), expected);
 }
 
 }  // namespace
