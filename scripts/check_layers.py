@@ -4,7 +4,7 @@
 A folder includes only folders below it; folders of the same rank (the play folders, and
 net/ with storage/) may include each other. server/ stands apart: it may include engine/,
 platform/ and model/, and only app/ may include it. SDL, OpenGL, curl, libzip and Beast
-headers stay in platform/, render/ and app/ (and the servers).
+headers stay in platform/ and render/ (and the servers).
 
     python3 scripts/check_layers.py [ROOT]     # exit 1 and one line per wrong include
     python3 scripts/check_layers.py --self-test
@@ -37,7 +37,7 @@ OUTSIDE = {"tests", "bench", "fuzz", "scripts", "docs", "content", "assets", "cm
 
 # Outside libraries the game folders leave to platform/ and render/.
 LIBRARY_HEADERS = re.compile(r"^(SDL2?/|SDL[_.]|GL/|GLES|EGL/|curl/|zip\.h|zipconf\.h|boost/(beast|asio))")
-LIBRARY_USERS = {"platform", "render", "app", SERVER}
+LIBRARY_USERS = {"platform", "render", SERVER}
 
 QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ANGLED = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
@@ -92,6 +92,7 @@ def self_test() -> int:
         ("shell/A.cpp", '#include <SDL_mixer.h>\n#include <curl/curl.h>\n#include "A.h"\n', 2),
         ("server/A.cpp", '#include "model/MapDataInfo.h"\n#include "net/AccountManager.h"\n', 1),
         ("app/A.cpp", '#include "server/Server.h"\n#include "render/GL.h"\n', 0),
+        ("app/B.cpp", '#include <SDL.h>\n#include <boost/beast/http.hpp>\n#include <boost/json.hpp>\n', 2),
         ("core/B.cpp", '#include "server/Server.h"\n// #include "app/X.h"\n', 1),
     ]
     with tempfile.TemporaryDirectory() as folder:

@@ -14,13 +14,13 @@
 #include "engine/Random.h"
 #include "engine/RenderBackend.h"
 #include "engine/UISelectable.h"
+#include "render/FrameClock.h"
 #include "render/GLBackend.h"
 #include "render/InputBridge.h"
 #include "render/SDLAudioBackend.h"
 #include "render/ScriptRunner.h"
 
 #include <CLI/CLI.hpp>
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,8 +51,8 @@ render::GLBackend* Window(const render::GLBackend::Options& o, std::string& erro
     static render::GLBackend* window = nullptr;
     static bool headless = false;
     if (window && headless == !o.visible) {
-        SDL_SetWindowSize(window->window(), o.width, o.height);
-        if (o.visible) SDL_ShowWindow(window->window());
+        window->Resize(o.width, o.height);
+        if (o.visible) window->Show();
         window->SyncScreenSize();
         return window;
     }
@@ -284,21 +284,17 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
 
     // ---- play ----
     render::InputBridge input(window->window());
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    render::FrameClock clock;
     double played = 0;
     while (input.Poll() && !session.leftTheGame()) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = std::clamp(static_cast<double>(now - last) / ticks, 0.001, 0.1);
-        last = now;
+        double dt = std::clamp(clock.Lap(), 0.001, 0.1);
         window->SyncScreenSize();
         engine::Engine::Frame(static_cast<float>(dt));
         window->Present();
         played += dt;
         if (o.quitAfter && played >= *o.quitAfter) break;
         // Without vertical sync keep to about 60 frames a second.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
-        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+        clock.WaitForFrame(1.0 / 60);
     }
     return 0;
 }
