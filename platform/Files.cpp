@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -24,6 +25,7 @@ int OpenTemporary(const fs::path& dest, fs::path& tempPath, std::string* error) 
         SetError(error, Errno("cannot make a temporary file for " + dest.filename().string()));
         return -1;
     }
+    ::fchmod(fd, 0644);  // mkstemp makes it private; the files it replaces are ordinary ones
     tempPath = pattern;
     return fd;
 }
