@@ -89,7 +89,10 @@ engine::Task StreamingAssetsHandler::CopyPackage(std::string zipPath, std::strin
     if (!util) co_return;
     auto result = std::make_shared<std::optional<bool>>();
     util->CopyLocalFile(zipPath, destFolder, true, [result](bool ok) { *result = ok; });
-    co_await engine::WaitUntil([result] { return result->has_value(); });
+    // Awaitables that own objects are named: a temporary in a co_await expression is not
+    // destroyed reliably by this compiler.
+    engine::WaitUntil copied([result] { return result->has_value(); });
+    co_await copied;
     *isSuccess = **result;
 }
 
@@ -100,7 +103,9 @@ engine::Task StreamingAssetsHandler::HandleProjectStreamingAssets() {
     if (Files::IsFolder(Persistent() / "Resources")) {
         QVLOG_Normal("Resources already exist in persistent path", kCategory);
     } else {
-        co_await CopyPackage((Streaming() / "stage_images.zip").string(), Persistent().string(), &ok);
+        const std::string zip = (Streaming() / "stage_images.zip").string();
+        const std::string into = Persistent().string();
+        co_await CopyPackage(zip, into, &ok);
         if (!ok) {
             IsHandleStreamingAssetsSuccess = false;
             engine::Debug::LogError("[StreamingAssetsHandler] Failed to initialize StageImages");
@@ -112,7 +117,9 @@ engine::Task StreamingAssetsHandler::HandleProjectStreamingAssets() {
     if (!CheckIsNeedToCopyAssets(InitialAssetType::TNCPP)) {
         QVLOG_Normal("TNCPP already exist in persistent path", kCategory);
     } else {
-        co_await CopyPackage((Streaming() / "tncpp.zip").string(), Persistent().string(), &ok);
+        const std::string zip = (Streaming() / "tncpp.zip").string();
+        const std::string into = Persistent().string();
+        co_await CopyPackage(zip, into, &ok);
         if (!ok) {
             IsHandleStreamingAssetsSuccess = false;
             engine::Debug::LogError("[StreamingAssetsHandler] Failed to initialize TNCPP");
@@ -126,7 +133,9 @@ engine::Task StreamingAssetsHandler::HandleProjectStreamingAssets() {
         if (!CheckIsNeedToCopyAssets(InitialAssetType::LevelDetails)) {
             QVLOG_Normal("Level details JSONs already exist in persistent path", kCategory);
         } else {
-            co_await CopyPackage((Streaming() / "level_details.zip").string(), JsonFolder().string(), &ok);
+            const std::string zip = (Streaming() / "level_details.zip").string();
+            const std::string into = JsonFolder().string();
+            co_await CopyPackage(zip, into, &ok);
             if (!ok) {
                 IsHandleStreamingAssetsSuccess = false;
                 engine::Debug::LogError("[StreamingAssetsHandler] Failed to initialize LevelDetails");
@@ -164,7 +173,8 @@ engine::Task StreamingAssetsHandler::InsertInitialAssetsChecksum(InitialAssetTyp
         reading->lines = std::move(lines);
         reading->done = true;
     });
-    co_await engine::WaitUntil([reading] { return reading->done; });
+    engine::WaitUntil read([reading] { return reading->done; });
+    co_await read;
     if (!reading->lines) {
         engine::Debug::LogError("[StreamingAssetsHandler] Fail to insert Initial Assets Checksum. InitialAssetType : " +
                                 name + " , checksum file does not exist : " + file.string());
