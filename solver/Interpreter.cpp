@@ -107,6 +107,12 @@ private:
         outcome_.yaw = yaw_;
         outcome_.crystals = crystals_;
         outcome_.frames = static_cast<int>(std::min<long long>(frame_, 1 << 30));
+        uint64_t h = 1469598103934665603ULL;
+        auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ULL; };
+        for (int v : {x_, y_, z_, yaw_, hit_, crystals_, won_ ? 1 : 0}) mix(static_cast<uint64_t>(v) + 0x9e37);
+        for (const auto* list : {&walkable_, &present_, &boxOpen_})
+            for (uint8_t v : *list) mix(v);
+        outcome_.worldHash = h;
         if (outcome_.ending == Ending::Won) {
             StarConditionCounts counts = ProgramCounts(program_.main);
             counts.numberOfCrystals = crystals_;

@@ -37,6 +37,7 @@ struct PlayOutcome {
     std::vector<RobotEvent> events;
     int frames = 0;   // frames of 1/60 s from the run button to the end
     int steps = 0;    // commands the robot started (moves, turns, collects, stops)
+    uint64_t worldHash = 0;  // the whole world at the end (robot, floor, crystals, boxes)
 };
 
 // Plays a program on a stage as the game's single-player run does: the main panel holds the
