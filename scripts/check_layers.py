@@ -19,6 +19,7 @@ ORDER = [
     ["engine"],
     ["platform"],
     ["model"],
+    ["solver"],
     ["config"],
     ["telemetry"],
     ["shell"],
@@ -33,6 +34,8 @@ SERVER = "server"
 SERVER_MAY_INCLUDE = {"engine", "platform", "model", SERVER}
 SERVER_INCLUDED_BY = {"app", SERVER}
 # Folders that are not layers: a layer never includes them.
+# (A top folder of the repository that is in none of these lists is reported, so that a new
+# folder gets its place in the order.)
 OUTSIDE = {"tests", "bench", "fuzz", "scripts", "docs", "content", "assets", "cmake", "build"}
 
 # Outside libraries the game folders leave to platform/ and render/.
@@ -60,6 +63,10 @@ def allowed(source: str, target: str) -> bool:
 
 def check(root: Path) -> list[str]:
     faults = []
+    for top in sorted(p for p in root.iterdir() if p.is_dir() and not p.name.startswith(".")):
+        known = top.name in RANK or top.name in OUTSIDE or top.name == SERVER
+        if not known and any(f.suffix in SOURCES for f in top.rglob("*")):
+            faults.append(f"{top.name}/: a source folder with no place in the layer order")
     folders = [f for f in list(RANK) + [SERVER] if (root / f).is_dir()]
     for folder in folders:
         for path in sorted((root / folder).rglob("*")):
@@ -94,6 +101,8 @@ def self_test() -> int:
         ("app/A.cpp", '#include "server/Server.h"\n#include "render/GL.h"\n', 0),
         ("app/B.cpp", '#include <SDL.h>\n#include <boost/beast/http.hpp>\n#include <boost/json.hpp>\n', 2),
         ("core/B.cpp", '#include "server/Server.h"\n// #include "app/X.h"\n', 1),
+        ("solver/A.cpp", '#include "model/MapDataInfo.h"\n#include "core/PlayerController.h"\n', 1),
+        ("gadgets/A.cpp", '#include "engine/Math.h"\n', 0),
     ]
     with tempfile.TemporaryDirectory() as folder:
         root = Path(folder)
@@ -102,6 +111,9 @@ def self_test() -> int:
             (root / name).write_text(text)
         faults = check(root)
     wrong = 0
+    if "gadgets/: a source folder with no place in the layer order" not in faults:
+        print("self-test: a folder outside the order is not reported")
+        wrong += 1
     for name, _, expected in cases:
         found = [f for f in faults if f.startswith(name + ":")]
         if len(found) != expected:
