@@ -19,7 +19,7 @@
 #include "shell/AudioManager.h"
 #include "shell/GeneralLoadingScreen.h"
 #include "shell/LanguageManager.h"
-#include "shell/LoadingOverlay.h"
+#include "storage/GameUtil.h"
 #include "telemetry/MicroBehaviourManager.h"
 #include "telemetry/PLLogManager.h"
 #include "tutorial/InGameTutorial.h"
@@ -443,9 +443,9 @@ void StageResult::SendDifficultyToServerRecursive() {
 
 void StageResult::ShowNetworkErrorPopup(Callback retry) { AlertPopupFactory::ShowNetworkError(std::move(retry)); }
 
-void StageResult::ShowLoadingCanvas() { LoadingOverlay::ShowLoadingCanvas(); }
+void StageResult::ShowLoadingCanvas() { GameUtil::ShowLoadingCanvas(); }
 
-void StageResult::HideLoadingCanvas() { LoadingOverlay::HideLoadingCanvas(); }
+void StageResult::HideLoadingCanvas() { GameUtil::HideLoadingCanvas(); }
 
 // ---------------------------------------------------------------------------------------------
 // Pause / leave panel, in-game reset, leaving

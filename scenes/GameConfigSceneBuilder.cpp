@@ -11,6 +11,7 @@
 #include "shell/AndroidPermissionManager.h"
 #include "shell/AndroidPermissionUIManager.h"
 #include "shell/LabelLocalizer.h"
+#include "storage/StreamingAssetsHandler.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -113,10 +114,10 @@ void RequiredPermissions(AndroidPermissionManager& p) {
 }  // namespace
 
 GameConfigSceneManager::ContentBootstrap GameConfigSceneBuilder::DefaultContentBootstrap() {
-    return [](engine::Component&, std::function<void(bool)> onFinished) {
-        Quorvane::LogableClass::QVLOG_Critical("the packaged content bootstrap is not built yet; the game is not entered",
-                                               Log::Category::System);
-        onFinished(false);
+    return [](engine::Component& host, std::function<void(bool)> onFinished) {
+        auto* handler = host.gameObject()->GetComponent<StreamingAssetsHandler>();
+        if (!handler) handler = host.gameObject()->AddComponent<StreamingAssetsHandler>();
+        handler->HandleStreamingAssets(std::move(onFinished));
     };
 }
 

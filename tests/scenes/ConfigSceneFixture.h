@@ -55,14 +55,16 @@ protected:
         engine::Application::SetQuitting(false);
     }
 
-    // Loads the scene; the bootstrap is the test's, set before the scene starts.
-    GameConfigSceneManager* Open() {
+    // Loads the scene; the bootstrap is the test's, set before the scene starts, unless the
+    // scene's own (the packaged content of the build) is asked for.
+    GameConfigSceneManager* Open(bool realBootstrap = false) {
         engine::SceneManager::LoadScene(GameConfigSceneManager::kSceneName);
         engine::Engine::Frame();  // the load happens at the end of this frame
         auto* manager = engine::GameObject::FindObjectOfType<GameConfigSceneManager>();
         EXPECT_NE(manager, nullptr);
         if (!manager) return nullptr;
-        manager->contentBootstrap = [this](engine::Component&, std::function<void(bool)> done) {
+        if (!realBootstrap)
+            manager->contentBootstrap = [this](engine::Component&, std::function<void(bool)> done) {
             ++bootstraps;
             done(bootstrapSucceeds);
         };

@@ -98,6 +98,18 @@ TEST_F(ConfigSceneTest, AReleaseStartStoresProductionWithoutTheForm) {
     EXPECT_FALSE(engine::Preferences::HasKey(FrameworkConstant::GameConfigLastTimeKey));
 }
 
+TEST_F(ConfigSceneTest, ThePackagedContentIsUnpackedBeforeTheFirstScene) {
+    Open(true);
+    Click("ConfirmButton");
+    ASSERT_TRUE(engine::Engine::RunUntil([this] { return !loaded.empty(); }, 10)) << "the bootstrap never finished";
+    EXPECT_EQ(loaded, std::vector<std::string>{"Login"});
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "coding.db"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / "PLLog.db"));
+    EXPECT_TRUE(std::filesystem::is_directory(data / "tncpp"));
+    EXPECT_TRUE(std::filesystem::is_directory(data / "Resources"));
+    EXPECT_FALSE(std::filesystem::exists(data / "JSON" / "levelstage.json"));  // the learning centre's only
+}
+
 TEST_F(ConfigSceneTest, AFailedBootstrapStaysInTheScene) {
     bootstrapSucceeds = false;
     Open();
