@@ -23,7 +23,7 @@ using sceneparts::Fill;
 namespace {
 
 constexpr float kRowHeight = 96;
-constexpr float kFormWidth = 1640;
+constexpr float kFormWidth = 1480;
 
 GameObject* Rect(const std::string& name, GameObject* parent, Vector2 size, Vector2 position = {0, 0}) {
     GameObject* g = GameObject::Create(name, parent);
@@ -51,7 +51,7 @@ void OnClick(GameObject* button, std::function<void()> action) {
 // A form row: the field's name at the left, the control at the right.
 GameObject* Row(const std::string& name, GameObject* parent) {
     GameObject* row = Rect(name, parent, {kFormWidth, kRowHeight});
-    engine::Label* label = Text("Label", row, {420, kRowHeight}, {-kFormWidth / 2 + 220, 0}, 32);
+    engine::Label* label = Text("Label", row, {400, kRowHeight}, {-kFormWidth / 2 + 200, 0}, 30);
     label->alignment = engine::TextAnchor::MiddleLeft;
     label->color = engine::Color::white();
     return row;
@@ -59,10 +59,10 @@ GameObject* Row(const std::string& name, GameObject* parent) {
 
 GameObject* DropdownRowTemplate(GameObject* holder) {
     GameObject* row = Row("DropdownRow", holder);
-    GameObject* box = Rect("Dropdown", row, {1180, kRowHeight - 16}, {kFormWidth / 2 - 600, 0});
+    GameObject* box = Rect("Dropdown", row, {1040, kRowHeight - 16}, {kFormWidth / 2 - 530, 0});
     AddImage(box, "UI/FieldBackground");
     auto* dropdown = box->AddComponent<engine::Dropdown>();
-    engine::Label* caption = Text("Caption", box, {1140, kRowHeight - 16}, {0, 0}, 28);
+    engine::Label* caption = Text("Caption", box, {1000, kRowHeight - 16}, {0, 0}, 28);
     caption->alignment = engine::TextAnchor::MiddleLeft;
     dropdown->captionText = caption;
 
@@ -76,7 +76,7 @@ GameObject* DropdownRowTemplate(GameObject* holder) {
     over->overrideSorting = true;
     over->sortingOrder = 50;
     AddImage(list, "UI/ListBackground");
-    GameObject* option = Rect("OptionTemplate", list, {1180, 64});
+    GameObject* option = Rect("OptionTemplate", list, {1040, 64});
     AddImage(option, "UI/ListButton");
     option->AddComponent<engine::Button>();
     engine::Label* optionText = AddLabel(Fill("Text", option, {40, 0}), "", 28);
@@ -93,10 +93,10 @@ GameObject* DropdownRowTemplate(GameObject* holder) {
 
 GameObject* InputFieldRowTemplate(GameObject* holder) {
     GameObject* row = Row("InputFieldRow", holder);
-    GameObject* box = Rect("InputField", row, {1180, kRowHeight - 16}, {kFormWidth / 2 - 600, 0});
+    GameObject* box = Rect("InputField", row, {1040, kRowHeight - 16}, {kFormWidth / 2 - 530, 0});
     AddImage(box, "UI/FieldBackground");
     auto* field = box->AddComponent<engine::InputField>();
-    engine::Label* text = Text("Text", box, {1140, kRowHeight - 16}, {0, 0}, 28);
+    engine::Label* text = Text("Text", box, {1000, kRowHeight - 16}, {0, 0}, 28);
     text->alignment = engine::TextAnchor::MiddleLeft;
     field->textComponent = text;
     row->SetActive(false);

@@ -9,6 +9,7 @@
 #include "engine/UISelectable.h"
 #include "scenes/SceneParts.h"
 #include "shell/GeneralLoadingScreen.h"
+#include "shell/LabelLocalizer.h"
 #include "shell/LCGeneralAlertPopupViewController.h"
 #include "shell/LCGeneralPanel.h"
 #include "shell/NonInteractableSpriteBtn.h"
@@ -90,10 +91,10 @@ GameObject* MakeAlertPopup() {
     whole->SetActive(false);
     popup->wholeContentObject = whole;
 
-    GameObject* button = Rect("GeneralButton", root, {340, 120});
-    AddImage(button, "UI/ButtonGeneral");
+    GameObject* button = Rect("GeneralButton", root, {420, 120});
+    AddImage(button, "UI/ButtonOk");
     button->AddComponent<engine::Button>();
-    Text("Text", button, {320, 100}, {0, 0}, 40, "OK");
+    Text("Text", button, {400, 100}, {0, 0}, 38, "OK");
     button->SetActive(false);
     popup->generalButtonObjectTemplate = button;
     return root;
@@ -103,7 +104,12 @@ GameObject* MakeLoadingCanvas() {
     GameObject* root = GameObject::CreateTemplate("LCGeneralLoadingCanvas");
     MakeCanvas(root, kLoadingOverlayOrder);
     AddImage(Fill("Blocker", root), "UI/Dim");
-    AddImage(Rect("Spinner", root, {160, 160}), "UI/LoadingSpinner");
+    AddImage(Rect("Spinner", root, {160, 160}, {0, 40}), "UI/LoadingRing", false);
+    engine::Label* words = Text("LoadingText", root, {800, 80}, {0, -100}, 44);
+    words->color = engine::Color::white();
+    auto* localizer = root->AddComponent<LabelLocalizer>();
+    localizer->localizedLabels = {words};
+    localizer->labelKeys = {"LOADING"};
     root->GetComponent<engine::Canvas>()->SetEnabled(false);
     return root;
 }
@@ -156,7 +162,7 @@ GameObject* MakeTNCCanvas() {
     GameObject* button = Rect("AcceptButton", accept, {380, 120}, {480, 0});
     AddImage(button, "UI/ButtonConfirm");
     auto* sprite = button->AddComponent<NonInteractableSpriteBtn>();
-    sprite->nonInteractableSprite = "UI/ButtonDisabled";
+    sprite->nonInteractableSprite = "UI/ButtonTube";  // a grey box
     view->acceptBtn = sprite;
     view->acceptBtnText = Text("Text", button, {360, 100}, {0, 0}, 38);
     whole->SetActive(false);
@@ -170,8 +176,8 @@ GameObject* MakeGeneralLoadingScreen() {
     GameObject* canvas = Fill("LoadingCanvas", root);
     AddImage(canvas, "", engine::Color(0.10f, 0.14f, 0.30f, 1));
     screen->canvas = canvas;
-    GameObject* logo = Rect("LogoFadeIn", canvas, {520, 520}, {0, 130});
-    AddImage(logo, "UI/LoadingSpinner", false);
+    GameObject* logo = Rect("LogoFadeIn", canvas, {260, 260}, {0, 80});
+    AddImage(logo, "UI/LoadingRing", false);
     screen->logoFadeIn = logo;
     screen->loadingStars = Rect("LoadingStars", canvas, {600, 60}, {0, -200});
     screen->loadingText = Text("LoadingText", canvas, {900, 90}, {0, -250}, 56);

@@ -4,6 +4,10 @@
 #include "engine/Singleton.h"
 #include "shell/LanguageManager.h"
 
+#include "engine/UIGeometry.h"
+#include "engine/UIInputField.h"
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -69,4 +73,19 @@ void TNCPanelView::SetTNCContent() {
     text << in.rdbuf();
     tncContentText->text = text.str();
     if (auto* language = engine::Singleton<LanguageManager>::Instance()) tncContentText->font = language->GetFont();
+    FitContentToText();
+}
+
+void TNCPanelView::FitContentToText() {
+    // The scrolling area is as tall as the text needs: lines wrapped at about half the font size
+    // per character of the label's width (wide scripts take more room, which only adds space).
+    engine::GameObject* content = tncContentText->gameObject();
+    const float size = static_cast<float>(tncContentText->fontSize) * tncContentText->lineSpacing;
+    const float width = std::max(1.0f, engine::UI::LocalSize(content).x);
+    const size_t perLine = std::max<size_t>(1, static_cast<size_t>(width / (tncContentText->fontSize * 0.5f)));
+    size_t lines = 0;
+    std::istringstream text(tncContentText->text);
+    for (std::string line; std::getline(text, line);) lines += 1 + engine::Utf8Length(line) / perLine;
+    const float least = content->parent() ? engine::UI::LocalSize(content->parent()).y : 0.0f;
+    content->rect.sizeDelta.y = std::max(least, static_cast<float>(lines) * size * 1.3f + size);
 }

@@ -35,6 +35,8 @@ public:
     void SetLocalization();
     // The terms file of the current language, else the English one.
     void SetTNCContent();
+    // The terms text's scrolling content grows to the height the text needs.
+    void FitContentToText();
 
     void RemapReferences(const engine::CloneMap& map) override;
 };
