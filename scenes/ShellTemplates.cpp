@@ -104,7 +104,7 @@ GameObject* MakeLoadingCanvas() {
     GameObject* root = GameObject::CreateTemplate("LCGeneralLoadingCanvas");
     MakeCanvas(root, kLoadingOverlayOrder);
     AddImage(Fill("Blocker", root), "UI/Dim");
-    AddImage(Rect("Spinner", root, {160, 160}, {0, 40}), "UI/LoadingRing", false);
+    AddImage(Rect("Spinner", root, {160, 160}, {0, 40}), "UI/LoadingRingPill", false);
     engine::Label* words = Text("LoadingText", root, {800, 80}, {0, -100}, 44);
     words->color = engine::Color::white();
     auto* localizer = root->AddComponent<LabelLocalizer>();
@@ -177,7 +177,7 @@ GameObject* MakeGeneralLoadingScreen() {
     AddImage(canvas, "", engine::Color(0.10f, 0.14f, 0.30f, 1));
     screen->canvas = canvas;
     GameObject* logo = Rect("LogoFadeIn", canvas, {260, 260}, {0, 80});
-    AddImage(logo, "UI/LoadingRing", false);
+    AddImage(logo, "UI/LoadingRingPill", false);
     screen->logoFadeIn = logo;
     screen->loadingStars = Rect("LoadingStars", canvas, {600, 60}, {0, -200});
     screen->loadingText = Text("LoadingText", canvas, {900, 90}, {0, -250}, 56);
