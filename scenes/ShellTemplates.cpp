@@ -162,7 +162,8 @@ GameObject* MakeTNCCanvas() {
     GameObject* button = Rect("AcceptButton", accept, {380, 120}, {480, 0});
     AddImage(button, "UI/ButtonConfirm");
     auto* sprite = button->AddComponent<NonInteractableSpriteBtn>();
-    sprite->nonInteractableSprite = "UI/ButtonTube";  // a grey box
+    sprite->nonInteractableSprite = "UI/ButtonDisabled";
+    sprite->disabledColor = engine::Color(0.72f, 0.74f, 0.8f, 1);  // a grey box until the terms are accepted
     view->acceptBtn = sprite;
     view->acceptBtnText = Text("Text", button, {360, 100}, {0, 0}, 38);
     whole->SetActive(false);
