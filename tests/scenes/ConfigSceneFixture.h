@@ -92,9 +92,8 @@ protected:
         ASSERT_NE(list, nullptr);
         engine::Input::Click(list->gameObject());
         engine::Engine::RunFrames(2);
-        engine::GameObject* choice = list->gameObject()->transform.Find("OptionList/Option" + std::to_string(option))
-                                         ? list->gameObject()->transform.Find("OptionList/Option" + std::to_string(option))->gameObject()
-                                         : nullptr;
+        engine::Transform* found = list->gameObject()->transform.Find("OptionList/Option" + std::to_string(option));
+        engine::GameObject* choice = found ? found->gameObject() : nullptr;
         ASSERT_NE(choice, nullptr) << rowKey << " option " << option;
         ASSERT_TRUE(choice->activeInHierarchy());
         engine::Input::Click(choice);
