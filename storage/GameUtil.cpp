@@ -43,7 +43,8 @@ engine::Task GameUtil::CopyTask(std::string sourcePath, std::string destPath, bo
         if (onFinished) onFinished(false);
         co_return;
     }
-    if (!Files::Copy(sourcePath, target, &error)) {
+    // The temporary zip is deleted once unpacked: it need not reach the disk.
+    if (!Files::Copy(sourcePath, target, &error, !isNeedUnzip)) {
         engine::Debug::LogError("[GameUtil] Cannot copy " + sourcePath + ": " + error);
         if (onFinished) onFinished(false);
         co_return;
