@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     std::string accountName;
     auto* add = app.add_subcommand("add-account", "make a password account; the password is read from standard input");
     add->add_option("NAME", accountName, "the account's user name")->required();
+    add->fallthrough();  // --data after the subcommand belongs to the main command
     CLI11_PARSE(app, argc, argv);
 
     options.dataDir = dataDir;

@@ -128,6 +128,9 @@ TEST_F(ContentTest, ACatalogueThatNamesAFileOutsideItsFolderIsRefused) {
         EXPECT_FALSE(server::Catalogue::Load(content.path(), &error)) << bad;
     }
 
+    std::ofstream(content / "catalogue" / "levelstage.json", std::ios::trunc) << R"({"levels":[{"id":3,"stages":["x"]}]})";
+    EXPECT_FALSE(server::Catalogue::Load(content.path(), &error));
+
     // Another catalogue is served with --content.
     catalogue("stage.json");
     server::ServerOptions options;
