@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
     app.add_option("--port", options.port, "port to listen on (0: any free port)")->capture_default_str();
     app.add_option("--host", options.host, "address to listen on")->capture_default_str();
     app.add_option("--public-url", options.publicBaseUrl, "address the game downloads packages from");
+    std::string credentialFile;
+    app.add_option("--developer-credential-file", credentialFile,
+                   "file whose first line is the Authorization header of the developer's question list (not offered without)");
 
     std::string accountName;
     auto* add = app.add_subcommand("add-account", "make a password account; the password is read from standard input");
@@ -55,6 +59,13 @@ int main(int argc, char** argv) {
     add->fallthrough();  // --data after the subcommand belongs to the main command
     CLI11_PARSE(app, argc, argv);
 
+    if (!credentialFile.empty()) {
+        std::ifstream in(credentialFile);
+        if (!std::getline(in, options.developerCredential) || options.developerCredential.empty()) {
+            std::cerr << "velmora-server: no credential in " << credentialFile << "\n";
+            return 2;
+        }
+    }
     options.dataDir = dataDir;
     options.contentDir = contentDir;
     options.log = [](const std::string& line) { std::cerr << line << "\n"; };

@@ -4,6 +4,7 @@
 #include "server/ApiCall.h"
 #include "server/Catalogue.h"
 #include "server/ContentPackages.h"
+#include "server/EventStore.h"
 #include "server/JsonLimits.h"
 
 #include <fstream>
@@ -21,6 +22,7 @@ ReferenceServer::ReferenceServer(ServerOptions options) : options_(std::move(opt
 ReferenceServer::~ReferenceServer() { Stop(); }
 
 AccountStore& ReferenceServer::store() { return *store_; }
+EventStore& ReferenceServer::events() { return *events_; }
 
 std::string ReferenceServer::baseUrl() const { return "http://" + options_.host + ":" + std::to_string(port_) + "/"; }
 
@@ -43,6 +45,7 @@ bool ReferenceServer::Open(std::string* error) {
     packages_ = std::make_unique<ContentPackages>(std::move(*packages));
     try {
         store_ = std::make_unique<AccountStore>(options_.dataDir / "server.db", options_.hashCost);
+        events_ = std::make_unique<EventStore>(options_.dataDir / "events.db");
     } catch (const std::exception& e) {
         return fail(std::string("database: ") + e.what());
     }
@@ -114,6 +117,9 @@ void ReferenceServer::Route() {
     s.Post("/api/result/entireRoundAnswer", wrap(&ReferenceServer::EntireRoundAnswer, true));
     s.Post("/api/result/updateDifficulty", wrap(&ReferenceServer::UpdateDifficulty, false));
     s.Post("/api/result/offlineData", wrap(&ReferenceServer::OfflineData, true));
+    s.Post("/api/v1/pixel", wrap(&ReferenceServer::MicroBehaviour, true));
+    if (!options_.developerCredential.empty())
+        s.Post("/api/privateUse/getAllQuestions", wrap(&ReferenceServer::AllQuestions, false));
 
     // Package files by name: only the packages built from the catalogue.
     s.Get(R"(/packages/([A-Za-z0-9_.\-]+))", [this](const httplib::Request& req, httplib::Response& res) {

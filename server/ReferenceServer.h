@@ -12,6 +12,7 @@
 namespace server {
 
 class AccountStore;
+class EventStore;
 class Catalogue;
 class ContentPackages;
 struct ApiCall;
@@ -19,8 +20,9 @@ struct ApiCall;
 // The game's API server: accounts, progress, the question catalogue, results and the content
 // packages, over cpp-httplib, with its data in one SQLite file. Start runs it on worker threads
 // in the calling process (the tests, the embedded default); Run serves on the calling thread
-// (the velmora-server executable). Paths live under "/api/" and "/packages/"; an endpoint that
-// is not built is not offered (404).
+// (the velmora-server executable). Paths live under "/api/" and "/packages/"; the event-log
+// endpoint is "/api/v1/pixel" (the same server may be the event-log server). An endpoint that
+// is not built is not offered (404); so is the developer's question list without a credential.
 class ReferenceServer {
 public:
     explicit ReferenceServer(ServerOptions options);
@@ -40,6 +42,7 @@ public:
     // "http://127.0.0.1:N/"; the game's API base address is this followed by "api/".
     std::string baseUrl() const;
     AccountStore& store();
+    EventStore& events();
 
 private:
     struct Http;
@@ -68,12 +71,15 @@ private:
     Envelope EntireRoundAnswer(const ApiCall& call);
     Envelope UpdateDifficulty(const ApiCall& call);
     Envelope OfflineData(const ApiCall& call);
+    Envelope AllQuestions(const ApiCall& call);
+    Envelope MicroBehaviour(const ApiCall& call);
 
     ServerOptions options_;
     std::unique_ptr<Http> http_;
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<ContentPackages> packages_;
     std::unique_ptr<AccountStore> store_;
+    std::unique_ptr<EventStore> events_;
     int port_ = 0;
     bool open_ = false;
 };

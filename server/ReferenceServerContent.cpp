@@ -175,3 +175,29 @@ Envelope ReferenceServer::QuestionDetail(const ApiCall& call) {
 }
 
 }  // namespace server
+
+namespace server {
+
+// The developer's list of every question, filtered by level id and stage id ("" for all);
+// only for the configured credential.
+Envelope ReferenceServer::AllQuestions(const ApiCall& call) {
+    const std::string given = call.request.get_header_value("Authorization");
+    const std::string& expected = options_.developerCredential;
+    bool same = given.size() == expected.size();
+    unsigned char diff = 0;
+    for (std::size_t i = 0; same && i < given.size(); ++i) diff |= static_cast<unsigned char>(given[i] ^ expected[i]);
+    if (!same || diff != 0) return Envelope::Failure(ErrorCode::NoAccess, "This list needs the developer credential.");
+    std::string levelFilter = call.Text("levelId");
+    std::string stageFilter = call.Text("stageId");
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& level : catalogue_->levels()) {
+        if (!levelFilter.empty() && levelFilter != std::to_string(level.id)) continue;
+        for (const auto& stage : level.stages) {
+            if (!stageFilter.empty() && stageFilter != std::to_string(stage.id)) continue;
+            for (const auto& q : stage.questions) list.push_back({{"id", q.id}, {"filename_ref", q.fileName}});
+        }
+    }
+    return Envelope::Success(list);
+}
+
+}  // namespace server

@@ -1,5 +1,6 @@
 // Stage results: a play just finished, its difficulty, and plays kept on the device.
 #include "server/AccountStore.h"
+#include "server/EventStore.h"
 #include "server/ApiCall.h"
 #include "server/ReferenceServer.h"
 
@@ -109,6 +110,24 @@ Envelope ReferenceServer::OfflineData(const ApiCall& call) {
     auto stored = StorePlays(std::get<std::int64_t>(who), call);
     if (auto* failure = std::get_if<Envelope>(&stored)) return *failure;
     return Envelope::Success({{"received", received}, {"stored", std::get<std::vector<int>>(stored).size()}});
+}
+
+}  // namespace server
+
+namespace server {
+
+Envelope ReferenceServer::MicroBehaviour(const ApiCall& call) {
+    static constexpr std::size_t kMaxRecords = 100;
+    const auto list = call.json.value("contentList", nlohmann::ordered_json());
+    if (!list.is_array() || list.empty() || list.size() > kMaxRecords)
+        return Envelope::Failure(ErrorCode::BadRequest, "The body needs a content list of 1 to 100 records.");
+    std::vector<std::string> records;
+    for (const auto& record : list) {
+        if (!record.is_object()) return Envelope::Failure(ErrorCode::BadRequest, "A record of the content list is not an object.");
+        records.push_back(record.dump());
+    }
+    events_->Add(records);
+    return Envelope::Success({{"stored", records.size()}});
 }
 
 }  // namespace server

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/SqliteDatabase.h"
+#include "server/EventStore.h"
 
 #include <regex>
 
@@ -148,11 +149,41 @@ TEST_F(AccountsTest, OversizedDeepOrBrokenBodiesAreRefused) {
 
 TEST_F(AccountsTest, EndpointsThatAreNotBuiltAreNotOffered) {
     std::string token = Guest();
-    for (std::string path : {"collaboration/getGroupDetails", "privateUse/getAllQuestions", "v1/pixel"}) {
+    for (std::string path : {"collaboration/getGroupDetails", "privateUse/getAllQuestions"}) {
         auto a = PostForm(path, {{"token", token}});
         EXPECT_EQ(a.status, 404) << path;
         EXPECT_FALSE(a.success()) << path;
     }
+}
+
+TEST_F(AccountsTest, TheDevelopersQuestionListOpensOnlyToTheConfiguredCredential) {
+    server::ServerOptions options;
+    options.developerCredential = "ZGV2ZWxvcGVyOnB3";
+    StartServer(options);
+    auto ask = [&](const std::string& authorization, const Fields& fields) {
+        httplib::Headers headers;
+        if (!authorization.empty()) headers.emplace("Authorization", authorization);
+        httplib::Params params(fields.begin(), fields.end());
+        return Read(client_->Post("/api/privateUse/getAllQuestions", headers, params));
+    };
+    EXPECT_EQ(ask("", {{"levelId", ""}, {"stageId", ""}}).errorCode(), server::ErrorCode::NoAccess);
+    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB4", {}).errorCode(), server::ErrorCode::NoAccess);
+    auto all = ask("ZGV2ZWxvcGVyOnB3", {{"levelId", ""}, {"stageId", ""}});
+    ASSERT_TRUE(all.success()) << all.text;
+    ASSERT_EQ(all.body["result"].size(), 8u);
+    EXPECT_EQ(all.body["result"][0], Json::parse(R"({"id":101,"filename_ref":"stage_01_first_steps.json"})"));
+    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "1"}, {"stageId", "12"}}).body["result"].size(), 4u);
+    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "2"}, {"stageId", ""}}).body["result"].size(), 0u);
+}
+
+TEST_F(AccountsTest, EventLogBatchesAreStoredAsReceived) {
+    Json batch = {{"contentList", Json::array({Json{{"event", "SelectLevel"}, {"isManuallyClicked", true}}, Json{{"event", "Run"}}})}};
+    auto a = PostJson("v1/pixel", batch);
+    ASSERT_TRUE(a.success()) << a.text;
+    EXPECT_EQ(server_->events().Count(), 2);
+    for (const Json& bad : {Json{{"contentList", Json::array()}}, Json{{"contentList", Json::array({1, 2})}}, Json{{"other", 1}}})
+        EXPECT_EQ(PostJson("v1/pixel", bad).errorCode(), server::ErrorCode::BadRequest) << bad.dump();
+    EXPECT_EQ(server_->events().Count(), 2);
 }
 
 }  // namespace
