@@ -1,6 +1,7 @@
 // The reference server's result endpoint under concurrent clients: each benchmark thread is one
 // device with its own guest account and connection, posting whole plays
-// ("result/entireRoundAnswer") as fast as the server answers. Reports requests per second and
+// ("result/entireRoundAnswer") as fast as the server answers, on a new connection each time as
+// the game's client does. Reports requests per second and
 // the 50th and 99th percentile latency over all threads.
 #include "server/ReferenceServer.h"
 #include "server/Secrets.h"
@@ -73,7 +74,8 @@ std::string Play(const std::string& token, int n) {
 void BM_ResultEndpoint(benchmark::State& state) {
     // Each thread is one device: its own connection and guest account, made before timing starts.
     httplib::Client client("127.0.0.1", shared().server->port());
-    client.set_keep_alive(true);
+    // Like the game: a new connection for every request.
+    client.set_keep_alive(false);
     auto guest = client.Post("/api/user/login/guest", httplib::Params{});
     if (!guest) {
         state.SkipWithError("no guest login");

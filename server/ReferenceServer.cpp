@@ -8,9 +8,14 @@
 #include "server/JsonLimits.h"
 
 #include <fstream>
+
+#include <sys/socket.h>
 #include <thread>
 
 namespace server {
+namespace {
+constexpr int kListenBacklog = 512;
+}
 
 struct ReferenceServer::Http {
     httplib::Server server;
@@ -51,12 +56,26 @@ bool ReferenceServer::Open(std::string* error) {
     }
     http_->server.set_payload_max_length(options_.maxBodyBytes);
     http_->server.set_keep_alive_max_count(100);
+    int workers = std::max(1, options_.workerThreads);
+    http_->server.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<size_t>(workers)); };
     Route();
+    // SO_REUSEADDR but not SO_REUSEPORT (cpp-httplib's default), so that a second server cannot
+    // take the same port; and the listening socket is kept to lengthen its backlog below.
+    int listening = -1;
+    http_->server.set_socket_options([&listening](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
+    });
     if (options_.port == 0)
         port_ = http_->server.bind_to_any_port(options_.host);
     else
         port_ = http_->server.bind_to_port(options_.host, options_.port) ? options_.port : -1;
     if (port_ <= 0) return fail("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+    // cpp-httplib listens with a backlog of 5: clients that connect together (each request of
+    // the game is a new connection) would have their connections dropped and retried a second
+    // later. Listening again only changes the backlog.
+    if (listening >= 0) ::listen(listening, kListenBacklog);
     open_ = true;
     return true;
 }

@@ -16,6 +16,7 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;                        // 0: any free port
     std::size_t maxBodyBytes = 1 << 20;  // a larger request is refused (413)
+    int workerThreads = 32;              // connections served at once (a kept-alive one holds its worker)
     int maxJsonDepth = 64;               // a body nested deeper is refused
     Secrets::HashCost hashCost = Secrets::HashCost::Interactive();
     // Where the game downloads packages from; empty: the address the request came to.

@@ -147,6 +147,20 @@ TEST_F(AccountsTest, OversizedDeepOrBrokenBodiesAreRefused) {
     EXPECT_TRUE(PostForm("user/profile", {{"token", token}}).success());  // the server goes on
 }
 
+TEST_F(AccountsTest, ASecondServerCannotTakeThePortOfTheFirst) {
+    testsupport::TempDir other;
+    server::ServerOptions options;
+    options.dataDir = other.path();
+    options.contentDir = testsupport::SourceDir() / "content";
+    options.port = server_->port();
+    options.hashCost = server::Secrets::HashCost::Minimum();
+    server::ReferenceServer second(options);
+    std::string error;
+    EXPECT_FALSE(second.Start(&error));
+    EXPECT_NE(error.find("cannot listen"), std::string::npos) << error;
+    EXPECT_TRUE(PostForm("user/login/guest", {}).success());
+}
+
 TEST_F(AccountsTest, EndpointsThatAreNotBuiltAreNotOffered) {
     std::string token = Guest();
     for (std::string path : {"collaboration/getGroupDetails", "privateUse/getAllQuestions"}) {
