@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -18,12 +19,15 @@ std::string Errno(const std::string& what) { return what + ": " + std::strerror(
 
 // A fresh temporary file beside `dest`, open for writing.
 int OpenTemporary(const fs::path& dest, fs::path& tempPath, std::string* error) {
-    std::string pattern = (dest.parent_path() / ("." + dest.filename().string() + Files::kTempMarker + "XXXXXX")).string();
+    std::string leaf = ".";
+    leaf.append(dest.filename().string()).append(Files::kTempMarker).append("XXXXXX");
+    std::string pattern = (dest.parent_path() / leaf).string();
     int fd = mkstemp(pattern.data());
     if (fd < 0) {
         SetError(error, Errno("cannot make a temporary file for " + dest.filename().string()));
         return -1;
     }
+    ::fchmod(fd, 0644);  // mkstemp makes it private; the files it replaces are ordinary ones
     tempPath = pattern;
     return fd;
 }
@@ -42,8 +46,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }
 
 // Flushes and closes the temporary, then renames it over `dest`; removes it on any failure.
-bool Finish(int fd, const fs::path& tempPath, const fs::path& dest, std::string* error) {
-    bool ok = ::fsync(fd) == 0;
+bool Finish(int fd, const fs::path& tempPath, const fs::path& dest, std::string* error, bool durable = true) {
+    bool ok = !durable || ::fsync(fd) == 0;
     if (!ok) SetError(error, Errno("cannot flush " + dest.filename().string()));
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -57,7 +61,7 @@ bool Finish(int fd, const fs::path& tempPath, const fs::path& dest, std::string*
         ::unlink(tempPath.c_str());
         return false;
     }
-    Files::SyncFolder(dest.parent_path());
+    if (durable) Files::SyncFolder(dest.parent_path());
     return true;
 }
 
@@ -145,7 +149,7 @@ bool Files::WriteAtomic(const fs::path& file, const std::string& bytes, std::str
     return Finish(fd, temp, file, error);
 }
 
-bool Files::Copy(const fs::path& source, const fs::path& dest, std::string* error) {
+bool Files::Copy(const fs::path& source, const fs::path& dest, std::string* error, bool durable) {
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         SetError(error, Errno("cannot open " + source.filename().string()));
@@ -182,7 +186,7 @@ bool Files::Copy(const fs::path& source, const fs::path& dest, std::string* erro
         ::unlink(temp.c_str());
         return false;
     }
-    return Finish(out, temp, dest, error);
+    return Finish(out, temp, dest, error, durable);
 }
 
 bool Files::Move(const fs::path& source, const fs::path& dest, std::string* error) {

@@ -30,9 +30,10 @@ public:
     static std::vector<std::string> SplitLines(const std::string& text);
 
     static bool WriteAtomic(const std::filesystem::path& file, const std::string& bytes, std::string* error = nullptr);
-    // Copies a file over the destination (made in a temporary file, then renamed).
+    // Copies a file over the destination (made in a temporary file, then renamed). A copy
+    // that is only a step on the way (not `durable`) is not flushed to disk first.
     static bool Copy(const std::filesystem::path& source, const std::filesystem::path& dest,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, bool durable = true);
     // Renames, replacing the destination; both in one file system.
     static bool Move(const std::filesystem::path& source, const std::filesystem::path& dest,
                      std::string* error = nullptr);
