@@ -35,21 +35,23 @@ Fixture& fixture() {
     return f;
 }
 
-// A catalogue of 52 questions of 1 MB each, of text that does not compress much.
+// A catalogue of 66 questions of 1 MB each, of text that does not compress much.
 void MakeContent(const fs::path& content) {
-    fs::create_directories(content / "catalogue");
+    fs::create_directories(content / "level_details");
     std::mt19937 random(7);
     const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     nlohmann::ordered_json questions = nlohmann::ordered_json::array();
-    for (int i = 0; i < 52; ++i) {
+    std::ofstream sources(content / "level_details" / "question_sources.txt");
+    for (int i = 0; i < 66; ++i) {
         std::string padding(1000000 - 64, 'x');
         for (char& c : padding) c = alphabet[random() % 64];
         std::string name = "stage_" + std::to_string(i) + ".json";
         std::ofstream(content / name) << nlohmann::ordered_json{{"players", nlohmann::ordered_json::array()}, {"padding", padding}}.dump();
-        questions.push_back({{"id", 1000 + i}, {"order", std::to_string(i + 1)}, {"fileName", name}});
+        sources << 1000 + i << "||" << name << "\n";
+        questions.push_back({{"id", 1000 + i}, {"order", std::to_string(i + 1)}, {"fileName", "question_" + std::to_string(1000 + i) + ".json"}});
     }
     nlohmann::ordered_json catalogue = {{"levels", {{{"id", 1}, {"order", 1}, {"stages", {{{"id", 10}, {"questions", questions}}}}}}}};
-    std::ofstream(content / "catalogue" / "levelstage.json") << catalogue.dump();
+    std::ofstream(content / "level_details" / "levelstage.json") << catalogue.dump();
 }
 
 void Setup() {

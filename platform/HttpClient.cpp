@@ -21,7 +21,7 @@ namespace platform {
 using Kind = HttpFailure::Kind;
 
 namespace {
-constexpr std::chrono::microseconds kPumpBudget{3000};
+constexpr std::chrono::microseconds kPumpBudget{6000};
 }
 
 struct HttpClient::Transfer {
@@ -379,7 +379,7 @@ void HttpClient::Pump() {
     if (s.transfers.empty()) return;
 
     // While bytes keep arriving, the transfers are moved on again, for a short part of the
-    // frame at most: a download is then not held to what the socket buffers between frames.
+    // frame at most (6 ms): a download is then not held to what the socket buffers between frames.
     auto moved = [&s] {
         std::uint64_t total = 0;
         for (auto& [id, t] : s.transfers) total += t->bodyBytes;

@@ -57,7 +57,7 @@ TEST_F(ClientRoundTripTest, AGuestLogsInSendsAPlayAndDownloadsAPackageItWasTold)
     std::string token = guest["result"]["userToken"];
 
     auto play = Request("api/result/entireRoundAnswer");
-    play.body = LivePlay(token, 104, 3, 2500).dump();
+    play.body = LivePlay(token, 1004, 3, 2500).dump();
     auto stored = Call(play);
     ASSERT_EQ(stored["success"], true) << stored.dump();
     EXPECT_GT(stored["result"]["resultId"].get<int>(), 0);
@@ -67,19 +67,19 @@ TEST_F(ClientRoundTripTest, AGuestLogsInSendsAPlayAndDownloadsAPackageItWasTold)
                       {"appBundleID", "org.velmora"}, {"isFirstTime", "true"}};
     auto answer = Call(version);
     ASSERT_EQ(answer["success"], true) << answer.dump();
-    const auto& level = answer["result"]["content"]["level"];
+    const auto& package = answer["result"]["content"]["question"][0];
 
     platform::HttpRequest download;
-    download.url = level["url"];
-    download.downloadPath = data_ / "download" / "level_details.zip";
+    download.url = package["url"];
+    download.downloadPath = data_ / "download" / "questions.zip";
     download.timeoutSeconds = 0;
     platform::HttpProgress progress;
     auto got = Call(download, &progress);
     EXPECT_FALSE(got.is_null());
-    EXPECT_EQ(platform::Sha256::OfFile(*download.downloadPath), level["checksum"]);
-    EXPECT_EQ(progress.downloaded, level["size"].get<std::uint64_t>());
+    EXPECT_EQ(platform::Sha256::OfFile(*download.downloadPath), package["checksum"]);
+    EXPECT_EQ(progress.downloaded, package["size"].get<std::uint64_t>());
     EXPECT_TRUE(platform::ZipArchive::Extract(*download.downloadPath, data_ / "JSON"));
-    EXPECT_TRUE(std::filesystem::exists(data_ / "JSON" / "levelstage.json"));
+    EXPECT_TRUE(std::filesystem::exists(data_ / "JSON" / "question_1001.json"));
 
     // The token went in a field and a body member: the client's log shows neither.
     for (const auto& line : clientLog) EXPECT_EQ(line.find(token), std::string::npos) << line;
