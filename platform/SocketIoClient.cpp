@@ -92,6 +92,7 @@ struct SocketIoClient::State {
     std::function<void(const std::string&)> onConnectError;
     LogSink sink;
     int pumpId = 0;
+    std::shared_ptr<char> alive = std::make_shared<char>();  // expires with the client
 
     explicit State(SocketIoOptions o)
         : options(std::move(o)), backoff(options.reconnectionDelay, options.reconnectionDelayMax, options.randomizationFactor) {
@@ -198,7 +199,8 @@ struct SocketIoClient::State {
             c->ws.set_option(websocket::stream_base::timeout{Millis(options.connectTimeout), websocket::stream_base::none(), false});
             c->ws.read_message_max(std::numeric_limits<std::size_t>::max());
             c->ws.auto_fragment(false);
-            c->ws.async_handshake(host + ":" + port, path + "?EIO=4&transport=websocket", [this, c](boost::system::error_code error) {
+            std::string hostHeader = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + port;
+            c->ws.async_handshake(hostHeader, path + "?EIO=4&transport=websocket", [this, c](boost::system::error_code error) {
                 if (Stale(c)) return;
                 if (error) return AttemptFailed(c, "WebSocket handshake failed: " + error.message());
                 Read(c);
@@ -383,8 +385,9 @@ struct SocketIoClient::State {
                 if (packet.id) {
                     auto sent = std::make_shared<bool>(false);
                     std::uint64_t id = *packet.id;
-                    ack = [this, c, id, sent](Json reply) {
-                        if (*sent || Stale(c)) return;
+                    std::weak_ptr<char> client = alive;
+                    ack = [this, client, c, id, sent](Json reply) {
+                        if (client.expired() || *sent || Stale(c)) return;
                         *sent = true;
                         if (!reply.is_array()) reply = Json::array({std::move(reply)});
                         Packet p{PacketType::Ack, options.nsp, id, std::move(reply)};

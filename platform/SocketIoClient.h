@@ -42,11 +42,14 @@ const char* ToString(SocketIoState state);
 // As the common client does: emits made while not connected are kept and sent once connected;
 // a lost connection (transport closed or failed, ping timeout) is retried with the backoff of
 // SocketIoBackoff; a disconnect by the server, a refused namespace or Close stop trying.
-// Malformed or oversize packets are dropped with a log line.
+// Malformed or oversize packets are dropped with a log line. A handler may emit, open or close,
+// but must not destroy the client it runs in.
 class SocketIoClient {
 public:
     using Json = socketio::Json;
-    using Ack = std::function<void(Json args)>;  // answers the server's acknowledgement request
+    // Answers the server's acknowledgement request, once; later calls, calls after the connection
+    // it came on ended and calls after the client is gone do nothing.
+    using Ack = std::function<void(Json args)>;
     // args: the event's arguments (an array, name excluded); ack is empty unless the server asked.
     using EventHandler = std::function<void(const Json& args, const Ack& ack)>;
     using AckHandler = std::function<void(const Json& args)>;
