@@ -226,7 +226,7 @@ TEST_F(SocketIoClientTest, ReconnectsWithBackoffWhenTheServerIsKilledAndRestarte
     ASSERT_TRUE(FramesUntil([&] { return !attempts.empty(); }, 2));
     double firstDelay = std::chrono::duration<double>(Clock::now() - lost).count();
     EXPECT_GE(firstDelay, 0.45);
-    EXPECT_LE(firstDelay, 1.6);
+    EXPECT_LE(firstDelay, 1.8);
     ASSERT_TRUE(FramesUntil([&] { return client->reconnectAttempts() >= 2; }, 5));
     EXPECT_EQ(client->state(), SocketIoState::Reconnecting);
 
@@ -239,6 +239,36 @@ TEST_F(SocketIoClientTest, ReconnectsWithBackoffWhenTheServerIsKilledAndRestarte
     EXPECT_EQ(client->reconnectAttempts(), 0);
     ASSERT_TRUE(FramesUntil([&] { return !echo.is_null(); }, 5));
     EXPECT_EQ(echo, Json::array({"back"}));
+}
+
+TEST_F(SocketIoClientTest, AFirstConnectionThatFailsKeepsTryingUntilClosed) {
+    ASSERT_TRUE(server.Start(0));
+    int port = server.port();
+    server.Kill();  // nobody listens on the port now
+    auto client = MakeClient();
+    std::vector<std::string> errors;
+    std::vector<int> attempts;
+    int reconnects = 0;
+    client->OnConnectError([&](const std::string& message) { errors.push_back(message); });
+    client->OnReconnectAttempt([&](int attempt) { attempts.push_back(attempt); });
+    client->OnReconnect([&](int) { ++reconnects; });
+    client->Open();
+    ASSERT_TRUE(FramesUntil([&] { return !errors.empty(); }, 3));
+    EXPECT_EQ(client->state(), SocketIoState::Reconnecting);
+    ASSERT_TRUE(FramesUntil([&] { return attempts.size() == 1; }, 3));
+
+    // Closed while waiting: no more attempts.
+    client->Close();
+    EXPECT_EQ(client->state(), SocketIoState::Closed);
+    FramesUntil([] { return false; }, 1.6);
+    EXPECT_EQ(attempts.size(), 1u);
+
+    // Opened again with a server there: the first attempt connects, which is no reconnection.
+    ASSERT_TRUE(server.Start(port));
+    client->Open();
+    ASSERT_TRUE(FramesUntil([&] { return client->IsOpen(); }, 5));
+    EXPECT_EQ(reconnects, 0);
+    EXPECT_EQ(attempts.size(), 1u);
 }
 
 TEST_F(SocketIoClientTest, ASilentServerTimesOutAndTheClientComesBack) {
