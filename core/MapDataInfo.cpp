@@ -3,16 +3,15 @@
 #include "core/GameDataCtx.h"
 #include "core/CommandTypes.h"
 #include "core/StageDefinitionError.h"
+#include "engine/CappedFile.h"
 #include "engine/JsonText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <tuple>
-#include <sstream>
 
 namespace {
 
@@ -259,14 +258,12 @@ MapDataInfo MapDataInfo::Parse(std::string_view text, std::string_view source) {
 }
 
 MapDataInfo MapDataInfo::Load(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) throw StageDefinitionError(file.generic_string(), "no such file");
-    if (!std::filesystem::is_regular_file(file, ec)) throw StageDefinitionError(file.generic_string(), "not a regular file");
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) throw StageDefinitionError(file.generic_string(), "cannot read the file");
-    return Parse(text.str(), file.generic_string());
+    engine::CappedFileText text = engine::ReadCappedFile(file, kMaxDefinitionBytes);
+    if (!text) {
+        throw StageDefinitionError(file.generic_string(),
+                                   engine::DescribeCappedFileError(text.error, kMaxDefinitionBytes));
+    }
+    return Parse(text.text, file.generic_string());
 }
 
 float MapDataInfo::YawOfDirection(int directionCode) {

@@ -21,6 +21,8 @@
 class MapDataInfo {
 public:
     static constexpr int kMaxStageDepth = 64;
+    // A definition's text may be this long (a file, a cached copy, a reply).
+    static constexpr std::size_t kMaxDefinitionBytes = 4u << 20;
     // What a stage may hold. Far beyond any stage made for the game, and small enough that
     // setting it up and every step of play stay quick.
     static constexpr std::size_t kMaxTiles = 4096;          // "stageMap" entries

@@ -1,5 +1,6 @@
 #include "engine/Preferences.h"
 
+#include "engine/CappedFile.h"
 #include "engine/Debug.h"
 
 #include <nlohmann/json.hpp>
@@ -48,10 +49,14 @@ void load(Store& s) {
     s.values.clear();
     std::error_code ec;
     if (s.file.empty() || !std::filesystem::exists(s.file, ec)) return;
-    std::ifstream in(s.file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc = ParseJsonText<nlohmann::json>(text.str());
+    CappedFileText text = ReadCappedFile(s.file, Preferences::kMaxFileBytes);
+    if (!text) {
+        Debug::LogWarning("[Preferences] The preferences file " + s.file.filename().string() + " " +
+                          DescribeCappedFileError(text.error, Preferences::kMaxFileBytes) +
+                          "; starting with empty preferences.");
+        return;
+    }
+    nlohmann::json doc = ParseJsonText<nlohmann::json>(text.text);
     if (doc.is_discarded() || !doc.is_object()) {
         Debug::LogWarning("[Preferences] The preferences file " + s.file.filename().string() +
                           " is corrupt or truncated; starting with empty preferences.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +11,8 @@ namespace engine {
 // so a crash never leaves a torn file. Without Open() the store lives in memory only.
 class Preferences {
 public:
+    // A file larger than this is not read (reported, and treated as empty).
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
     // Loads the file (a missing file is an empty store; a corrupt one is reported once and treated as empty).
     static void Open(const std::filesystem::path& file);
     static void Close();  // flushes, then forgets the file and the values

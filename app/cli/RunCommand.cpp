@@ -28,9 +28,8 @@
 #include "scenes/Scenes.h"
 
 #include <cmath>
-#include <fstream>
 #include <ostream>
-#include <sstream>
+#include "engine/CappedFile.h"
 #include "engine/JsonText.h"
 
 using engine::Engine;
@@ -61,13 +60,32 @@ struct Programs {
     std::vector<AnswerJSON> main, functionOne, functionTwo;
 };
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+// An answer document is a program of at most kMaxProgramBlocks blocks; a few hundred bytes a block.
+constexpr std::size_t kMaxAnswerFileBytes = 1u << 20;
+
+// The text of a file given on the command line, or why there is none ("--stage x: is a directory ...").
+std::optional<std::string> ReadInputFile(const std::string& option, const std::string& path, std::size_t maxBytes,
+                                         std::string& error) {
+    engine::CappedFileText read = engine::ReadCappedFile(path, maxBytes);
+    if (!read) {
+        error = option + " " + path + ": " + engine::DescribeCappedFileError(read.error, maxBytes);
+        return std::nullopt;
+    }
+    return std::move(read.text);
+}
+
+// Blocks in a list, nested ones included.
+std::size_t CountBlocks(const std::vector<AnswerJSON>& list) {
+    std::size_t count = list.size();
+    for (const AnswerJSON& block : list) count += CountBlocks(block.child);
+    return count;
+}
+
+std::string CheckProgramSize(const std::string& option, const std::vector<AnswerJSON>& list) {
+    const std::size_t count = CountBlocks(list);
+    if (count <= kMaxProgramBlocks) return "";
+    return option + ": " + std::to_string(count) + " blocks; a program holds at most " +
+           std::to_string(kMaxProgramBlocks);
 }
 
 bool IsBlockId(int actionId) {
@@ -116,6 +134,7 @@ std::string ParseNotation(const std::string& option, const std::string& text, bo
                           std::vector<AnswerJSON>& into) {
     CommandNotationResult parsed = ParseCommandNotation(text);
     if (!parsed.ok()) return option + ": " + parsed.error;
+    if (std::string error = CheckProgramSize(option, parsed.commands); !error.empty()) return error;
     if (isFunctionPanel)
         if (std::string error = CheckAnswerList(parsed.commands, option, true, 0); !error.empty()) return error;
     into = std::move(parsed.commands);
@@ -129,14 +148,22 @@ std::string ReadPrograms(const RunOptions& options, Programs& programs) {
             return error;
     } else if (options.answerFile) {
         const std::string& path = *options.answerFile;
-        std::optional<std::string> text = ReadFile(path);
-        if (!text) return "--answer " + path + ": the file cannot be read";
-        nlohmann::ordered_json document = engine::ParseJsonText<nlohmann::ordered_json>(*text);
-        if (document.is_discarded()) return "--answer " + path + ": not JSON (or nested deeper than " + std::to_string(engine::kMaxJsonTextDepth) + " levels)";
+        std::string error;
+        std::optional<std::string> text = ReadInputFile("--answer", path, kMaxAnswerFileBytes, error);
+        if (!text) return error;
+        engine::JsonTextFault fault;
+        nlohmann::ordered_json document =
+            engine::ParseJsonText<nlohmann::ordered_json>(*text, engine::kMaxJsonTextDepth, &fault);
+        if (document.is_discarded()) {
+            const std::string where =
+                fault.line ? ":" + std::to_string(fault.line) + ":" + std::to_string(fault.column) : std::string();
+            return "--answer " + path + where + ": not a JSON document: " + fault.message;
+        }
         if (!document.is_object()) return "--answer " + path + ": the document is not a JSON object";
         if (!document.contains("answer") || !document["answer"].is_array())
             return "--answer " + path + ": no \"answer\" array";
         EntireAnswerJSON answer = document.get<EntireAnswerJSON>();
+        if (std::string error = CheckProgramSize("--answer " + path, answer.answer); !error.empty()) return error;
         if (std::string error = CheckAnswerList(answer.answer, path + ": answer", false, 0); !error.empty())
             return "--answer " + error;
         if (const auto* body = FirstCallBody(answer.answer, CommandActions::FunctionOne)) programs.functionOne = *body;
@@ -188,9 +215,11 @@ double Millis(float seconds) { return std::round(static_cast<double>(seconds) * 
 
 int RunStage(const RunOptions& options, std::ostream& out, std::ostream& err) {
     // ---- input ----
-    std::optional<std::string> stageText = ReadFile(options.stageFile);
+    std::string readError;
+    std::optional<std::string> stageText =
+        ReadInputFile("--stage", options.stageFile, MapDataInfo::kMaxDefinitionBytes, readError);
     if (!stageText) {
-        err << kPrefix << "--stage " << options.stageFile << ": the file cannot be read\n";
+        err << kPrefix << readError << "\n";
         return kRunExitBadInput;
     }
     try {

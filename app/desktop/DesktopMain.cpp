@@ -1,9 +1,12 @@
 #include "app/desktop/DesktopMain.h"
 
+#include "app/ConsoleText.h"
+#include "app/ExitCodes.h"
 #include "app/desktop/StageSession.h"
 #include "core/MapDataInfo.h"
 #include "core/StageDefinitionError.h"
 #include "engine/AudioSource.h"
+#include "engine/CappedFile.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -21,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -32,12 +34,15 @@ constexpr const char* kPrefix = "velmora: ";
 // Setting the stage up takes a few frames; a scene that is not ready after this long has failed.
 constexpr float kSetUpLimit = 30.0f;
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The text of a file given on the command line, or why there is none ("--stage x: is a directory ...").
+std::optional<std::string> ReadInputFile(const std::string& option, const std::string& path, std::size_t maxBytes,
+                                         std::string& error) {
+    engine::CappedFileText read = engine::ReadCappedFile(path, maxBytes);
+    if (!read) {
+        error = option + " " + path + ": " + engine::DescribeCappedFileError(read.error, maxBytes);
+        return std::nullopt;
+    }
+    return std::move(read.text);
 }
 
 // The window lives as long as the process: GL drivers keep state that outlives a context, and
@@ -108,9 +113,7 @@ void ApplySpeed(int speed) {
     engine::Engine::Frame();
 }
 
-}  // namespace
-
-int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Velmora, the desktop game: a robot, a map of tiles and a program of blocks."};
     app.set_version_flag("--version", std::string("velmora ") + VELMORA_VERSION);
     Options o;
@@ -125,50 +128,64 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
     app.add_option("--quit-after", o.quitAfter, "close after this many seconds of play");
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return exitcode::kDone;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return exitcode::kDone;
+    } catch (const CLI::CallForVersion&) {
+        out << app.version() << "\n";
+        return exitcode::kDone;
     } catch (const CLI::ParseError& e) {
-        return app.exit(e, out, err);
+        std::string message = e.what();
+        if (message.empty()) message = e.get_name();
+        err << kPrefix << message << "\n";
+        return exitcode::kBadInput;
     }
 
     std::optional<int> language;
     if (o.lang && !(language = StageSession::LanguageOf(*o.lang))) {
         err << kPrefix << "--lang " << *o.lang << ": the language is en, tc, sc, es or th\n";
-        return 2;
+        return exitcode::kBadInput;
     }
     if (o.speed != 1 && o.speed != 2) {
         err << kPrefix << "--speed " << o.speed << ": the speed is 1 or 2\n";
-        return 2;
+        return exitcode::kBadInput;
     }
     int width = 0, height = 0;
     if (!ParseSize(o.size, width, height)) {
         err << kPrefix << "--size " << o.size << ": give WIDTHxHEIGHT, for example 1280x720\n";
-        return 2;
+        return exitcode::kBadInput;
     }
     if (o.script && !o.screenshot) {
         err << kPrefix << "--script needs --screenshot (where the pictures go)\n";
-        return 2;
+        return exitcode::kBadInput;
     }
-    std::optional<std::string> stageText = ReadFile(o.stage);
+    std::string readError;
+    std::optional<std::string> stageText = ReadInputFile("--stage", o.stage, MapDataInfo::kMaxDefinitionBytes, readError);
     if (!stageText) {
-        err << kPrefix << "--stage " << o.stage << ": the file cannot be read\n";
-        return 2;
+        err << kPrefix << readError << "\n";
+        return exitcode::kBadInput;
     }
     try {
         (void)MapDataInfo::Parse(*stageText, o.stage);
     } catch (const StageDefinitionError& e) {
         err << kPrefix << "--stage " << e.what() << "\n";
-        return 2;
+        return exitcode::kBadInput;
     }
     std::vector<render::ScriptStep> steps;
     if (o.script) {
-        std::optional<std::string> text = ReadFile(*o.script);
+        std::optional<std::string> text =
+            ReadInputFile("--script", *o.script, render::ScriptRunner::kMaxScriptBytes, readError);
         std::string error;
         if (!text) {
-            err << kPrefix << "--script " << *o.script << ": the file cannot be read\n";
-            return 2;
+            err << kPrefix << readError << "\n";
+            return exitcode::kBadInput;
         }
         if (!render::ScriptRunner::Parse(*text, steps, error)) {
             err << kPrefix << "--script " << *o.script << ", " << error << "\n";
-            return 2;
+            return exitcode::kBadInput;
         }
     }
 
@@ -189,7 +206,7 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
     if (!window) {
         err << kPrefix << "no window can be opened: " << error
             << (headless ? "\n" : " (without a display, try --screenshot or xvfb-run -a)\n");
-        return 4;
+        return exitcode::kNoWindow;
     }
     engine::Engine::Reset();
     engine::Engine::SetFrameTime(engine::Engine::kDefaultFrameTime);
@@ -209,12 +226,12 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
     StageSession session(so);
     if (!session.ok()) {
         err << kPrefix << session.error() << "\n";
-        return 3;
+        return exitcode::kGameFailed;
     }
     session.OpenGameScene();
     if (!engine::Engine::RunUntil(&StageSession::StageReady, kSetUpLimit)) {
         err << kPrefix << "the game scene could not set the stage up\n";
-        return 3;
+        return exitcode::kGameFailed;
     }
     engine::Engine::RunFrames(3);  // the palette and the run button settle
     ApplySpeed(o.speed);
@@ -233,13 +250,13 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
         render::ScriptRunner runner(GameNames(), hooks);
         if (!runner.Run(steps, *o.screenshot, error)) {
             err << kPrefix << "--script " << o.script.value_or("") << ", " << error << "\n";
-            return 5;
+            return exitcode::kScriptFailed;
         }
         for (const auto& path : runner.written()) out << path << "\n";
         if (session.leftTheGame())
             out << "the game was left for the menus"
                 << (runner.stoppedAt() ? " before line " + std::to_string(runner.stoppedAt()) : std::string()) << "\n";
-        return 0;
+        return exitcode::kDone;
     }
 
     // ---- play ----
@@ -260,5 +277,15 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
         if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
     }
-    return 0;
+    return exitcode::kDone;
+}
+
+}  // namespace
+
+int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    // Messages quote file names and file contents: written once the play is over, escaped.
+    std::ostringstream messages;
+    const int status = Main(argc, argv, out, messages);
+    err << EscapeForConsole(messages.str());
+    return status;
 }

@@ -188,5 +188,5 @@ TEST_F(ScreenshotModeTest, BadScriptsAndStagesAreReportedWithTheirPlace) {
     const std::string nowhere = (dir_ / "nowhere.json").string();
     argv[2] = nowhere.c_str();
     EXPECT_EQ(VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out3, err3), 2);
-    EXPECT_NE(err3.str().find("the file cannot be read"), std::string::npos) << err3.str();
+    EXPECT_NE(err3.str().find(nowhere + ": no such file"), std::string::npos) << err3.str();
 }
