@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/AnswerJSON.h"
-#include "core/CommandsAvailable.h"
-#include "core/CommandTypes.h"
-#include "core/ResultTrialsJSON.h"
-#include "core/StarConditionCounts.h"
+#include "model/AnswerJSON.h"
+#include "model/CommandsAvailable.h"
+#include "model/CommandTypes.h"
+#include "model/ResultTrialsJSON.h"
+#include "model/StarConditionCounts.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 

@@ -1,8 +1,8 @@
 #include "editor/CommandManager.h"
 
 #include "collab/MultiplayerManager.h"
-#include "core/GameDataCtx.h"
-#include "core/MapDataInfo.h"
+#include "model/GameDataCtx.h"
+#include "model/MapDataInfo.h"
 #include "core/PlayerController.h"
 #include "config/GameDataConstant.h"
 #include "editor/ActionBlocks.h"

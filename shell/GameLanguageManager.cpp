@@ -1,6 +1,6 @@
 #include "shell/GameLanguageManager.h"
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 
 std::vector<std::string> GameLanguageManager::Keys(bool singlePlayer) {
     return {"NORTH", "SOUTH", "WEST", "EAST", "FORWARD", "TURN_LEFT", "TURN_RIGHT", "JUMP", "STOP", "COLLECT",

@@ -1,4 +1,5 @@
-#include "core/AnswerJSON.h"
+#include "model/AnswerJSON.h"
+
 #include "engine/JsonText.h"
 
 #include <cmath>

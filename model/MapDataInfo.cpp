@@ -1,13 +1,12 @@
-#include "core/MapDataInfo.h"
+#include "model/MapDataInfo.h"
 
-#include "core/GameDataCtx.h"
-#include "core/CommandTypes.h"
-#include "core/StageDefinitionError.h"
 #include "engine/CappedFile.h"
 #include "engine/JsonText.h"
+#include "model/CommandTypes.h"
+#include "model/GameDataCtx.h"
+#include "model/StageDefinitionError.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
