@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -16,6 +17,11 @@ public:
     // Loads the file (a missing file is an empty store; a corrupt one is reported once and treated as empty).
     static void Open(const std::filesystem::path& file);
     static void Close();  // flushes, then forgets the file and the values
+    // Why the last write of the file failed ("" when it worked or none was tried). A failure is
+    // logged as a warning and given to the listener once for each opened file; the values stay
+    // in memory and the write is tried again at the next change.
+    static const std::string& WriteFailure();
+    static void SetWriteFailureListener(std::function<void(const std::string&)> listener);
     static const std::filesystem::path& File();
 
     static void SetString(const std::string& key, const std::string& value);

@@ -11,10 +11,12 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/RenderBackend.h"
 #include "engine/UISelectable.h"
 #include "render/GLBackend.h"
+#include "scenes/SettingsWarning.h"
 #include "render/InputBridge.h"
 #include "render/SDLAudioBackend.h"
 #include "render/ScriptRunner.h"
@@ -285,7 +287,13 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
 int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     // Messages quote file names and file contents: written once the play is over, escaped.
     std::ostringstream messages;
+    // Settings that cannot be saved are told at once, on the console and on the screen.
+    engine::Preferences::SetWriteFailureListener([&err](const std::string& why) {
+        err << EscapeForConsole(kPrefix + why + "\n") << std::flush;
+        SettingsWarning::Show();
+    });
     const int status = Main(argc, argv, out, messages);
+    engine::Preferences::SetWriteFailureListener(nullptr);
     err << EscapeForConsole(messages.str());
     return status;
 }

@@ -246,3 +246,25 @@ TEST_F(ScreenshotModeTest, APictureThatCannotBeWrittenIsAnError) {
         EXPECT_EQ(out.str().find(shot), std::string::npos) << "not listed as written: " << out.str();
     }
 }
+
+// Settings that cannot be saved (the preferences file's name taken by a folder) are told once on
+// the console and shown on the screen; the play goes on.
+TEST_F(ScreenshotModeTest, SettingsThatCannotBeSavedAreToldOnceOnTheConsoleAndTheScreen) {
+    fs::create_directories(dir_ / "data" / "preferences.json" / "inside");
+    std::ofstream(dir_ / "steps.txt") << "wait 1\nshot\n";
+    const std::string stage = (Source() / "content" / "stage_01_first_steps.json").string();
+    const std::string steps = (dir_ / "steps.txt").string(), shot = (dir_ / "shot.png").string(),
+                      data = (dir_ / "data").string();
+    std::vector<const char*> argv = {"velmora", "--stage", stage.c_str(), "--script", steps.c_str(), "--screenshot",
+                                     shot.c_str(), "--lang", "en", "--size", "960x540", "--data-dir", data.c_str()};
+    std::ostringstream out, err;
+    EXPECT_EQ(VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+    const std::string said = err.str();
+    EXPECT_EQ(said.rfind("velmora: Settings cannot be saved: ", 0), 0u) << said;
+    EXPECT_EQ(said.find("Settings cannot be saved", 10), std::string::npos) << "once: " << said;
+    Image img = Load(shot);
+    ASSERT_GT(img.w, 0);
+    int strip = 0;  // the warning's dark red strip across the top
+    for (int x = 0; x < img.w; x += 4) strip += img.Near(x, 3, 140, 30, 30, 30) ? 1 : 0;
+    EXPECT_GT(strip, img.w / 8) << "of " << img.w / 4;
+}
