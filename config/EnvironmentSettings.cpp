@@ -69,7 +69,11 @@ EnvironmentSettings EnvironmentSettings::Load(const std::filesystem::path& file)
     try {
         constexpr std::size_t kMaxFileBytes = 1u << 20;
         engine::CappedFileText text = engine::ReadCappedFile(file, kMaxFileBytes);
-        if (!text) throw FileProblem("the file " + engine::DescribeCappedFileError(text.error, kMaxFileBytes));
+        if (!text) {
+            const std::string why = engine::DescribeCappedFileError(text.error, kMaxFileBytes);
+            const bool opened = text.error == engine::CappedFileError::TooLarge;
+            throw FileProblem(opened ? "the file is " + why : "the file cannot be opened (" + why + ")");
+        }
         Json doc = engine::ParseJsonText<Json>(text.text);
         if (doc.is_discarded()) throw FileProblem("the file is not valid JSON");
         if (!doc.is_object()) throw FileProblem("the file does not hold a JSON object");
