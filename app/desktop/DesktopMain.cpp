@@ -25,6 +25,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -158,6 +159,10 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     int width = 0, height = 0;
     if (!ParseSize(o.size, width, height)) {
         err << kPrefix << "--size " << o.size << ": give WIDTHxHEIGHT, for example 1280x720\n";
+        return exitcode::kBadInput;
+    }
+    if (o.quitAfter && !(std::isfinite(*o.quitAfter) && *o.quitAfter > 0)) {
+        err << kPrefix << "--quit-after " << *o.quitAfter << ": give a number of seconds above 0\n";
         return exitcode::kBadInput;
     }
     if (o.script && !o.screenshot) {

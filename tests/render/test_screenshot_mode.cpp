@@ -209,6 +209,8 @@ TEST_F(ScreenshotModeTest, HostileScriptsAndOptionsAreRefusedWithTheBound) {
         {"", {"--speed", "fast"}, "--speed"},
         {"", {"--no-such-option"}, "--no-such-option"},
         {"", {"--seed", "-1"}, "--seed"},
+        {"", {"--quit-after", "nan"}, "--quit-after nan: give a number of seconds above 0"},
+        {"", {"--quit-after", "-3"}, "--quit-after -3: give a number"},
     };
     std::string hour;
     for (int i = 0; i < 7; ++i) hour += "wait 600\n";  // each allowed, together over an hour
