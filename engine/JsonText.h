@@ -65,8 +65,9 @@ inline void DescribeParserFault(std::string_view what, JsonTextFault& fault) {
 }
 
 // Builds the document from the parser's events in time linear in the text: no callback that
-// rescans a parent on every close, and members of large ordered objects found through an index
-// instead of a scan of the members before them. Nesting is bounded while building.
+// rescans a parent on every close, members of large ordered objects found through an index
+// instead of a scan of the members before them, and no member copied as the lists grow.
+// Nesting is bounded while building.
 template <class Json>
 class Builder {
 public:
@@ -104,7 +105,11 @@ public:
 private:
     struct Open_ {
         Json* value;
-        std::unordered_map<string_t, std::size_t> index;  // member positions, once an object is large
+        // A large ordered object's members while it is open: movable pairs, so that growing the
+        // list moves members instead of copying them (the object's own pairs have const keys),
+        // and their positions by key. Small objects are built in place.
+        std::vector<std::pair<string_t, Json>> members;
+        std::unordered_map<string_t, std::size_t> index;
     };
     static constexpr std::size_t kIndexFrom = 16;  // small objects are scanned
 
@@ -123,7 +128,7 @@ private:
             return false;
         }
         Json* slot = Place(Json(type));
-        open_.push_back({slot, {}});
+        open_.push_back({slot, {}, {}});
         return true;
     }
 
@@ -131,6 +136,14 @@ private:
         if (skipped_ > 0) {
             --skipped_;
             return true;
+        }
+        if constexpr (IsOrderedMap<object_t>::value) {
+            Open_& top = open_.back();
+            if (top.value->is_object() && !top.members.empty()) {
+                auto& members = static_cast<typename object_t::Container&>(top.value->template get_ref<object_t&>());
+                members.reserve(top.members.size());
+                for (auto& member : top.members) members.emplace_back(std::move(member.first), std::move(member.second));
+            }
         }
         open_.pop_back();
         return true;
@@ -155,24 +168,33 @@ private:
             array.push_back(std::move(value));
             return &array.back();
         }
-        auto& object = top.value->template get_ref<object_t&>();
         if constexpr (IsOrderedMap<object_t>::value) {
-            auto& members = static_cast<typename object_t::Container&>(object);
-            if (!top.index.empty()) {
-                auto [it, added] = top.index.try_emplace(key_, members.size());
-                if (!added) return &(members[it->second].second = std::move(value));
-            } else {
-                for (auto& member : members)
+            auto& own = static_cast<typename object_t::Container&>(top.value->template get_ref<object_t&>());
+            if (top.index.empty()) {
+                // Small: the object's own members, scanned.
+                for (auto& member : own)
                     if (member.first == key_) return &(member.second = std::move(value));
-                if (members.size() + 1 >= kIndexFrom) {
-                    top.index.reserve(members.size() * 2 + 2);
-                    for (std::size_t i = 0; i < members.size(); ++i) top.index.emplace(members[i].first, i);
-                    top.index.emplace(key_, members.size());
+                if (own.size() + 1 < kIndexFrom) {
+                    own.emplace_back(std::move(key_), std::move(value));
+                    return &own.back().second;
                 }
+                // Large from here on: the members move to the open list and are indexed.
+                top.members.reserve(own.size() * 2 + 2);
+                top.index.reserve(own.size() * 2 + 2);
+                for (auto& member : own) {
+                    top.index.emplace(member.first, top.members.size());
+                    top.members.emplace_back(member.first, std::move(member.second));
+                }
+                own.clear();
+                top.index.emplace(key_, top.members.size());
+            } else {
+                auto [it, added] = top.index.try_emplace(key_, top.members.size());
+                if (!added) return &(top.members[it->second].second = std::move(value));
             }
-            members.emplace_back(std::move(key_), std::move(value));
-            return &members.back().second;
+            top.members.emplace_back(std::move(key_), std::move(value));
+            return &top.members.back().second;
         } else {
+            auto& object = top.value->template get_ref<object_t&>();
             Json& slot = object[std::move(key_)];
             slot = std::move(value);
             return &slot;

@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(ours.is_discarded() == (fault.kind != engine::JsonTextFault::Kind::None));
     FUZZ_CHECK(fault.message.size() <= 203);
     if (fault.kind == engine::JsonTextFault::Kind::TooDeep) return 0;  // the library would nest without bound
+    // The library's own parser is quadratic in the members of one ordered object: compared on
+    // texts of a size it parses quickly.
+    if (size > 16 * 1024) return 0;
     auto theirs = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     FUZZ_CHECK(ours.is_discarded() == theirs.is_discarded());
     if (!ours.is_discarded()) {
