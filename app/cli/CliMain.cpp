@@ -3,6 +3,7 @@
 #include "app/ConsoleText.h"
 #include "app/ExitCodes.h"
 #include "app/cli/RunCommand.h"
+#include "app/cli/SolveCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -39,6 +40,12 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
             },
             "SECONDS"));
 
+    SolveOptions solveOptions;
+    CLI::App* solve = app.add_subcommand("solve", "Find a shortest program that wins a stage and print it as JSON.");
+    solve->add_option("--stage", solveOptions.stageFile, "Stage definition (JSON)")->required();
+    solve->add_option("--stars", solveOptions.stars, "Stars the win must earn (default 3)");
+    solve->add_option("--max-seconds", solveOptions.maxSeconds, "Seconds the search may take (default 10)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -65,6 +72,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         if (*seedOption) options.seed = seed;
         return RunStage(options, out, err);
     }
+    if (solve->parsed()) return SolveStage(solveOptions, out, err);
     out << app.help();
     return 0;
 }
