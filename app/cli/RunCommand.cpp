@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <ostream>
+#include "app/InputFile.h"
 #include "engine/CappedFile.h"
 #include "engine/JsonText.h"
 
@@ -63,16 +64,6 @@ struct Programs {
 // An answer document is a program of at most kMaxProgramBlocks blocks; a few hundred bytes a block.
 constexpr std::size_t kMaxAnswerFileBytes = 1u << 20;
 
-// The text of a file given on the command line, or why there is none ("--stage x: is a directory ...").
-std::optional<std::string> ReadInputFile(const std::string& option, const std::string& path, std::size_t maxBytes,
-                                         std::string& error) {
-    engine::CappedFileText read = engine::ReadCappedFile(path, maxBytes);
-    if (!read) {
-        error = option + " " + path + ": " + engine::DescribeCappedFileError(read.error, maxBytes);
-        return std::nullopt;
-    }
-    return std::move(read.text);
-}
 
 // Blocks in a list, nested ones included.
 std::size_t CountBlocks(const std::vector<AnswerJSON>& list) {

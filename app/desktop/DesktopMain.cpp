@@ -6,6 +6,7 @@
 #include "model/MapDataInfo.h"
 #include "model/StageDefinitionError.h"
 #include "engine/AudioSource.h"
+#include "app/InputFile.h"
 #include "engine/CappedFile.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -37,16 +38,6 @@ constexpr const char* kPrefix = "velmora: ";
 // Setting the stage up takes a few frames; a scene that is not ready after this long has failed.
 constexpr float kSetUpLimit = 30.0f;
 
-// The text of a file given on the command line, or why there is none ("--stage x: is a directory ...").
-std::optional<std::string> ReadInputFile(const std::string& option, const std::string& path, std::size_t maxBytes,
-                                         std::string& error) {
-    engine::CappedFileText read = engine::ReadCappedFile(path, maxBytes);
-    if (!read) {
-        error = option + " " + path + ": " + engine::DescribeCappedFileError(read.error, maxBytes);
-        return std::nullopt;
-    }
-    return std::move(read.text);
-}
 
 // The window lives as long as the process: GL drivers keep state that outlives a context, and
 // a second play in the same process (tests) reuses it.

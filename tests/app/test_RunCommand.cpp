@@ -378,6 +378,8 @@ TEST(RunCommand, HostileFilesAndProgramsAreRefusedNamingTheLimit) {
         {{"run", "--stage", stage1, "--program", blocks}, "--program: 501 blocks; a program holds at most 500"},
         {{"run", "--stage", stage1, "--program", "N", "--f1", blocks}, "--f1: 501 blocks"},
         {{"run", "--stage", rawName, "--program", "N"}, "bad-\\xFF\\xFE-name.json"},
+        {{"solve", "--stage", "/dev/zero"}, "--stage /dev/zero: larger than 4 MiB"},
+        {{"solve", "--stage", folder}, "--stage " + folder + ": is a directory, not a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -385,7 +387,7 @@ TEST(RunCommand, HostileFilesAndProgramsAreRefusedNamingTheLimit) {
         EXPECT_EQ(o.code, kRunExitBadInput);
         EXPECT_TRUE(o.out.empty()) << o.out;
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
-        EXPECT_EQ(o.err.rfind("velmora-cli run: ", 0), 0u) << o.err;
+        EXPECT_EQ(o.err.rfind("velmora-cli " + c.args[0] + ": ", 0), 0u) << o.err;
         EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
     }
 }
