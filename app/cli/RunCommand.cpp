@@ -2,7 +2,7 @@
 
 #include "app/cli/HeadlessSession.h"
 #include "app/cli/ObservedAccountManager.h"
-#include "app/cli/ProgramPlacer.h"
+#include "app/play/ProgramPlacer.h"
 #include "app/cli/RobotEventLog.h"
 #include "collab/MultiplayerManager.h"
 #include "model/AnswerJSON.h"
@@ -65,18 +65,8 @@ struct Programs {
 constexpr std::size_t kMaxAnswerFileBytes = 1u << 20;
 
 
-// Blocks in a list, nested ones included.
-std::size_t CountBlocks(const std::vector<AnswerJSON>& list) {
-    std::size_t count = list.size();
-    for (const AnswerJSON& block : list) count += CountBlocks(block.child);
-    return count;
-}
-
 std::string CheckProgramSize(const std::string& option, const std::vector<AnswerJSON>& list) {
-    const std::size_t count = CountBlocks(list);
-    if (count <= kMaxProgramBlocks) return "";
-    return option + ": " + std::to_string(count) + " blocks; a program holds at most " +
-           std::to_string(kMaxProgramBlocks);
+    return ProgramPlacer::CheckSize(option, list);
 }
 
 bool IsBlockId(int actionId) {

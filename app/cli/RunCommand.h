@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ExitCodes.h"
+#include "app/play/ProgramPlacer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,8 @@ constexpr int kRunExitBadInput = exitcode::kBadInput;      // missing file, bad 
 constexpr int kRunExitGameFailed = exitcode::kGameFailed;  // the game scene could not set the stage up
 
 // Blocks a program given to the run command may have (main panel, or a function panel; nested
-// blocks counted): far more than any stage allows, few enough that placing them stays quick.
-constexpr std::size_t kMaxProgramBlocks = 500;
+// blocks counted).
+constexpr std::size_t kMaxProgramBlocks = ProgramPlacer::kMaxBlocks;
 
 // Plays the stage and writes one JSON object (one line) to out; on bad input writes one line
 // to err saying what is wrong and where, and returns kRunExitBadInput.

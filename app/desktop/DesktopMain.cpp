@@ -3,6 +3,9 @@
 #include "app/ConsoleText.h"
 #include "app/ExitCodes.h"
 #include "app/desktop/StageSession.h"
+#include "app/play/ProgramPlacer.h"
+#include "editor/CommandManager.h"
+#include "model/CommandNotation.h"
 #include "model/MapDataInfo.h"
 #include "model/StageDefinitionError.h"
 #include "engine/Application.h"
@@ -18,6 +21,7 @@
 #include "engine/RenderBackend.h"
 #include "engine/UISelectable.h"
 #include "platform/Permissions.h"
+#include "render/FrameClock.h"
 #include "render/GLBackend.h"
 #include "scenes/SettingsWarning.h"
 #include "render/InputBridge.h"
@@ -25,7 +29,6 @@
 #include "render/ScriptRunner.h"
 
 #include <CLI/CLI.hpp>
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +36,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -48,8 +52,8 @@ render::GLBackend* Window(const render::GLBackend::Options& o, std::string& erro
     static render::GLBackend* window = nullptr;
     static bool headless = false;
     if (window && headless == !o.visible) {
-        SDL_SetWindowSize(window->window(), o.width, o.height);
-        if (o.visible) SDL_ShowWindow(window->window());
+        window->Resize(o.width, o.height);
+        if (o.visible) window->Show();
         window->SyncScreenSize();
         return window;
     }
@@ -84,6 +88,7 @@ render::ScriptRunner::Names GameNames() {
 struct Options {
     std::string stage;  // empty: the whole game from its configuration scene
     std::optional<std::string> dataDir, lang, script, screenshot;
+    std::optional<std::string> program, functionOne, functionTwo;  // command notation
     int speed = 1;
     std::optional<uint32_t> seed;
     std::string size = "1280x720";
@@ -155,6 +160,11 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     app.add_option("--script", o.script, "input steps to replay (see render/ScriptRunner.h)");
     app.add_option("--screenshot", o.screenshot, "where pictures go: plays headless, replaying --script");
     app.add_option("--quit-after", o.quitAfter, "close after this many seconds of play");
+    app.add_option("--program", o.program,
+                   "the main panel's program, placed before play (the stage's preset blocks are kept where it has "
+                   "them), e.g. N,N,C,E,E");
+    app.add_option("--f1", o.functionOne, "function panel 1's program, placed the same way");
+    app.add_option("--f2", o.functionTwo, "function panel 2's program, placed the same way");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -215,6 +225,27 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         }
     }
     if (!ApplyPermissions(o, err)) return exitcode::kBadInput;
+    if ((o.program || o.functionOne || o.functionTwo) && !stageText) {
+        err << kPrefix << "--program, --f1 and --f2 need --stage\n";
+        return exitcode::kBadInput;
+    }
+    // The programs to place, main panel first: each parsed before anything opens.
+    std::vector<std::tuple<Panel, std::string, std::vector<AnswerJSON>>> programs;
+    for (auto [panel, option, text] : {std::tuple{Panel::MainPanel, "--program", &o.program},
+                                       std::tuple{Panel::FunctionOne, "--f1", &o.functionOne},
+                                       std::tuple{Panel::FunctionTwo, "--f2", &o.functionTwo}}) {
+        if (!*text) continue;
+        CommandNotationResult parsed = ParseCommandNotation(**text);
+        if (!parsed.ok()) {
+            err << kPrefix << option << ": " << parsed.error << "\n";
+            return exitcode::kBadInput;
+        }
+        if (std::string error = ProgramPlacer::CheckSize(option, parsed.commands); !error.empty()) {
+            err << kPrefix << error << "\n";
+            return exitcode::kBadInput;
+        }
+        programs.emplace_back(panel, option, std::move(parsed.commands));
+    }
     std::vector<render::ScriptStep> steps;
     if (o.script) {
         std::optional<std::string> text =
@@ -282,6 +313,22 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
             return exitcode::kGameFailed;
         }
         engine::Engine::RunFrames(3);  // the palette and the run button settle
+        if (!programs.empty()) {
+            // Placed the way a player does it, through the palette.
+            CommandManager* cm = CommandManager::instance;
+            ProgramPlacer placer(*cm, [](float seconds) { engine::Engine::RunFor(seconds); });
+            for (const auto& [panel, option, blocks] : programs) {
+                if (std::string problem = placer.Complete(panel, blocks, option); !problem.empty()) {
+                    err << kPrefix << problem << "\n";
+                    return exitcode::kBadInput;
+                }
+            }
+            if (cm->GetCurrentPanel() != cm->mainPanel.get()) {
+                cm->ShowMainPanel();
+                engine::Engine::RunFor(CommandManager::kPanelSwitchDelay + 0.1f);
+            }
+            engine::Engine::RunFrames(2);
+        }
         ApplySpeed(o.speed);
     } else {
         if (o.developmentStart || o.releaseStart) engine::Application::SetDebugBuild(o.developmentStart);
@@ -318,21 +365,17 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
 
     // ---- play ----
     render::InputBridge input(window->window());
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    render::FrameClock clock;
     double played = 0;
     while (input.Poll() && !over()) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = std::clamp(static_cast<double>(now - last) / ticks, 0.001, 0.1);
-        last = now;
+        double dt = std::clamp(clock.Lap(), 0.001, 0.1);
         window->SyncScreenSize();
         engine::Engine::Frame(static_cast<float>(dt));
         window->Present();
         played += dt;
         if (o.quitAfter && played >= *o.quitAfter) break;
         // Without vertical sync keep to about 60 frames a second.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
-        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+        clock.WaitForFrame(1.0 / 60);
     }
     return exitcode::kDone;
 }
