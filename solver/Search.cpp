@@ -146,6 +146,7 @@ private:
             PlayOptions play;
             play.boxFilling = filling;
             play.recordEvents = false;
+            play.skipRepeatedPasses = true;
             PlayOutcome o = Play(stage_, full, play);
             combined = combined * 31 + o.worldHash;
             if (o.ending != Ending::Won) {
