@@ -1,6 +1,9 @@
 #include "app/cli/ValidateCommand.h"
 
+#include "app/ExitCodes.h"
 #include "app/cli/ShippedPrograms.h"
+#include "engine/CappedFile.h"
+#include "model/MapDataInfo.h"
 #include "model/CommandNotation.h"
 #include "model/StageDefinitionError.h"
 #include "solver/Interpreter.h"
@@ -9,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -23,13 +25,13 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kLanguages[] = {"zh_HK", "zh_CN", "en_US", "es_MX", "th_TH"};
 
-std::optional<std::string> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+// The catalogue's own lists and texts; stage files are held to the definition's own cap.
+constexpr std::size_t kMaxCatalogueFileBytes = 16u << 20;
+
+std::optional<std::string> ReadFile(const fs::path& path, std::size_t maxBytes = kMaxCatalogueFileBytes) {
+    engine::CappedFileText read = engine::ReadCappedFile(path.string(), maxBytes);
+    if (!read) return std::nullopt;
+    return std::move(read.text);
 }
 
 // The languages of a text object that are missing or empty, e.g. "es_MX, th_TH".
@@ -168,13 +170,13 @@ int ValidateCatalogue(const ValidateOptions& options, std::ostream& out, std::os
     const auto sources = ReadFile(dir / "level_details" / "question_sources.txt");
     if (!sources) {
         err << kPrefix << "--catalogue " << options.catalogue << ": level_details/question_sources.txt cannot be read\n";
-        return 2;
+        return exitcode::kBadInput;
     }
     const auto levelstageText = ReadFile(dir / "level_details" / "levelstage.json");
     Json levelstage = levelstageText ? Json::parse(*levelstageText, nullptr, false) : Json();
     if (!levelstageText || levelstage.is_discarded()) {
         err << kPrefix << "--catalogue " << options.catalogue << ": level_details/levelstage.json cannot be read\n";
-        return 2;
+        return exitcode::kBadInput;
     }
     const std::map<long long, Json> questions = QuestionsById(levelstage);
     const auto shippedPrograms = ReadShippedPrograms(ReadFile(dir / "README.md").value_or(""));
@@ -197,7 +199,7 @@ int ValidateCatalogue(const ValidateOptions& options, std::ostream& out, std::os
         } catch (const std::exception&) {
             failures.push_back("\"" + line + "\" is no \"<question id>||<stage file>\" line");
         }
-        const auto text = failures.empty() ? ReadFile(dir / file) : std::nullopt;
+        const auto text = failures.empty() ? ReadFile(dir / file, MapDataInfo::kMaxDefinitionBytes) : std::nullopt;
         if (failures.empty() && !text) failures.push_back("the stage file cannot be read");
         if (text) {
             const Json definition = Json::parse(*text, nullptr, false);
