@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Singleton.h"
+#include "engine/Time.h"
 #include "model/GameDataCtx.h"
 #include "net/AccountManager.h"
 #include "net/NetworkManager.h"
@@ -237,18 +238,19 @@ void APICallHandler::Send(APIRequest request, OnSuccess onSuccess, OnFailure onF
     sent_.push_back(request);
     while (sent_.size() > kKeptRequests) sent_.pop_front();
     engine::Ref<APICallHandler> self(this);
-    // Whatever the transport does, the caller hears on a later frame.
-    auto deliverSuccess = [self, onSuccess](const ServerResponse& response) {
+    // Whatever the transport does, the caller hears on a later frame than the one it asked in.
+    const int sentInFrame = engine::Time::inFrame() ? engine::Time::frameCount() : engine::Time::frameCount() - 1;
+    auto deliverSuccess = [self, onSuccess, sentInFrame](const ServerResponse& response) {
         if (!self) return;
-        self->replies_.push_back([onSuccess, response] {
-            if (onSuccess) onSuccess(response);
-        });
+        self->replies_.push_back({sentInFrame, [onSuccess, response] {
+                                      if (onSuccess) onSuccess(response);
+                                  }});
     };
-    auto deliverFailure = [self, onFailure](const ErrorResponse& error) {
+    auto deliverFailure = [self, onFailure, sentInFrame](const ErrorResponse& error) {
         if (!self) return;
-        self->replies_.push_back([onFailure, error] {
-            if (onFailure) onFailure(error);
-        });
+        self->replies_.push_back({sentInFrame, [onFailure, error] {
+                                      if (onFailure) onFailure(error);
+                                  }});
     };
     if (transport_) {
         transport_(request, deliverSuccess, deliverFailure);
@@ -274,12 +276,21 @@ void APICallHandler::SendOverNetwork(const APIRequest& request, OnSuccess onSucc
 }
 
 void APICallHandler::Update() {
-    // Replies that arrive while these run wait for the next frame.
+    // Replies that arrive while these run, or to requests of this frame, wait for the next one.
+    const int frame = engine::Time::frameCount();
+    std::deque<Reply> waiting;
     size_t count = replies_.size();
     for (size_t i = 0; i < count && !replies_.empty(); ++i) {
-        auto reply = std::move(replies_.front());
+        Reply reply = std::move(replies_.front());
         replies_.pop_front();
-        reply();
+        if (reply.sentInFrame >= frame)
+            waiting.push_back(std::move(reply));
+        else
+            reply.deliver();
+    }
+    while (!waiting.empty()) {
+        replies_.push_front(std::move(waiting.back()));
+        waiting.pop_back();
     }
 }
 

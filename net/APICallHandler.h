@@ -157,7 +157,11 @@ private:
     std::string baseUrl_;
     NetworkManager* networkManager_ = nullptr;
     std::deque<APIRequest> sent_;
-    std::deque<std::function<void()>> replies_;  // delivered in Update, in arrival order
+    struct Reply {
+        int sentInFrame = 0;
+        std::function<void()> deliver;
+    };
+    std::deque<Reply> replies_;  // delivered in Update, in arrival order
     std::vector<StageChecksumRecord> stageChecksums_;
     int nextChecksumRowId_ = 1;
 };

@@ -8,10 +8,15 @@
 #include "storage/GameUtil.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
+// The shared connection once the databases are prepared (before that a connection would make an
+// empty file where the working copy belongs).
 platform::SqliteDatabase* Database(bool gameDB) {
+    if (DBCommonManager::GetCurrentDBStatus() != DBEnum::DBStatus::Ready)
+        throw std::runtime_error("the local databases are not ready");
     return DBCommonManager::GetSqlDB(gameDB ? DBEnum::DBType::GameDB : DBEnum::DBType::PLLog);
 }
 

@@ -5,6 +5,8 @@
 #include "net/APICallHandler.h"
 #include "progression/NetworkErrorPopup.h"
 #include "shell/AudioManager.h"
+#include "storage/DBCommonManager.h"
+#include "support/TestDirs.h"
 
 namespace result_test {
 namespace {
@@ -386,6 +388,20 @@ TEST_F(PlainAccountTest, WithoutTheServerTheSendFailsAndThePopupOffersARetry) {
 
 TEST_F(StageResultTest, LearningCentreKeepsTheRecordLocallyWhenSendingFails) {
     GameConfig::SetGameMode(GameConfigEnum::GameMode::LearningCenter);
+    // The record is kept in the game database, prepared in a data folder of the case's own.
+    testsupport::TempDir data{"velmora-result"};
+    const auto previousData = engine::Application::persistentDataPath();
+    engine::Application::SetPersistentDataPath(data.path());
+    struct Restore {
+        std::filesystem::path path;
+        ~Restore() {
+            DBCommonManager::CloseConnections();
+            engine::Application::SetPersistentDataPath(path);
+        }
+    } restore{previousData};
+    DBCommonManager::InitDB();
+    ASSERT_TRUE(RunUntil([] { return DBCommonManager::GetCurrentDBStatus() != DBEnum::DBStatus::NotReady; }, 5.0f));
+    ASSERT_EQ(DBCommonManager::GetCurrentDBStatus(), DBEnum::DBStatus::Ready);
     account->SetChosenLevelId(2);
     account->SetChosenChapterId(5);
     std::vector<std::tuple<int, int, int, int>> completed;
