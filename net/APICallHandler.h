@@ -118,7 +118,8 @@ public:
 
     // ---- Stage results waiting to be sent (game database) ----
 
-    void AddEntireTrialLog(const EntireTrial& entireTrial);
+    // True when the row was written.
+    bool AddEntireTrialLog(const EntireTrial& entireTrial);
     std::vector<int> GetNotYetSentEntireTrialLogIdList();
     std::vector<EntireTrial> GetEntireTrialLogList(const std::vector<int>& idList);
     void UpdateEntireTrialLogsStatus(const std::vector<int>& idList, SendToServerStatus updateToStatus);

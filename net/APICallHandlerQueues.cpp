@@ -79,7 +79,7 @@ std::vector<int> APICallHandler::SelectIds(bool gameDB, const std::string& sql, 
 
 // ---- stage results
 
-void APICallHandler::AddEntireTrialLog(const EntireTrial& entireTrial) {
+bool APICallHandler::AddEntireTrialLog(const EntireTrial& entireTrial) {
     const std::string sql = DBCommonManager::ConstructSimpleInsertStatement(
         EntireTrialDetailsTableName,
         {{"status", entireTrial.status},
@@ -90,10 +90,10 @@ void APICallHandler::AddEntireTrialLog(const EntireTrial& entireTrial) {
          {"question_id", entireTrial.question_id},
          {"is_sent_to_server", entireTrial.is_sent_to_server}},
         {});
-    if (Execute(true, sql, "AddEntireTrialLog"))
-        QVLOG_Normal("AddEntireTrialLog : question " + std::to_string(entireTrial.question_id) + " , " +
-                         entireTrial.status,
-                     Log::Category::Network);
+    if (!Execute(true, sql, "AddEntireTrialLog")) return false;
+    QVLOG_Normal("AddEntireTrialLog : question " + std::to_string(entireTrial.question_id) + " , " + entireTrial.status,
+                 Log::Category::Network);
+    return true;
 }
 
 std::vector<int> APICallHandler::GetNotYetSentEntireTrialLogIdList() {

@@ -15,11 +15,16 @@ engine::Task AnswerNextFrame(engine::Ref<DesktopAccount> account, std::function<
 }  // namespace
 
 void DesktopAccount::SendResultToServer(const EntireTrial& entireTrial, std::function<void()> onSuccess, OnFailure) {
-    engine::Singleton<APICallHandler>::Instance()->AddEntireTrialLog(entireTrial);
-    ++kept_;
-    QVLOG_Normal("SendResultToServer : no server for the developer entry, the play is kept locally (" +
-                     entireTrial.status + ", " + entireTrial.difficulty + ")",
-                 Log::Category::Network);
+    if (engine::Singleton<APICallHandler>::Instance()->AddEntireTrialLog(entireTrial)) {
+        ++kept_;
+        QVLOG_Normal("SendResultToServer : no server for the developer entry, the play is kept locally (" +
+                         entireTrial.status + ", " + entireTrial.difficulty + ")",
+                     Log::Category::Network);
+    } else {
+        QVLOG_Important("SendResultToServer : no server for the developer entry, and the play could not be kept "
+                        "locally (" + entireTrial.status + ", " + entireTrial.difficulty + ")",
+                        Log::Category::Network);
+    }
     StartCoroutine(AnswerNextFrame(this, std::move(onSuccess)));
 }
 
