@@ -64,7 +64,7 @@ std::string Play(const std::string& token, int n) {
                                     {"order", 1}};
     nlohmann::ordered_json body = {{"token", token},
                                    {"lang", "en"},
-                                   {"questionId", std::to_string(101 + n % 8)},
+                                   {"questionId", std::to_string(1001 + n % 8)},
                                    {"status", "complete"},
                                    {"difficulty", "2"},
                                    {"trialsList", nlohmann::ordered_json::array({trial})}};

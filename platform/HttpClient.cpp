@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -18,6 +19,10 @@
 namespace platform {
 
 using Kind = HttpFailure::Kind;
+
+namespace {
+constexpr std::chrono::microseconds kPumpBudget{6000};
+}
 
 struct HttpClient::Transfer {
     RequestId id = 0;
@@ -40,6 +45,7 @@ struct HttpClient::Transfer {
     std::filesystem::path partPath;
     bool writeFailed = false;
     bool tooLarge = false;
+    std::uint64_t bodyBytes = 0;  // every body byte that arrived, over all hops
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     std::optional<HttpFailure> failure;  // the request ended without an answer to report
@@ -119,6 +125,7 @@ std::string Encode(CURL* easy, const std::vector<std::pair<std::string, std::str
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<HttpClient::Transfer*>(user);
     size_t bytes = size * count;
+    t->bodyBytes += bytes;
     if (t->file) {
         if (std::fwrite(data, 1, bytes, t->file) != bytes) {
             t->writeFailed = true;
@@ -371,8 +378,22 @@ void HttpClient::Pump() {
     }
     if (s.transfers.empty()) return;
 
+    // While bytes keep arriving, the transfers are moved on again, for a short part of the
+    // frame at most (6 ms): a download is then not held to what the socket buffers between frames.
+    auto moved = [&s] {
+        std::uint64_t total = 0;
+        for (auto& [id, t] : s.transfers) total += t->bodyBytes;
+        return total;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kPumpBudget;
     int running = 0;
-    curl_multi_perform(s.multi, &running);
+    std::uint64_t before = moved();
+    while (true) {
+        curl_multi_perform(s.multi, &running);
+        std::uint64_t after = moved();
+        if (running == 0 || after == before || std::chrono::steady_clock::now() >= deadline) break;
+        before = after;
+    }
 
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {

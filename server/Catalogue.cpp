@@ -3,6 +3,8 @@
 #include "platform/Files.h"
 #include "platform/Sha256.h"
 
+#include <cctype>
+#include <map>
 #include <set>
 
 namespace server {
@@ -68,6 +70,29 @@ std::optional<Catalogue> Catalogue::Read(const nlohmann::ordered_json& root, con
     };
     Catalogue c;
     c.catalogueText_ = text;
+    auto sourceLines = platform::Files::ReadLines(contentDir / kSourcesFile, kMaxStageBytes);
+    if (!sourceLines) return fail(std::string("cannot read ") + kSourcesFile);
+    std::map<int, std::string> stageById;
+    for (const auto& raw : *sourceLines) {
+        std::string line = raw;
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+        auto sep = line.find("||");
+        if (line.empty() || sep == std::string::npos) continue;
+        int id = 0;
+        try {
+            id = std::stoi(line.substr(0, sep));
+        } catch (...) {
+            return fail(std::string(kSourcesFile) + ": " + line);
+        }
+        std::string file = line.substr(sep + 2);
+        if (!IsSafeRelativeName(file)) return fail("question " + std::to_string(id) + " names no safe file");
+        auto stageText = platform::Files::ReadText(contentDir / file, kMaxStageBytes);
+        if (!stageText) return fail("cannot read " + file);
+        auto parsed = nlohmann::ordered_json::parse(*stageText, nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object()) return fail(file + " is not a stage definition");
+        if (!stageById.emplace(id, *stageText).second) return fail("question " + std::to_string(id) + " has two sources");
+        c.sources_.emplace_back(id, *stageText);
+    }
     std::set<int> questionIds;
     for (const auto& l : root["levels"]) {
         Level level;
@@ -90,13 +115,10 @@ std::optional<Catalogue> Catalogue::Read(const nlohmann::ordered_json& root, con
                 question.info = q.value("info", nlohmann::ordered_json::object());
                 if (question.id <= 0 || !questionIds.insert(question.id).second)
                     return fail("question id " + std::to_string(question.id) + " is missing or used twice");
-                if (!IsSafeRelativeName(question.fileName)) return fail("question " + std::to_string(question.id) + " names no safe file");
-                auto stageText = platform::Files::ReadText(contentDir / question.fileName, kMaxStageBytes);
-                if (!stageText) return fail("cannot read " + question.fileName);
-                auto parsed = nlohmann::ordered_json::parse(*stageText, nullptr, false);
-                if (parsed.is_discarded() || !parsed.is_object()) return fail(question.fileName + " is not a stage definition");
-                question.stageText = *stageText;
-                question.checksum = platform::Sha256::Of(*stageText);
+                auto source = stageById.find(question.id);
+                if (source == stageById.end()) return fail("question " + std::to_string(question.id) + " has no source");
+                question.stageText = source->second;
+                question.checksum = platform::Sha256::Of(source->second);
                 stage.questions.push_back(std::move(question));
             }
             level.stages.push_back(std::move(stage));

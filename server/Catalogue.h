@@ -9,16 +9,17 @@
 
 namespace server {
 
-// The levels, stages and questions the server offers, read from a content folder: the
-// catalogue "catalogue/levelstage.json" (the learning centre's own format) names each
-// question's stage definition file, relative to the folder.
+// The levels, stages and questions the server offers, read from a content folder laid out as
+// the packaged content is made: the catalogue "level_details/levelstage.json" (the learning
+// centre's own format) and "level_details/question_sources.txt", whose lines
+// "<question id>||<stage file>" name each question's stage definition, relative to the folder.
 class Catalogue {
 public:
     struct Question {
         int id = 0;
         std::string order;  // the mission number text
         bool showTutorial = false;
-        std::string fileName;
+        std::string fileName;  // the name the catalogue gives it on the device
         nlohmann::ordered_json info;  // objective and pictures, texts per language
         std::string stageText;        // the stage definition, as in its file
         std::string checksum;         // SHA-256 of stageText
@@ -38,7 +39,8 @@ public:
         std::vector<Stage> stages;
     };
 
-    static constexpr const char* kCatalogueFile = "catalogue/levelstage.json";
+    static constexpr const char* kCatalogueFile = "level_details/levelstage.json";
+    static constexpr const char* kSourcesFile = "level_details/question_sources.txt";
 
     // Reads and checks the whole catalogue; nullopt (with the reason) when anything is missing,
     // unreadable or names a file outside the folder.
@@ -46,6 +48,8 @@ public:
 
     const std::vector<Level>& levels() const { return levels_; }
     const std::string& catalogueText() const { return catalogueText_; }
+    // Every question source in file order: its id and stage definition text.
+    const std::vector<std::pair<int, std::string>>& sources() const { return sources_; }
     const Level* FindLevel(int levelId) const;
     const Question* FindQuestion(int questionId) const;
 
@@ -61,6 +65,7 @@ private:
 
     std::vector<Level> levels_;
     std::string catalogueText_;
+    std::vector<std::pair<int, std::string>> sources_;
 };
 
 }  // namespace server

@@ -45,7 +45,7 @@ bool ReferenceServer::Open(std::string* error) {
     auto catalogue = Catalogue::Load(options_.contentDir, &why);
     if (!catalogue) return fail("content: " + why);
     catalogue_ = std::make_unique<Catalogue>(std::move(*catalogue));
-    auto packages = ContentPackages::Build(*catalogue_, options_.dataDir / "packages", &why);
+    auto packages = ContentPackages::Build(*catalogue_, options_.contentDir, options_.dataDir / "packages", &why);
     if (!packages) return fail("packages: " + why);
     packages_ = std::make_unique<ContentPackages>(std::move(*packages));
     try {

@@ -64,6 +64,10 @@ Envelope ReferenceServer::Version(const ApiCall& call) {
         entry["stageId"] = p.stageId;
         content["question"].push_back(entry);
     }
+    if (const auto& terms = packages_->terms()) {
+        content["tncpp"] = describe(*terms);
+        content["tncpp"]["version"] = terms->version;
+    }
     bool update = !options_.latestAppVersion.empty() && IsOlder(call.Text("appVersion"), options_.latestAppVersion);
     return Envelope::Success({{"neeedToUpdate", update},
                               {"appUrl", update ? options_.appUrl : ""},

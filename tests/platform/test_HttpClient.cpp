@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 using platform::HttpClient;
 using platform::HttpFailure;
@@ -373,6 +376,33 @@ TEST_F(HttpClientTest, ADownloadToAFileAppearsOnlyWhenComplete) {
     ASSERT_TRUE(Wait(unwritable));
     ASSERT_TRUE(unwritable.failure);
     EXPECT_EQ(unwritable.failure->kind, Kind::WriteFailed);
+}
+
+// A file system that fills up: the process may write no file beyond 64 KiB (writes past it
+// fail as they would on a full disk).
+TEST_F(HttpClientTest, ADownloadThatCannotBeWrittenFailsAndLeavesNoFile) {
+    testsupport::TempDir dir;
+    struct sigaction ignore {}, saved {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved);
+    rlimit limit{}, before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    limit = before;
+    limit.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+    HttpRequest r = Get("/bytes/1000000");
+    r.downloadPath = dir / "big.zip";
+    Outcome o;
+    Send(r, o);
+    bool ended = Wait(o);
+    setrlimit(RLIMIT_FSIZE, &before);
+    sigaction(SIGXFSZ, &saved, nullptr);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(o.failure);
+    EXPECT_EQ(o.failure->kind, Kind::WriteFailed);
+    EXPECT_FALSE(std::filesystem::exists(dir / "big.zip"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "big.zip.part"));
 }
 
 TEST_F(HttpClientTest, AnAnswerLargerThanTheCapFails) {

@@ -104,7 +104,7 @@ TEST_F(AccountsTest, PasswordsAreKeptAsArgon2idHashesAndTokensOnlyAsDigests) {
     EXPECT_NE(log.find("POST /api/user/login 200"), std::string::npos);
 }
 
-TEST_F(AccountsTest, ALoginElsewhereEndsTheOlderTokenWithCode101AndLogoutEndsItsOwn) {
+TEST_F(AccountsTest, ALoginElsewhereEndsTheOlderTokenWithCode1001AndLogoutEndsItsOwn) {
     ASSERT_TRUE(server_->store().AddAccount("bo", "pw"));
     std::string first = Login("bo", "pw");
     std::string second = Login("bo", "pw");
@@ -185,7 +185,7 @@ TEST_F(AccountsTest, TheDevelopersQuestionListOpensOnlyToTheConfiguredCredential
     auto all = ask("ZGV2ZWxvcGVyOnB3", {{"levelId", ""}, {"stageId", ""}});
     ASSERT_TRUE(all.success()) << all.text;
     ASSERT_EQ(all.body["result"].size(), 8u);
-    EXPECT_EQ(all.body["result"][0], Json::parse(R"({"id":101,"filename_ref":"stage_01_first_steps.json"})"));
+    EXPECT_EQ(all.body["result"][0], Json::parse(R"({"id":1001,"filename_ref":"question_1001.json"})"));
     EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "1"}, {"stageId", "12"}}).body["result"].size(), 4u);
     EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "2"}, {"stageId", ""}}).body["result"].size(), 0u);
 }

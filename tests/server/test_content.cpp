@@ -25,7 +25,14 @@ TEST_F(ContentTest, VersionListsEveryPackageWithAChecksumThatMatchesWhatIsServed
     EXPECT_EQ(content["question"][0]["stageId"], 11);
     EXPECT_EQ(content["question"][1]["stageId"], 12);
 
-    std::vector<Json> packages = {content["level"], content["question"][0], content["question"][1]};
+    ASSERT_TRUE(content["tncpp"].is_object());
+    EXPECT_EQ(content["tncpp"]["version"], "1");
+    // The level details are known by the catalogue's checksum, as the packaged record has it.
+    auto catalogueText = platform::Files::ReadText(testsupport::SourceDir() / "content" / "level_details" / "levelstage.json");
+    ASSERT_TRUE(catalogueText);
+    EXPECT_EQ(content["level"]["checksum"], platform::Sha256::Of(*catalogueText));
+
+    std::vector<Json> packages = {content["level"], content["question"][0], content["question"][1], content["tncpp"]};
     for (const auto& p : packages) {
         std::string url = p["url"];
         std::string prefix = "http://127.0.0.1:" + std::to_string(server_->port()) + "/packages/";
@@ -34,7 +41,15 @@ TEST_F(ContentTest, VersionListsEveryPackageWithAChecksumThatMatchesWhatIsServed
         ASSERT_TRUE(got);
         ASSERT_EQ(got->status, 200);
         EXPECT_EQ(got->body.size(), p["size"].get<std::uint64_t>());
-        EXPECT_EQ(platform::Sha256::Of(got->body), p["checksum"]);
+        if (p != content["level"]) {
+            EXPECT_EQ(platform::Sha256::Of(got->body), p["checksum"]);
+        }
+    }
+    // Byte for byte the packaged copies the build made.
+    for (const std::string name : {"level_details.zip", "tncpp.zip"}) {
+        auto packaged = platform::Files::ReadText(std::filesystem::path(VELMORA_STREAMING_DIR) / name);
+        ASSERT_TRUE(packaged) << name;
+        EXPECT_EQ(client_->Get(("/packages/" + name).c_str())->body, *packaged) << name;
     }
     // The level details hold the catalogue and every definition; a stage's package its own questions.
     std::ofstream(data_ / "level.zip", std::ios::binary) << client_->Get("/packages/level_details.zip")->body;
@@ -42,14 +57,14 @@ TEST_F(ContentTest, VersionListsEveryPackageWithAChecksumThatMatchesWhatIsServed
     ASSERT_TRUE(entries);
     std::set<std::string> names;
     for (const auto& e : *entries) names.insert(e.name);
-    EXPECT_TRUE(names.count("levelstage.json"));
-    EXPECT_TRUE(names.count("stage_08_two_friends.json"));
+    EXPECT_EQ(entries->back().name, "levelstage.json");  // last: its presence means the rest is there
+    EXPECT_TRUE(names.count("question_1008.json"));
     EXPECT_EQ(names.size(), 9u);
     std::ofstream(data_ / "s12.zip", std::ios::binary) << client_->Get("/packages/questions_stage_12.zip")->body;
     auto stageEntries = platform::ZipArchive::List(data_ / "s12.zip");
     ASSERT_TRUE(stageEntries);
     ASSERT_EQ(stageEntries->size(), 4u);
-    EXPECT_EQ((*stageEntries)[0].name, "stage_05_mystery_boxes.json");
+    EXPECT_EQ((*stageEntries)[0].name, "question_1005.json");
 
     for (std::string path : {"/packages/server.db", "/packages/..%2Fserver.db", "/packages/", "/server.db"})
         EXPECT_EQ(client_->Get(path.c_str())->status, 404) << path;
@@ -77,7 +92,7 @@ TEST_F(ContentTest, ListsAndDetailsComeFromTheCatalogueInTheAskedLanguage) {
     const auto& level = levels.body["result"][0];
     EXPECT_EQ(level["id"], 1);
     EXPECT_EQ(level["levelName"], "1");
-    EXPECT_EQ(level["levelNickname"], "機械人島");
+    EXPECT_EQ(level["levelNickname"], "第一個星球");
     EXPECT_EQ(level["collectedStars"], 0);
     EXPECT_EQ(level["totalStars"], 24);
 
@@ -86,58 +101,60 @@ TEST_F(ContentTest, ListsAndDetailsComeFromTheCatalogueInTheAskedLanguage) {
     ASSERT_EQ(stages.body["result"].size(), 2u);
     const auto& chapter = stages.body["result"][0];
     EXPECT_EQ(chapter["stageId"], 11);
-    EXPECT_EQ(chapter["learningObjective"], "Moving around");  // no Spanish text: English
+    EXPECT_EQ(chapter["learningObjective"], "Caminar y saltar");
     EXPECT_EQ(chapter["unlocked"], true);
     EXPECT_EQ(stages.body["result"][1]["unlocked"], false);
     ASSERT_EQ(chapter["stages"].size(), 4u);
     const auto& question = chapter["stages"][0];
-    EXPECT_EQ(question["question_id"], 101);
+    EXPECT_EQ(question["question_id"], 1001);
     EXPECT_EQ(question["name"], "1");
-    EXPECT_EQ(question["showTutorial"], true);
-    EXPECT_EQ(question["info"]["objective"], "Walk north, pick up the crystal, walk east to the flag.");
+    EXPECT_EQ(question["showTutorial"], false);
+    EXPECT_EQ(question["info"]["objective"], "Guía al robot hasta la bandera.");
     auto file = platform::Files::ReadText(testsupport::SourceDir() / "content" / "stage_01_first_steps.json");
     ASSERT_TRUE(file);
     EXPECT_EQ(question["checksum"], platform::Sha256::Of(*file));
 
-    auto detail = PostForm("question/detail", {{"token", token}, {"questionId", "101"}});
+    auto detail = PostForm("question/detail", {{"token", token}, {"questionId", "1001"}});
     ASSERT_TRUE(detail.success());
     EXPECT_EQ(detail.body["result"], Json::parse(*file));
 
     EXPECT_EQ(PostForm("question/detail", {{"token", token}, {"questionId", "7"}}).errorCode(), server::ErrorCode::NotFound);
     EXPECT_EQ(PostForm("question/detail", {{"token", token}, {"questionId", "10x"}}).errorCode(), server::ErrorCode::NotFound);
     EXPECT_EQ(PostForm("question/stage/list", {{"token", token}, {"levelId", "2"}}).errorCode(), server::ErrorCode::NotFound);
-    EXPECT_EQ(PostForm("question/detail", {{"questionId", "101"}}).errorCode(), server::ErrorCode::TokenInvalid);
+    EXPECT_EQ(PostForm("question/detail", {{"questionId", "1001"}}).errorCode(), server::ErrorCode::TokenInvalid);
 }
 
 TEST_F(ContentTest, ACatalogueThatNamesAFileOutsideItsFolderIsRefused) {
     testsupport::TempDir content;
-    std::filesystem::create_directories(content / "catalogue");
+    std::filesystem::create_directories(content / "level_details");
     std::ofstream(content / "stage.json") << R"({"players": []})";
-    auto catalogue = [&](const std::string& fileName) {
-        std::ofstream(content / "catalogue" / "levelstage.json", std::ios::trunc)
-            << R"({"levels":[{"id":3,"order":1,"stages":[{"id":30,"questions":[{"id":301,"order":"1","fileName":")" << fileName
-            << R"("}]}]}]})";
+    std::ofstream(content / "level_details" / "levelstage.json")
+        << R"({"levels":[{"id":3,"order":1,"stages":[{"id":30,"questions":[{"id":301,"order":"1","fileName":"question_301.json"}]}]}]})";
+    auto sources = [&](const std::string& line) {
+        std::ofstream(content / "level_details" / "question_sources.txt", std::ios::trunc) << line << "\n";
     };
     std::string error;
-    catalogue("stage.json");
+    sources("301||stage.json");
     auto ok = server::Catalogue::Load(content.path(), &error);
     ASSERT_TRUE(ok) << error;
     EXPECT_EQ(ok->FindQuestion(301)->stageText, R"({"players": []})");
-    for (std::string bad : {"../stage.json", "/etc/hostname", "missing.json", ""}) {
-        catalogue(bad);
+    for (std::string bad : {"301||../stage.json", "301||/etc/hostname", "301||missing.json", "302||stage.json", "x||stage.json"}) {
+        sources(bad);
         EXPECT_FALSE(server::Catalogue::Load(content.path(), &error)) << bad;
     }
-
-    std::ofstream(content / "catalogue" / "levelstage.json", std::ios::trunc) << R"({"levels":[{"id":3,"stages":["x"]}]})";
+    sources("301||stage.json");
+    std::ofstream(content / "level_details" / "levelstage.json", std::ios::trunc) << R"({"levels":[{"id":3,"stages":["x"]}]})";
     EXPECT_FALSE(server::Catalogue::Load(content.path(), &error));
 
-    // Another catalogue is served with --content.
-    catalogue("stage.json");
+    // Another catalogue is served with --content (without terms: no "tncpp" in the version answer).
+    std::ofstream(content / "level_details" / "levelstage.json", std::ios::trunc)
+        << R"({"levels":[{"id":3,"order":1,"stages":[{"id":30,"questions":[{"id":301,"order":"1","fileName":"question_301.json"}]}]}]})";
     server::ServerOptions options;
     options.contentDir = content.path();
     StartServer(options);
     auto detail = PostForm("question/detail", {{"token", Guest()}, {"questionId", "301"}});
     EXPECT_EQ(detail.body["result"], Json::parse(R"({"players": []})"));
+    EXPECT_FALSE(PostForm("version", {}).body["result"]["content"].contains("tncpp"));
 }
 
 }  // namespace
