@@ -22,6 +22,7 @@ nlohmann::ordered_json ResultOf(const ServerResponse& response) {
 
 void AccountManager::GuestLogin(OnJson onSuccess, OnFailure onFailure) {
     auto* api = engine::Singleton<APICallHandler>::Instance();
+    if (!api) return GeneralErrorAction(ErrorType::NetworkError, onFailure);
     SetIsGuestAccount(1);
     std::function<void(const ServerResponse&)> onAnswer;
     std::function<void(const ErrorResponse&)> onNoAnswer;
@@ -40,6 +41,7 @@ void AccountManager::GuestLogin(OnJson onSuccess, OnFailure onFailure) {
 void AccountManager::Login(const std::string& username, const std::string& password, const std::string& chosenServer,
                            OnJson onSuccess, OnFailure onFailure) {
     auto* api = engine::Singleton<APICallHandler>::Instance();
+    if (!api) return GeneralErrorAction(ErrorType::NetworkError, onFailure);
     std::function<void(const ServerResponse&)> onAnswer;
     std::function<void(const ErrorResponse&)> onNoAnswer;
     engine::Ref<AccountManager> self(this);

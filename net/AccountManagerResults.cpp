@@ -10,6 +10,7 @@
 void AccountManager::SendResultToServer(const EntireTrial& entireTrial, std::function<void()> onSuccess,
                                         OnFailure onFailure) {
     auto* api = engine::Singleton<APICallHandler>::Instance();
+    if (!api) return GeneralErrorAction(ErrorType::NetworkError, onFailure);
     std::function<void(const ServerResponse&)> onAnswer;
     std::function<void(const ErrorResponse&)> onNoAnswer;
     engine::Ref<AccountManager> self(this);
@@ -31,6 +32,7 @@ void AccountManager::SendResultToServer(const EntireTrial& entireTrial, std::fun
 void AccountManager::SendDifficultyToServer(int resultId, const std::string& difficulty, std::function<void()> onSuccess,
                                             OnFailure onFailure) {
     auto* api = engine::Singleton<APICallHandler>::Instance();
+    if (!api) return GeneralErrorAction(ErrorType::NetworkError, onFailure);
     std::function<void(const ServerResponse&)> onAnswer;
     std::function<void(const ErrorResponse&)> onNoAnswer;
     engine::Ref<AccountManager> self(this);
@@ -48,6 +50,7 @@ void AccountManager::GetTeacherAssignedQuestions(const std::string& roomId,
                                                  std::function<void(const std::string&)> onSuccess,
                                                  OnFailure onFailure) {
     auto* api = engine::Singleton<APICallHandler>::Instance();
+    if (!api) return GeneralErrorAction(ErrorType::NetworkError, onFailure);
     std::function<void(const ServerResponse&)> onAnswer;
     std::function<void(const ErrorResponse&)> onNoAnswer;
     Wrap(

@@ -7,6 +7,7 @@
 #include "model/EntireTrial.h"
 #include "net/APICallHandler.h"
 #include "net/AccountManager.h"
+#include "net/ErrorResponse.h"
 #include "net/ServerResponse.h"
 
 using Status = APICallHandler::SendToServerStatus;
@@ -24,6 +25,7 @@ engine::Task AccountManager::TakeQueue(std::vector<int>* ids, std::vector<Entire
     isSynchronizingDataToServer = true;
     isAPIWaitingToSyncDataToServer = false;
     auto* api = engine::Singleton<APICallHandler>::Instance();
+    if (!api) co_return;
     *ids = api->GetNotYetSentEntireTrialLogIdList();
     if (ids->empty()) {
         QVLOG_Normal("No entire trial log is needed to sync to server.", Log::Category::Network);
@@ -81,7 +83,12 @@ engine::Task AccountManager::UpdateUserProgressTask(bool isFromGetLevelList, std
         if (queue) self->ReleaseQueue(ids, false);
         self->GeneralErrorAction(ErrorType::NetworkError, onFailure);
     };
-    engine::Singleton<APICallHandler>::Instance()->PostUserProgress(rows, onAnswer, onNoAnswer);
+    auto* api = engine::Singleton<APICallHandler>::Instance();
+    if (!api) {
+        onNoAnswer(ErrorResponse{});
+        co_return;
+    }
+    api->PostUserProgress(rows, onAnswer, onNoAnswer);
 }
 
 // ---- logout
@@ -119,7 +126,12 @@ engine::Task AccountManager::LogoutTask(std::function<void()> onSuccess, OnFailu
         if (queue) self->ReleaseQueue(ids, false);
         self->GeneralErrorAction(ErrorType::NetworkError, onFailure);
     };
-    engine::Singleton<APICallHandler>::Instance()->UserLogout(rows, onAnswer, onNoAnswer);
+    auto* api = engine::Singleton<APICallHandler>::Instance();
+    if (!api) {
+        onNoAnswer(ErrorResponse{});
+        co_return;
+    }
+    api->UserLogout(rows, onAnswer, onNoAnswer);
 }
 
 // ---- background transfer
@@ -148,6 +160,11 @@ engine::Task AccountManager::TrySyncDataToServerTask(bool isQueueToCallAPI, std:
         co_return;
     }
     auto* api = engine::Singleton<APICallHandler>::Instance();
+    if (!api) {
+        isSynchronizingDataToServer = false;
+        GeneralErrorAction(ErrorType::NetworkError, onFailure);
+        co_return;
+    }
     std::vector<int> ids = api->GetNotYetSentEntireTrialLogIdList();
     if (ids.empty()) {
         QVLOG_Normal("No entire trial log is needed to sync to server.", Log::Category::Network);
