@@ -152,6 +152,37 @@ TEST_F(AccountServerTest, PasswordLoginStoresTheRecordAndNoLogLineCarriesThePass
     EXPECT_TRUE(Logged("Login Failed"));
 }
 
+TEST_F(AccountServerTest, AHandedOverTokenLogsInAndAnUnknownOneReadsAsAnExpiredToken) {
+    ASSERT_TRUE(server->store().AddAccount("ana", "pw-ana-5678"));
+    Outcome o;
+    account->Login("ana", "pw-ana-5678", "1", o.okJson(), o.fail());
+    ASSERT_TRUE(Wait(o));
+    const std::string handedOver = account->Token();
+
+    Answer login;
+    api->UserLogin(handedOver, "1", login.ok(), login.fail());
+    ASSERT_TRUE(WaitFor(login));
+    ASSERT_TRUE(login.response);
+    EXPECT_EQ(AccountManager::CheckError(&*login.response), ErrorType::None) << login.response->serverResponseCode;
+    const std::string own = login.body()["result"].value("userToken", "");
+    EXPECT_FALSE(own.empty());
+    EXPECT_NE(own, handedOver);
+
+    Answer unknown;
+    api->UserLogin("not-a-token-of-ours", "1", unknown.ok(), unknown.fail());
+    ASSERT_TRUE(WaitFor(unknown));
+    ASSERT_TRUE(unknown.response);
+    EXPECT_EQ(AccountManager::CheckError(&*unknown.response), ErrorType::TokenExpired) << unknown.response->serverResponseCode;
+
+    // The reference server does not offer the teacher's group list: the call fails as a general error.
+    Outcome teacher;
+    account->SetToken(own);
+    account->GetTeacherAssignedQuestions("room-1", [&](const std::string&) { ++teacher.successes; }, teacher.fail());
+    ASSERT_TRUE(Wait(teacher));
+    EXPECT_EQ(teacher.failures, std::vector<ErrorType>{ErrorType::GeneralError});
+    EXPECT_TRUE(Logged("GetTeacherAssignedQuestions Failed"));
+}
+
 TEST_F(AccountServerTest, ProgressAndLogoutCarryTheQueueAndEmptyIt) {
     LogInAsGuest();
     const int user = account->UserId();
