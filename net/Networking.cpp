@@ -14,6 +14,8 @@ platform::HttpRequest Networking::BuildRequest(const std::string& httpMethod, co
     request.method = known ? httpMethod : "POST";
     request.url = url;
     request.keepAlive = false;
+    request.timeoutSeconds = timeoutSeconds;
+    request.stallSeconds = stallSeconds;
     if (params) request.fields = *params;
     if (body) request.body = *body;
     request.headers = {{"Accept", "application/json"},

@@ -22,6 +22,11 @@ public:
     using OnSuccess = std::function<void(const ServerResponse&)>;
     using OnFailure = std::function<void(const ErrorResponse&)>;
 
+    // How long a whole exchange, and a wait without any byte moving, may take before the request
+    // fails without an answer (the HTTP client's defaults unless set).
+    static inline double timeoutSeconds = platform::HttpRequest{}.timeoutSeconds;
+    static inline double stallSeconds = platform::HttpRequest{}.stallSeconds;
+
     // The request as it leaves: "POST", "GET", "PUT" and "DELETE" as they are, any other method
     // as POST; no keep-alive; fields as a URL-encoded form unless a body is given (the body wins).
     // Takes the one-shot developer authorization flag when it is set.

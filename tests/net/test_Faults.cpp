@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -55,13 +56,23 @@ protected:
         api->SetBaseUrl(Url(""));
     }
     void TearDown() override {
+        {
+            std::lock_guard lock(holdMutex);
+            stopping = true;
+        }
+        holdWake.notify_all();
+        Networking::timeoutSeconds = platform::HttpRequest{}.timeoutSeconds;
         fake.stop();
         if (thread.joinable()) thread.join();
         NetTest::TearDown();
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + "/api/" + path; }
 
-    void Serve(const std::string& mode, httplib::Response& res) const {
+    std::mutex holdMutex;
+    std::condition_variable holdWake;
+    bool stopping = false;
+
+    void Serve(const std::string& mode, httplib::Response& res) {
         if (mode == "html500") {
             res.status = 500;
             res.set_content("<html><body>Internal Server Error</body></html>", "text/html");
@@ -90,6 +101,9 @@ protected:
         } else if (mode == "loop") {
             res.status = 307;
             res.set_header("redirection", "/api/loop");
+        } else if (mode == "silent") {  // accepts and never answers (until the test ends)
+            std::unique_lock lock(holdMutex);
+            holdWake.wait_for(lock, std::chrono::seconds(5), [this] { return stopping; });
         } else if (mode == "error101") {
             res.status = 500;
             res.set_content(R"({"success":false,"errors":{"code":101,"message":"logged in elsewhere"}})", "application/json");
@@ -114,7 +128,9 @@ TEST_F(FaultTest, EachBadAnswerEndsInTheFailurePathWithThePlaysStillQueued) {
         {"loop", ErrorType::NetworkError},      // too many redirections
         {"error101", ErrorType::OtherDeviceLoggedIn},
         {"redirect307", std::nullopt},          // the redirected answer is the one reported
+        {"silent", ErrorType::NetworkError},    // the client's time-out
     };
+    Networking::timeoutSeconds = 0.5;
     account->SetToken("device-token");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
