@@ -262,7 +262,7 @@ void APICallHandler::Send(APIRequest request, OnSuccess onSuccess, OnFailure onF
 void APICallHandler::SendOverNetwork(const APIRequest& request, OnSuccess onSuccess, OnFailure onFailure) {
     const std::string url = request.underApiBase ? BaseUrl() + request.path : request.path;
     NetworkManager* network = networkManager();
-    const auto manager = GameDataConstant::ManagerType::Unknown;
+    const int manager = static_cast<int>(GameDataConstant::ManagerType::Unknown);
     if (request.body) {
         if (request.method == "PUT")
             network->PutRequest(manager, url, *request.body, std::move(onSuccess), std::move(onFailure));

@@ -1,52 +1,61 @@
 #include "net/NetworkManager.h"
 
 #include "engine/Ref.h"
-#include "platform/HttpLog.h"
+#include "platform/HttpClient.h"
 
-void NetworkManager::PostRequest(ManagerType, const std::string& url, const std::optional<Fields>& wwwParams,
-                                 Networking::OnSuccess onSuccess, Networking::OnFailure onFailure) {
-    Request("POST", url, wwwParams, std::nullopt, std::move(onSuccess), std::move(onFailure));
+#include <mutex>
+
+void NetworkManager::Awake() {
+    static std::once_flag once;
+    std::call_once(once, [] { platform::HttpClient::Shared().SetLogSink(&NetworkManager::LogHttp); });
 }
 
-void NetworkManager::PostRequest(ManagerType, const std::string& url, const std::string& body,
-                                 const std::optional<Fields>& wwwParams, Networking::OnSuccess onSuccess,
-                                 Networking::OnFailure onFailure) {
-    Request("POST", url, wwwParams, body, std::move(onSuccess), std::move(onFailure));
-}
-
-void NetworkManager::GetRequest(ManagerType, const std::string& url, const std::optional<Fields>& wwwParams,
-                                Networking::OnSuccess onSuccess, Networking::OnFailure onFailure) {
-    Request("GET", url, wwwParams, std::nullopt, std::move(onSuccess), std::move(onFailure));
-}
-
-void NetworkManager::PutRequest(ManagerType, const std::string& url, const std::string& body,
-                                Networking::OnSuccess onSuccess, Networking::OnFailure onFailure) {
-    Request("PUT", url, std::nullopt, body, std::move(onSuccess), std::move(onFailure));
+void NetworkManager::LogHttp(const std::string& line, bool isWarning) {
+    if (isWarning)
+        QVLOG_Important(line, Log::Category::Network);
+    else
+        QVLOG_Normal(line, Log::Category::Network);
 }
 
 void NetworkManager::Request(const std::string& method, const std::string& url, const std::optional<Fields>& wwwParams,
-                             const std::optional<std::string>& body, Networking::OnSuccess onSuccess,
-                             Networking::OnFailure onFailure) {
-    platform::HttpRequest shown;
-    shown.url = url;
-    if (wwwParams) shown.fields = *wwwParams;
-    shown.body = body;
-    QVLOG_Normal(platform::HttpLog::RequestLine(shown), Log::Category::Network);
+                             const std::optional<std::string>& body, OnSuccess onSuccess, OnFailure onFailure) {
+    platform::HttpRequest request = Networking::BuildRequest(method, url, wwwParams, body);
+    request.redirect = platform::RedirectRule::ByHeader("redirection");
+    Networking::Send(std::move(request), std::move(onSuccess), std::move(onFailure), this);
+}
 
+void NetworkManager::PostRequest(int, const std::string& url, const std::optional<Fields>& wwwParams, OnSuccess onSuccess,
+                                 OnFailure onFailure) {
+    Request("POST", url, wwwParams, std::nullopt, std::move(onSuccess), std::move(onFailure));
+}
+
+void NetworkManager::PostRequest(int, const std::string& url, const std::string& body, const std::optional<Fields>& wwwParams,
+                                 OnSuccess onSuccess, OnFailure onFailure) {
+    Request("POST", url, wwwParams, body, std::move(onSuccess), std::move(onFailure));
+}
+
+void NetworkManager::GetRequest(int, const std::string& url, const std::optional<Fields>& wwwParams, OnSuccess onSuccess,
+                                OnFailure onFailure) {
+    Request("GET", url, wwwParams, std::nullopt, std::move(onSuccess), std::move(onFailure));
+}
+
+void NetworkManager::PutRequest(int, const std::string& url, const std::string& body, OnSuccess onSuccess, OnFailure onFailure) {
+    Request("PUT", url, std::nullopt, body, std::move(onSuccess), std::move(onFailure));
+}
+
+std::function<void(const APIRequest&, NetworkManager::OnSuccess, NetworkManager::OnFailure)> NetworkManager::Transport(
+    const std::string& baseUrl) {
     engine::Ref<NetworkManager> self(this);
-    Networking::NetworkRequest(
-        method, url, wwwParams.value_or(Fields{}), body,
-        [self, onSuccess](const ServerResponse& response) {
-            if (!self) return;
-            self->QVLOG_Normal(platform::HttpLog::ResponseLine(response.statusCode), Log::Category::Network);
-            if (onSuccess) onSuccess(response);
-        },
-        [self, onFailure](const ErrorResponse& error) {
-            if (!self) return;
-            self->QVLOG_Important("[Response] Fail, status code = " + std::to_string(error.statusCode) + " (" + error.type +
-                                      ")",
-                                  Log::Category::Network);
-            if (onFailure) onFailure(error);
-        },
-        platform::RedirectRule::ByHeader("redirection", {301, 303, 307}), this);
+    return [self, baseUrl](const APIRequest& request, OnSuccess onSuccess, OnFailure onFailure) {
+        if (!self) {
+            ErrorResponse gone;
+            gone.message = "the network manager is gone";
+            gone.type = "NoTransport";
+            if (onFailure) onFailure(gone);
+            return;
+        }
+        std::optional<Fields> fields;
+        if (!request.fields.empty()) fields = request.fields;
+        self->Request(request.method, baseUrl + request.path, fields, request.body, std::move(onSuccess), std::move(onFailure));
+    };
 }

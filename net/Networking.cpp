@@ -3,66 +3,54 @@
 #include "config/FrameworkConstant.h"
 #include "config/GameDataConstant.h"
 #include "engine/Application.h"
-#include "engine/Debug.h"
 #include "model/GameDataCtx.h"
 #include "platform/HttpClient.h"
 
 platform::HttpRequest Networking::BuildRequest(const std::string& httpMethod, const std::string& url,
                                                const std::optional<Fields>& params, const std::optional<std::string>& body) {
-    platform::HttpRequest request;
-    const bool known = httpMethod == "POST" || httpMethod == "GET" || httpMethod == "PUT" || httpMethod == "DELETE";
-    request.method = known ? httpMethod : "POST";
-    request.url = url;
-    request.keepAlive = false;
-    request.timeoutSeconds = timeoutSeconds;
-    request.stallSeconds = stallSeconds;
-    if (params) request.fields = *params;
-    if (body) request.body = *body;
-    request.headers = {{"Accept", "application/json"},
-                       {"Content-Type", "application/json"},
-                       {"App-Client", engine::Application::identifier()},
-                       {"App-Version", engine::Application::version()},
-                       {"User-Agent", FrameworkConstant::UserAgent()}};
+    platform::HttpRequest r;
+    r.method = (httpMethod == "GET" || httpMethod == "PUT" || httpMethod == "DELETE") ? httpMethod : "POST";
+    r.url = url;
+    if (params) r.fields = *params;
+    r.body = body;
+    r.keepAlive = false;
+    r.timeoutSeconds = timeoutSeconds;
+    r.stallSeconds = stallSeconds;
+    r.headers = {{"Accept", "application/json"},
+                 {"Content-Type", "application/json"},
+                 {"App-Client", engine::Application::identifier()},
+                 {"App-Version", engine::Application::version()},
+                 {"User-Agent", FrameworkConstant::UserAgent()}};
     if (GameDataCtx::needAuthorizationHeader) {
+        r.headers.emplace_back("Authorization", GameDataConstant::DeveloperAuthorization());
         GameDataCtx::needAuthorizationHeader = false;
-        const std::string& credential = GameDataConstant::DeveloperAuthorization();
-        if (credential.empty())
-            engine::Debug::LogWarning("[Networking] No developer credential is configured; the request goes without one");
-        else
-            request.headers.emplace_back("Authorization", credential);
     }
-    return request;
-}
-
-ServerResponse Networking::ToServerResponse(const platform::HttpResponse& response) {
-    ServerResponse out;
-    out.setServerResponse(response.body);
-    out.headers = response.headers;
-    out.statusCode = response.statusCode;
-    return out;
-}
-
-ErrorResponse Networking::ToErrorResponse(const platform::HttpFailure& failure) {
-    ErrorResponse out;
-    out.result = false;
-    out.message = failure.message;
-    out.type = platform::HttpFailure::KindName(failure.kind);
-    out.statusCode = failure.statusCode;
-    return out;
+    return r;
 }
 
 void Networking::NetworkRequest(const std::string& httpMethod, const std::string& url, const std::optional<Fields>& params,
                                 const std::optional<std::string>& body, OnSuccess onDownloadSuccess,
-                                OnFailure onDownloadFailure, const platform::RedirectRule& redirect,
-                                const engine::Lifetime* owner) {
-    platform::HttpRequest request = BuildRequest(httpMethod, url, params, body);
-    request.redirect = redirect;
+                                OnFailure onDownloadFailure, const engine::Lifetime* owner) {
+    Send(BuildRequest(httpMethod, url, params, body), std::move(onDownloadSuccess), std::move(onDownloadFailure), owner);
+}
+
+void Networking::Send(platform::HttpRequest request, OnSuccess onDownloadSuccess, OnFailure onDownloadFailure,
+                      const engine::Lifetime* owner) {
     platform::HttpClient::Callbacks callbacks;
-    callbacks.onResponse = [onDownloadSuccess](const platform::HttpResponse& response) {
-        if (onDownloadSuccess) onDownloadSuccess(ToServerResponse(response));
+    callbacks.onResponse = [onDownloadSuccess](const platform::HttpResponse& answer) {
+        ServerResponse response;
+        response.setServerResponse(answer.body);
+        response.headers = answer.headers;
+        response.statusCode = answer.statusCode;
+        if (onDownloadSuccess) onDownloadSuccess(response);
     };
     callbacks.onFailure = [onDownloadFailure](const platform::HttpFailure& failure) {
-        if (onDownloadFailure) onDownloadFailure(ToErrorResponse(failure));
+        ErrorResponse error;
+        error.result = false;
+        error.message = failure.message;
+        error.type = platform::HttpFailure::KindName(failure.kind);
+        error.statusCode = failure.statusCode;
+        if (onDownloadFailure) onDownloadFailure(error);
     };
     platform::HttpClient::Shared().Send(std::move(request), std::move(callbacks), owner);
 }

@@ -14,8 +14,9 @@ namespace engine {
 class Lifetime;
 }
 
-// One request to a game server with the game's fixed headers, and its outcome turned into a
-// ServerResponse (an answer arrived, whatever its status) or an ErrorResponse (no answer).
+// One HTTP request of the game with its fixed headers, and its outcome as a ServerResponse (an
+// answer arrived, whatever its status) or an ErrorResponse (no answer). Sent through the
+// process's HTTP client; reports exactly once, on the main thread, unless the owner is gone.
 class Networking {
 public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -27,22 +28,24 @@ public:
     static inline double timeoutSeconds = platform::HttpRequest{}.timeoutSeconds;
     static inline double stallSeconds = platform::HttpRequest{}.stallSeconds;
 
-    // The request as it leaves: "POST", "GET", "PUT" and "DELETE" as they are, any other method
-    // as POST; no keep-alive; fields as a URL-encoded form unless a body is given (the body wins).
-    // Takes the one-shot developer authorization flag when it is set.
+    // "POST", "GET", "PUT" and "DELETE" as they are, any other text as POST. Headers in order:
+    // Accept, Content-Type (JSON; a form's own type replaces it), App-Client, App-Version,
+    // User-Agent, and Authorization with the developer credential when the one-shot flag
+    // GameDataCtx::needAuthorizationHeader is set (the flag is cleared). A body takes
+    // precedence over the fields. Without keep-alive.
     static platform::HttpRequest BuildRequest(const std::string& httpMethod, const std::string& url,
                                               const std::optional<Fields>& params, const std::optional<std::string>& body);
 
-    // Sends one request and reports exactly once, on a later frame (unless the owner dies first).
+    // Sends a built request (NetworkManager adds its redirect rule first).
+    static void Send(platform::HttpRequest request, OnSuccess onDownloadSuccess, OnFailure onDownloadFailure,
+                     const engine::Lifetime* owner = nullptr);
+
     static void NetworkRequest(const std::string& httpMethod, const std::string& url, const std::optional<Fields>& params,
                                const std::optional<std::string>& body, OnSuccess onDownloadSuccess,
-                               OnFailure onDownloadFailure, const platform::RedirectRule& redirect = {},
-                               const engine::Lifetime* owner = nullptr);
+                               OnFailure onDownloadFailure, const engine::Lifetime* owner = nullptr);
     static void NetworkRequest(const std::string& httpMethod, const std::string& url, const std::optional<Fields>& params,
-                               OnSuccess onDownloadSuccess, OnFailure onDownloadFailure) {
-        NetworkRequest(httpMethod, url, params, std::nullopt, std::move(onDownloadSuccess), std::move(onDownloadFailure));
+                               OnSuccess onDownloadSuccess, OnFailure onDownloadFailure,
+                               const engine::Lifetime* owner = nullptr) {
+        NetworkRequest(httpMethod, url, params, std::nullopt, std::move(onDownloadSuccess), std::move(onDownloadFailure), owner);
     }
-
-    static ServerResponse ToServerResponse(const platform::HttpResponse& response);
-    static ErrorResponse ToErrorResponse(const platform::HttpFailure& failure);
 };

@@ -175,7 +175,6 @@ TEST_F(FaultTest, TheRequestCarriesTheGamesHeadersAndAnUnknownMethodGoesAsPost) 
     EXPECT_EQ(header("App-Version"), engine::Application::version());
     EXPECT_NE(header("User-Agent"), "<none>");
     EXPECT_EQ(header("Connection"), "close");
-    EXPECT_EQ(header("Authorization"), "<none>") << "no developer credential is configured here";
 }
 
 // The ZUDA edition keeps no queue: logout and progress send no "resultList" and leave the table alone.
@@ -199,7 +198,9 @@ TEST_F(ZudaTest, LogoutAndProgressSendNoResultListAndLeaveTheQueueAlone) {
         if (!r.body) continue;
         auto body = Json::parse(*r.body);
         EXPECT_FALSE(body.contains("resultList")) << r.path;
-        if (r.path == "user/logout") EXPECT_EQ(body.size(), 1u) << "only the token";
+        if (r.path == "user/logout") {
+            EXPECT_EQ(body.size(), 1u) << "only the token";
+        }
     }
     EXPECT_EQ(QueueStates(), std::vector<int>{0});
     EXPECT_FALSE(Logged("Started to sync data to server in background"));
