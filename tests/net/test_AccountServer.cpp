@@ -191,7 +191,6 @@ TEST_F(AccountServerTest, ProgressAndLogoutCarryTheQueueAndEmptyIt) {
 
     Outcome progress;
     account->UpdateUserProgress(false, progress.ok(), progress.fail());
-    engine::Engine::Frame();
     EXPECT_EQ(QueueStates(), (std::vector<int>{2, 2, 2})) << "taken by the transfer";
     EXPECT_TRUE(account->isSynchronizingDataToServer);
     ASSERT_TRUE(Wait(progress));
@@ -216,9 +215,10 @@ TEST_F(AccountServerTest, BackgroundPassesAndALogoutDuringATransfer) {
     api->AddEntireTrialLog(Play(user, 1, 3));
     api->AddEntireTrialLog(Play(user, 2, 3));
 
+    // A task runs up to its first wait at once: the transfer is in flight when the call returns,
+    // and everything below happens before any frame could bring its answer.
     Outcome first;
     account->TrySyncDataToServer(false, first.ok(), first.fail());
-    engine::Engine::Frame();
     ASSERT_TRUE(account->isSynchronizingDataToServer);
     ASSERT_EQ(QueueStates(), (std::vector<int>{2, 2}));
 
@@ -228,7 +228,6 @@ TEST_F(AccountServerTest, BackgroundPassesAndALogoutDuringATransfer) {
     account->TrySyncDataToServer(false, skipped.ok(), skipped.fail());
     Outcome logout;
     account->Logout(logout.ok(), logout.fail());
-    engine::Engine::Frame();
     EXPECT_EQ(skipped.successes, 1);
     EXPECT_TRUE(Logged("Already synchronizing data to server. Do not queue and return onSuccess."));
     EXPECT_TRUE(account->isAPIWaitingToSyncDataToServer);
@@ -236,7 +235,6 @@ TEST_F(AccountServerTest, BackgroundPassesAndALogoutDuringATransfer) {
     // While the logout waits a background pass gives up too.
     Outcome skippedAgain;
     account->TrySyncDataToServer(false, skippedAgain.ok(), skippedAgain.fail());
-    engine::Engine::Frame();
     EXPECT_EQ(skippedAgain.successes, 1);
 
     ASSERT_TRUE(Wait(logout));
