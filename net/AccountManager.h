@@ -36,7 +36,8 @@ public:
     static constexpr float SyncDataToServerRepeatTime = 300.0f;
 
     // Hooks given by the layers above. The popup that tells the player that the account was
-    // logged in on another device: it shows the alert and runs onConfirm from its button.
+    // logged in on another device, in place of the default alert popup: it runs onConfirm from
+    // its button.
     static inline std::function<void(std::function<void()> onConfirm)> otherDeviceLoggedInPopup;
     // Logs the player out of the collaboration socket.
     static inline std::function<void()> logoutCollaborationSocket;

@@ -10,6 +10,7 @@
 #include "net/APICallHandler.h"
 #include "net/AccountManager.h"
 #include "net/ServerResponse.h"
+#include "shell/AlertPopupFactory.h"
 
 std::string AccountManager::ErrorTypeName(ErrorType type) {
     switch (type) {
@@ -46,16 +47,20 @@ void AccountManager::GeneralErrorAction(ErrorType errorType, const OnFailure& on
 }
 
 void AccountManager::ShowOtherDeviceLoggedInPopup() {
-    if (!otherDeviceLoggedInPopup) {
-        QVLOG_Critical("ShowOtherDeviceLoggedInPopup : no alert popup is available; the account stays until it is "
-                       "confirmed",
-                       Log::Category::Network);
-        return;
-    }
     engine::Ref<AccountManager> self(this);
-    otherDeviceLoggedInPopup([self] {
+    auto confirm = [self] {
         if (self) self->OtherDeviceLoggedInAction();
-    });
+    };
+    if (otherDeviceLoggedInPopup) return otherDeviceLoggedInPopup(confirm);
+    using namespace Quorvane::UI::AlertPopup;
+    using Style = Quorvane::UI::StandardUI::StandardUIEnum::StandardButtonStyle;
+    // The button does not close the popup: the scene change that follows takes it away.
+    AlertPopupDetails details("OTHER_DEVICE_LOGGED_IN_TITLE", {}, "OTHER_DEVICE_LOGGED_IN", {},
+                              {AlertPopupButtonDetails("CONFIRM", Style::General_LC, true, false, confirm)});
+    if (!AlertPopupFactory::CreateAlertPopupInstance(details))
+        QVLOG_Critical("ShowOtherDeviceLoggedInPopup : no alert popup could be made; the account stays until the "
+                       "next call",
+                       Log::Category::Network);
 }
 
 void AccountManager::OtherDeviceLoggedInAction() {

@@ -3,7 +3,11 @@
 
 #include "NetFixture.h"
 
+#include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/SceneManager.h"
+#include "engine/UISelectable.h"
+#include "scenes/ShellTemplates.h"
 #include "model/GameDataCtx.h"
 #include "net/ServerResponse.h"
 #include "server/AccountStore.h"
@@ -328,6 +332,35 @@ TEST_F(AccountServerTest, TwoDevicesOneAccountTheFirstGetsCode101AndThePopupClea
     EXPECT_TRUE(GameDataCtx::IsLevelMapDefaultShowLoginPanel);
     EXPECT_EQ(loaded, std::vector<std::string>{"VerifyAppData"});
     EXPECT_TRUE(QueueStates().empty()) << "the learning centre drops the cleared account's queue";
+}
+
+TEST_F(AccountServerTest, TheOtherDevicePopupIsTheAlertAndItsButtonReturnsToTheFirstScreen) {
+    AccountManager::otherDeviceLoggedInPopup = nullptr;
+    ShellTemplates::RegisterAll();
+    std::vector<std::string> loaded;
+    engine::SceneManager::RegisterScene("VerifyAppData", [&] { loaded.push_back("VerifyAppData"); });
+    ASSERT_TRUE(server->store().AddAccount("zoe", "pw-zoe-9999"));
+    Outcome first;
+    account->Login("zoe", "pw-zoe-9999", "1", first.okJson(), first.fail());
+    ASSERT_TRUE(Wait(first));
+    httplib::Client other("127.0.0.1", server->port());
+    ASSERT_TRUE(other.Post("/api/user/login", httplib::Params{{"username", "zoe"}, {"password", "pw-zoe-9999"},
+                                                               {"loginType", "1"}, {"userType", "student"}}));
+
+    Outcome background;
+    api->AddEntireTrialLog(Play(account->UserId(), 1001, 1));
+    account->TrySyncDataToServer(false, background.ok(), background.fail());
+    ASSERT_TRUE(Wait(background));
+    EXPECT_EQ(background.failures, std::vector<ErrorType>{ErrorType::OtherDeviceLoggedIn});
+    engine::GameObject* popup = engine::GameObject::Find("LCGeneralPopupCanvas(Clone)");
+    ASSERT_NE(popup, nullptr);
+    auto* button = popup->GetComponentInChildren<engine::Button>();
+    ASSERT_NE(button, nullptr);
+    engine::Input::Click(button->gameObject());
+    engine::Engine::Frame();
+    engine::Engine::Frame();
+    EXPECT_EQ(account->Token(), "");
+    EXPECT_EQ(loaded, std::vector<std::string>{"VerifyAppData"});
 }
 
 TEST_F(AccountServerTest, ServerDownEndsInANetworkErrorWithTheQueueUntouched) {
