@@ -358,11 +358,18 @@ TEST_F(StageResultTest, FailedSendOffersOnlyARetryThatShowsTheCanvasAtOnce) {
 }
 
 TEST_F(StageResultTest, OtherDeviceLoggedInLeavesItToTheAccount) {
+    // The account shows its own popup (recorded here); the stage result shows none.
+    int accountPopups = 0;
+    AccountManager::otherDeviceLoggedInPopup = [&](std::function<void()>) { ++accountPopups; };
+    struct Unhook {
+        ~Unhook() { AccountManager::otherDeviceLoggedInPopup = nullptr; }
+    } unhook;
     account->defaultReply = Reply::Failure(ErrorType::OtherDeviceLoggedIn, 1.0f);
     BuildScene(0);
     SetProgram("F");
     Win();
     Run(3.0f);
+    EXPECT_EQ(accountPopups, 1);
     EXPECT_EQ(Popup(), nullptr);
     EXPECT_FALSE(LoadingShown());
     EXPECT_FALSE(scene.rocket->activeSelf());
