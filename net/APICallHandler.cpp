@@ -11,12 +11,11 @@
 #include "net/NetworkManager.h"
 #include "shell/GameSetting.h"
 #include "shell/LanguageManager.h"
+#include "telemetry/MaskedSecret.h"
 
 #include <utility>
 
 namespace {
-
-constexpr size_t kKeptRequests = 64;
 
 // The list language code of the current language.
 std::string ListLangCode() { return LanguageManager::GetLangCode(GameSetting::Language()).value_or("en-US"); }
@@ -235,8 +234,18 @@ std::optional<nlohmann::ordered_json> APICallHandler::ConstructSyncDataJSONArray
 // ---- sending
 
 void APICallHandler::Send(APIRequest request, OnSuccess onSuccess, OnFailure onFailure) {
-    sent_.push_back(request);
-    while (sent_.size() > kKeptRequests) sent_.pop_front();
+    APIRequest kept = request;
+    for (auto& [key, value] : kept.fields)
+        if (key == "token") value = MaskedSecret(value);
+    if (kept.body) {
+        auto body = nlohmann::ordered_json::parse(*kept.body, nullptr, false);
+        if (body.is_object() && body.contains("token") && body["token"].is_string()) {
+            body["token"] = MaskedSecret(body["token"].get<std::string>());
+            kept.body = body.dump();
+        }
+    }
+    sent_.push_back(std::move(kept));
+    while (sent_.size() > kMaxSentRecords) sent_.pop_front();
     engine::Ref<APICallHandler> self(this);
     // Whatever the transport does, the caller hears on a later frame than the one it asked in.
     const int sentInFrame = engine::Time::inFrame() ? engine::Time::frameCount() : engine::Time::frameCount() - 1;

@@ -105,7 +105,9 @@ public:
     // The API address the network sends to; empty: the configured one.
     void SetBaseUrl(std::string baseUrl) { baseUrl_ = std::move(baseUrl); }
     std::string BaseUrl() const;
-    // The latest requests sent, oldest first (kept for the developer overlay and tests).
+    // The last kMaxSentRecords requests, oldest first, with the value of a "token" field or of a
+    // JSON body's "token" member masked (kept for the developer overlay and tests).
+    static constexpr size_t kMaxSentRecords = 32;
     const std::deque<APIRequest>& sentRequests() const { return sent_; }
 
     // ---- Question checksums ----
@@ -118,7 +120,7 @@ public:
 
     // ---- Stage results waiting to be sent (game database) ----
 
-    // True when the row was written.
+    // True when the row was written (false, logged, when the game database is not ready).
     bool AddEntireTrialLog(const EntireTrial& entireTrial);
     std::vector<int> GetNotYetSentEntireTrialLogIdList();
     std::vector<EntireTrial> GetEntireTrialLogList(const std::vector<int>& idList);

@@ -80,6 +80,12 @@ std::vector<int> APICallHandler::SelectIds(bool gameDB, const std::string& sql, 
 // ---- stage results
 
 bool APICallHandler::AddEntireTrialLog(const EntireTrial& entireTrial) {
+    if (DBCommonManager::GetCurrentDBStatus() != DBEnum::DBStatus::Ready) {
+        QVLOG_Important("AddEntireTrialLog : not queued, there is no game database to keep it in (question " +
+                            std::to_string(entireTrial.question_id) + " , " + entireTrial.status + ")",
+                        Log::Category::Network);
+        return false;
+    }
     const std::string sql = DBCommonManager::ConstructSimpleInsertStatement(
         EntireTrialDetailsTableName,
         {{"status", entireTrial.status},

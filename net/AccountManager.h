@@ -100,6 +100,10 @@ public:
     int DisconnectedStatus() const;
     void SetDisconnectedStatus(int value);
 
+    // False for an entry that plays with no game server at all (the developer entry): sending a
+    // play or its difficulty is then not offered, and the game goes on without it.
+    virtual bool HasGameServer() const { return true; }
+
     // ---- answers (AccountManagerServer.cpp) ----
 
     // "success" true: None; "errors" mentioning "Token": TokenExpired; "errors"."code" 101:
