@@ -4,6 +4,7 @@
 #include "config/GameDataConstant.h"
 #include "engine/Preferences.h"
 #include "engine/Singleton.h"
+#include "engine/UIInputField.h"
 #include "net/APICallHandler.h"
 
 using engine::Preferences;
@@ -36,8 +37,11 @@ std::string AccountManager::Token() const { return Text(K::TokenKey, ""); }
 void AccountManager::SetToken(const std::string& value) { Preferences::SetString(K::TokenKey, value); }
 std::string AccountManager::UserName() const { return Text(K::UserNameKey, ""); }
 void AccountManager::SetUserName(const std::string& value) { Preferences::SetString(K::UserNameKey, value); }
-std::string AccountManager::DisplayName() const { return Text(K::DisplayNameKey, ""); }
-void AccountManager::SetDisplayName(const std::string& value) { Preferences::SetString(K::DisplayNameKey, value); }
+std::string AccountManager::CutDisplayName(const std::string& name) { return engine::Utf8Prefix(name, kMaxDisplayNameLength); }
+std::string AccountManager::DisplayName() const { return CutDisplayName(Text(K::DisplayNameKey, "")); }
+void AccountManager::SetDisplayName(const std::string& value) {
+    Preferences::SetString(K::DisplayNameKey, CutDisplayName(value));
+}
 int AccountManager::UserGender() const { return Int(K::UserGenderKey, 0); }
 void AccountManager::SetUserGender(int value) { Preferences::SetInt(K::UserGenderKey, value); }
 int AccountManager::DefaultLevelId() const { return Int(K::DefaultLevelIdKey, -1); }

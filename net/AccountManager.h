@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ public:
     void SetToken(const std::string& value);
     std::string UserName() const;
     void SetUserName(const std::string& value);
+    // A display name is cut to what the profile box shows (characters, not bytes), whatever the
+    // stored value or the server's is.
+    static constexpr std::size_t kMaxDisplayNameLength = 20;
+    static std::string CutDisplayName(const std::string& name);
     std::string DisplayName() const;
     void SetDisplayName(const std::string& value);
     // 0 male, 1 female.
