@@ -1,69 +1,63 @@
-// The account's part in the end of a play: the identity and selections the stage result
-// reports, and the requests that send the play, its difficulty, and fetch the teacher's list.
+// The end of a play: the play and its difficulty sent, and the teacher's question list.
 
-#include "config/GameDataConstant.h"
-#include "engine/Preferences.h"
-#include "net/AccountManager.h"
+#include "engine/JsonText.h"
+#include "engine/Singleton.h"
 #include "model/EntireTrial.h"
+#include "net/APICallHandler.h"
+#include "net/AccountManager.h"
+#include "net/ServerResponse.h"
 
-using engine::Preferences;
-
-namespace {
-
-// A request that gets no answer: the caller hears of it on the next frame, as from the server.
-engine::Task ReportNoAnswer(engine::Ref<AccountManager> account, std::string operation,
-                            AccountManager::OnFailure onFailure) {
-    co_await engine::NextFrame();
-    if (!account) co_return;
-    Quorvane::LogableClass::QVLOG_Important(operation + " : not sent, no connection to the game server",
-                                            Log::Category::Network);
-    account->GeneralErrorAction(AccountManager::ErrorType::NetworkError, onFailure);
-}
-
-}  // namespace
-
-int AccountManager::UserId() const { return Preferences::GetInt(GameDataConstant::UserIdKey, 0); }
-void AccountManager::SetUserId(int value) { Preferences::SetInt(GameDataConstant::UserIdKey, value); }
-int AccountManager::ChosenLevelId() const { return Preferences::GetInt(GameDataConstant::ChosenLevelIdKey, -1); }
-void AccountManager::SetChosenLevelId(int value) { Preferences::SetInt(GameDataConstant::ChosenLevelIdKey, value); }
-std::string AccountManager::ChosenLevelName() const {
-    return Preferences::GetString(GameDataConstant::ChosenLevelNameKey, "");
-}
-void AccountManager::SetChosenLevelName(const std::string& value) {
-    Preferences::SetString(GameDataConstant::ChosenLevelNameKey, value);
-}
-int AccountManager::ChosenChapterId() const { return Preferences::GetInt(GameDataConstant::ChosenChapterIdKey, -1); }
-void AccountManager::SetChosenChapterId(int value) {
-    Preferences::SetInt(GameDataConstant::ChosenChapterIdKey, value);
-}
-std::string AccountManager::ChosenChapterName() const {
-    return Preferences::GetString(GameDataConstant::ChosenChapterNameKey, "");
-}
-void AccountManager::SetChosenChapterName(const std::string& value) {
-    Preferences::SetString(GameDataConstant::ChosenChapterNameKey, value);
-}
-std::string AccountManager::ChosenStageName() const {
-    return Preferences::GetString(GameDataConstant::ChosenStageNameKey, "");
-}
-void AccountManager::SetChosenStageName(const std::string& value) {
-    Preferences::SetString(GameDataConstant::ChosenStageNameKey, value);
-}
-int AccountManager::ResultId() const { return Preferences::GetInt(GameDataConstant::ResultIdKey, 0); }
-void AccountManager::SetResultId(int value) { Preferences::SetInt(GameDataConstant::ResultIdKey, value); }
-int AccountManager::DisconnectedStatus() const { return Preferences::GetInt(GameDataConstant::DisconnectedStatusKey, 0); }
-void AccountManager::SetDisconnectedStatus(int value) {
-    Preferences::SetInt(GameDataConstant::DisconnectedStatusKey, value);
+void AccountManager::SendResultToServer(const EntireTrial& entireTrial, std::function<void()> onSuccess,
+                                        OnFailure onFailure) {
+    auto* api = engine::Singleton<APICallHandler>::Instance();
+    if (!api) return GeneralErrorAction(ErrorType::NetworkError, onFailure);
+    std::function<void(const ServerResponse&)> onAnswer;
+    std::function<void(const ErrorResponse&)> onNoAnswer;
+    engine::Ref<AccountManager> self(this);
+    Wrap(
+        "SendResultToServer",
+        [self, onSuccess](const ServerResponse& response) {
+            auto body = engine::ParseJsonText<nlohmann::ordered_json>(response.serverResponseCode);
+            const auto* result = body.is_object() && body.contains("result") ? &body["result"] : nullptr;
+            if (result && result->is_object() && result->contains("resultId") && (*result)["resultId"].is_number_integer())
+                self->SetResultId((*result)["resultId"].get<int>());
+            else
+                self->QVLOG_Important("SendResultToServer : the answer names no resultId", Log::Category::Network);
+            if (onSuccess) onSuccess();
+        },
+        onFailure, onAnswer, onNoAnswer);
+    api->SendResultToServer(entireTrial, onAnswer, onNoAnswer);
 }
 
-void AccountManager::SendResultToServer(const EntireTrial&, std::function<void()>, OnFailure onFailure) {
-    StartCoroutine(ReportNoAnswer(this, "SendResultToServer", std::move(onFailure)));
+void AccountManager::SendDifficultyToServer(int resultId, const std::string& difficulty, std::function<void()> onSuccess,
+                                            OnFailure onFailure) {
+    auto* api = engine::Singleton<APICallHandler>::Instance();
+    if (!api) return GeneralErrorAction(ErrorType::NetworkError, onFailure);
+    std::function<void(const ServerResponse&)> onAnswer;
+    std::function<void(const ErrorResponse&)> onNoAnswer;
+    engine::Ref<AccountManager> self(this);
+    Wrap(
+        "SendDifficultyToServer",
+        [self, onSuccess](const ServerResponse&) {
+            self->SetResultId(0);
+            if (onSuccess) onSuccess();
+        },
+        onFailure, onAnswer, onNoAnswer);
+    api->UpdateResultDifficulty(resultId, difficulty, onAnswer, onNoAnswer);
 }
 
-void AccountManager::SendDifficultyToServer(int, const std::string&, std::function<void()>, OnFailure onFailure) {
-    StartCoroutine(ReportNoAnswer(this, "SendDifficultyToServer", std::move(onFailure)));
-}
-
-void AccountManager::GetTeacherAssignedQuestions(const std::string&, std::function<void(const std::string&)>,
+void AccountManager::GetTeacherAssignedQuestions(const std::string& roomId,
+                                                 std::function<void(const std::string&)> onSuccess,
                                                  OnFailure onFailure) {
-    StartCoroutine(ReportNoAnswer(this, "GetTeacherAssignedQuestions", std::move(onFailure)));
+    auto* api = engine::Singleton<APICallHandler>::Instance();
+    if (!api) return GeneralErrorAction(ErrorType::NetworkError, onFailure);
+    std::function<void(const ServerResponse&)> onAnswer;
+    std::function<void(const ErrorResponse&)> onNoAnswer;
+    Wrap(
+        "GetTeacherAssignedQuestions",
+        [onSuccess](const ServerResponse& response) {
+            if (onSuccess) onSuccess(response.serverResponseCode);
+        },
+        onFailure, onAnswer, onNoAnswer);
+    api->GetTeacherAssignedQuestions(roomId, onAnswer, onNoAnswer);
 }

@@ -1,17 +1,16 @@
-// The account's wrapping of server answers: classification, the common reaction, and the
-// question request of the game scene.
+// The account's wrapping of server answers: classification, the common reaction, the
+// other-device popup, and the question request of the game scene.
 
 #include "config/FrameworkConstant.h"
-#include "config/GameDataConstant.h"
-#include "engine/Preferences.h"
+#include "config/GameConfig.h"
+#include "engine/JsonText.h"
+#include "engine/SceneManager.h"
 #include "engine/Singleton.h"
-#include "engine/UIInputField.h"
+#include "model/GameDataCtx.h"
 #include "net/APICallHandler.h"
 #include "net/AccountManager.h"
 #include "net/ServerResponse.h"
-#include "engine/JsonText.h"
-
-using engine::Preferences;
+#include "shell/AlertPopupFactory.h"
 
 std::string AccountManager::ErrorTypeName(ErrorType type) {
     switch (type) {
@@ -22,28 +21,6 @@ std::string AccountManager::ErrorTypeName(ErrorType type) {
         case ErrorType::GeneralError: return "GeneralError";
     }
     return std::to_string(static_cast<int>(type));
-}
-
-std::string AccountManager::Token() const { return Preferences::GetString(GameDataConstant::TokenKey, ""); }
-void AccountManager::SetToken(const std::string& value) { Preferences::SetString(GameDataConstant::TokenKey, value); }
-std::string AccountManager::CutDisplayName(const std::string& name) {
-    return engine::Utf8Prefix(name, kMaxDisplayNameLength);
-}
-std::string AccountManager::DisplayName() const {
-    return CutDisplayName(Preferences::GetString(GameDataConstant::DisplayNameKey, ""));
-}
-void AccountManager::SetDisplayName(const std::string& value) {
-    Preferences::SetString(GameDataConstant::DisplayNameKey, CutDisplayName(value));
-}
-int AccountManager::AmsId() const { return Preferences::GetInt(GameDataConstant::AmsIdKey, 0); }
-void AccountManager::SetAmsId(int value) { Preferences::SetInt(GameDataConstant::AmsIdKey, value); }
-int AccountManager::ChosenStageNum() const { return Preferences::GetInt(GameDataConstant::ChosenStageNumKey, 1); }
-void AccountManager::SetChosenStageNum(int value) { Preferences::SetInt(GameDataConstant::ChosenStageNumKey, value); }
-int AccountManager::CollaborationMissionNum() const {
-    return Preferences::GetInt(GameDataConstant::CollaborationMissionNumKey, 0);
-}
-void AccountManager::SetCollaborationMissionNum(int value) {
-    Preferences::SetInt(GameDataConstant::CollaborationMissionNumKey, value);
 }
 
 AccountManager::ErrorType AccountManager::CheckError(const ServerResponse* serverResponse) {
@@ -57,7 +34,7 @@ AccountManager::ErrorType AccountManager::CheckError(const ServerResponse* serve
     if (errors->is_object()) {
         auto code = errors->find("code");
         if (code != errors->end() && code->is_number_integer() &&
-            code->get<int>() == FrameworkConstant::APIOtherDeviceLoggedInStatusCode)
+            code->get<int64_t>() == FrameworkConstant::APIOtherDeviceLoggedInStatusCode)
             return ErrorType::OtherDeviceLoggedIn;
     }
     return ErrorType::GeneralError;
@@ -65,33 +42,75 @@ AccountManager::ErrorType AccountManager::CheckError(const ServerResponse* serve
 
 void AccountManager::GeneralErrorAction(ErrorType errorType, const OnFailure& onFailure) {
     QVLOG_Important("Account Manager Error : " + ErrorTypeName(errorType), Log::Category::Network);
+    if (errorType == ErrorType::OtherDeviceLoggedIn) ShowOtherDeviceLoggedInPopup();
     if (onFailure) onFailure(errorType);
 }
 
-void AccountManager::GetQuestionDetails(int questionId, std::function<void(const nlohmann::ordered_json&)> onSuccess,
-                                        OnFailure onFailure) {
+void AccountManager::ShowOtherDeviceLoggedInPopup() {
+    engine::Ref<AccountManager> self(this);
+    auto confirm = [self] {
+        if (self) self->OtherDeviceLoggedInAction();
+    };
+    if (otherDeviceLoggedInPopup) return otherDeviceLoggedInPopup(confirm);
+    using namespace Quorvane::UI::AlertPopup;
+    using Style = Quorvane::UI::StandardUI::StandardUIEnum::StandardButtonStyle;
+    // The button does not close the popup: the scene change that follows takes it away.
+    AlertPopupDetails details("OTHER_DEVICE_LOGGED_IN_TITLE", {}, "OTHER_DEVICE_LOGGED_IN", {},
+                              {AlertPopupButtonDetails("CONFIRM", Style::General_LC, true, false, confirm)});
+    if (!AlertPopupFactory::CreateAlertPopupInstance(details))
+        QVLOG_Critical("ShowOtherDeviceLoggedInPopup : no alert popup could be made; the account stays until the "
+                       "next call",
+                       Log::Category::Network);
+}
+
+void AccountManager::OtherDeviceLoggedInAction() {
+    QVLOG_Normal("OtherDeviceLoggedInAction", Log::Category::Network);
+    InitAfterLogout();
+    switch (GameConfig::GameMode()) {
+        case GameConfigEnum::GameMode::ZUDA: engine::SceneManager::LoadScene("Login"); break;
+        case GameConfigEnum::GameMode::LearningCenter:
+            GameDataCtx::IsLevelMapDefaultShowLoginPanel = true;
+            engine::SceneManager::LoadScene("VerifyAppData");
+            break;
+        case GameConfigEnum::GameMode::Kestrin: break;
+    }
+}
+
+void AccountManager::Wrap(const std::string& operation, std::function<void(const ServerResponse&)> onNone,
+                          const OnFailure& onFailure, std::function<void(const ServerResponse&)>& onAnswer,
+                          std::function<void(const ErrorResponse&)>& onNoAnswer) {
+    engine::Ref<AccountManager> self(this);
+    onAnswer = [self, operation, onNone, onFailure](const ServerResponse& response) {
+        if (!self) return;
+        ErrorType type = CheckError(&response);
+        if (type != ErrorType::None) {
+            self->QVLOG_Important(operation + " Failed", Log::Category::Network);
+            self->GeneralErrorAction(type, onFailure);
+            return;
+        }
+        self->QVLOG_Normal(operation + " Success.", Log::Category::Network);
+        if (onNone) onNone(response);
+    };
+    onNoAnswer = [self, onFailure](const ErrorResponse&) {
+        if (!self) return;
+        self->QVLOG_Important("Server error", Log::Category::Network);
+        self->GeneralErrorAction(ErrorType::NetworkError, onFailure);
+    };
+}
+
+void AccountManager::GetQuestionDetails(int questionId, OnJson onSuccess, OnFailure onFailure) {
     auto* api = engine::Singleton<APICallHandler>::Instance();
     if (!api) {
         GeneralErrorAction(ErrorType::NetworkError, onFailure);
         return;
     }
-    engine::Ref<AccountManager> self(this);
-    api->GetQuestionDetail(
-        questionId,
-        [self, onSuccess, onFailure](const ServerResponse& response) {
-            if (!self) return;
-            ErrorType type = CheckError(&response);
-            if (type != ErrorType::None) {
-                self->QVLOG_Important("GetQuestionDetails Failed", Log::Category::Network);
-                self->GeneralErrorAction(type, onFailure);
-                return;
-            }
-            self->QVLOG_Normal("GetQuestionDetails Success.", Log::Category::Network);
+    std::function<void(const ServerResponse&)> onAnswer;
+    std::function<void(const ErrorResponse&)> onNoAnswer;
+    Wrap(
+        "GetQuestionDetails",
+        [onSuccess](const ServerResponse& response) {
             if (onSuccess) onSuccess(engine::ParseJsonText<nlohmann::ordered_json>(response.serverResponseCode));
         },
-        [self, onFailure](const ErrorResponse&) {
-            if (!self) return;
-            self->QVLOG_Important("Server error", Log::Category::Network);
-            self->GeneralErrorAction(ErrorType::NetworkError, onFailure);
-        });
+        onFailure, onAnswer, onNoAnswer);
+    api->GetQuestionDetail(questionId, onAnswer, onNoAnswer);
 }

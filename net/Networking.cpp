@@ -14,6 +14,8 @@ platform::HttpRequest Networking::BuildRequest(const std::string& httpMethod, co
     if (params) r.fields = *params;
     r.body = body;
     r.keepAlive = false;
+    r.timeoutSeconds = timeoutSeconds;
+    r.stallSeconds = stallSeconds;
     r.headers = {{"Accept", "application/json"},
                  {"Content-Type", "application/json"},
                  {"App-Client", engine::Application::identifier()},

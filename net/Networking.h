@@ -23,6 +23,11 @@ public:
     using OnSuccess = std::function<void(const ServerResponse&)>;
     using OnFailure = std::function<void(const ErrorResponse&)>;
 
+    // How long a whole exchange, and a wait without any byte moving, may take before the request
+    // fails without an answer (the HTTP client's defaults unless set).
+    static inline double timeoutSeconds = platform::HttpRequest{}.timeoutSeconds;
+    static inline double stallSeconds = platform::HttpRequest{}.stallSeconds;
+
     // "POST", "GET", "PUT" and "DELETE" as they are, any other text as POST. Headers in order:
     // Accept, Content-Type (JSON; a form's own type replaces it), App-Client, App-Version,
     // User-Agent, and Authorization with the developer credential when the one-shot flag

@@ -7,6 +7,7 @@
 #include "net/APICallHandler.h"
 #include "net/AccountManager.h"
 #include "net/ServerResponse.h"
+#include "shell/GameSetting.h"
 #include "telemetry/Log.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,75 @@ TEST_F(ApiTest, ARequestOutlivedByItsHandlerReportsNothing) {
     engine::GameObject::Destroy(api->gameObject());
     engine::Engine::RunFrames(2);
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ApiTest, SavedAndLivePlaysAreBuiltInTheServersMemberOrder) {
+    EntireTrial row;
+    row.user_id = 12;
+    row.question_id = 101;
+    row.status = "complete";
+    row.timestamp = 1766620800123;
+    row.trials_json = R"({"trialsList":[{"starCollected":2}],"extra":1})";
+    row.difficulty = "";
+    auto saved = APICallHandler::ConstructEntireTrialJSONNode(row, true);
+    EXPECT_EQ(saved.dump(),
+              R"({"userId":"12","createdAt":"1766620800123","questionId":"101","status":"complete",)"
+              R"("trialsList":[{"starCollected":2}],"extra":1})")
+        << "an empty difficulty is left out";
+
+    account->SetToken("tok");
+    GameSetting::SetLanguage(LangType::Spanish);  // every language without its own code is "en"
+    row.difficulty = "hard";
+    auto live = APICallHandler::ConstructEntireTrialJSONNode(row, false);
+    EXPECT_EQ(live.dump(),
+              R"({"token":"tok","lang":"en","questionId":"101","status":"complete","difficulty":"hard",)"
+              R"("trialsList":[{"starCollected":2}],"extra":1})");
+    GameSetting::SetLanguage(LangType::SimplifiedChinese);
+    EXPECT_EQ(APICallHandler::ConstructEntireTrialJSONNode(row, false)["lang"], "sc");
+    EXPECT_FALSE(APICallHandler::ConstructSyncDataJSONArray({}).has_value());
+    EXPECT_EQ(APICallHandler::ConstructSyncDataJSONArray({row, row})->size(), 2u);
+    EXPECT_EQ(APICallHandler::IdListText({4, 7, 9}), "(4,7,9)");
+}
+
+TEST_F(ApiTest, AUserRecordIsStoredWithTheGenderRuleAndTheLogoutClearsTheSelections) {
+    struct Case {
+        const char* gender;
+        int before;
+        int after;
+    } cases[] = {{"female", 0, 1}, {"male", 1, 0}, {"", 1, 1}, {"unknown", 0, 0}};
+    for (const Case& c : cases) {
+        account->SetUserGender(c.before);
+        account->UpdateLoggedInUserInfo({{"userToken", "t1"}, {"gender", c.gender}}, false);
+        EXPECT_EQ(account->UserGender(), c.after) << c.gender;
+    }
+    account->UpdateLoggedInUserInfo({{"userToken", "t2"},
+                                     {"displayName", "Kai"},
+                                     {"userId", 5},
+                                     {"ams_user_id", 9},
+                                     {"preferredLevel", 2},
+                                     {"preferredStage", 21},
+                                     {"userId_wrong", "x"}},
+                                    false);
+    EXPECT_EQ(account->Token(), "t2");
+    EXPECT_EQ(account->DisplayName(), "Kai");
+    EXPECT_EQ(account->UserId(), 5);
+    EXPECT_EQ(account->AmsId(), 9);
+    EXPECT_EQ(account->DefaultLevelId(), 2);
+    EXPECT_EQ(account->DefaultChapterId(), 21);
+    // A member of the wrong type leaves the stored value.
+    account->UpdateLoggedInUserInfo({{"userId", "five"}}, false);
+    EXPECT_EQ(account->UserId(), 5);
+
+    EXPECT_EQ(account->ChosenStageId(), 1) << "a fresh install";
+    account->SetUserName("kai01");
+    account->SetIsGuestAccount(0);
+    account->InitAfterLogout();
+    EXPECT_EQ(account->ChosenStageId(), 0);
+    EXPECT_EQ(account->Token(), "");
+    EXPECT_EQ(account->UserId(), 0);
+    EXPECT_EQ(account->DefaultLevelId(), -1);
+    EXPECT_EQ(account->IsGuestAccount(), 1);
+    EXPECT_EQ(account->UserName(), "kai01") << "other stored members keep their values";
 }
 
 TEST_F(ApiTest, TheTransportGetsTheTokenAndTheKeptRequestsAreBoundedAndMasked) {

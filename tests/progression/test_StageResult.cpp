@@ -356,11 +356,18 @@ TEST_F(StageResultTest, FailedSendOffersOnlyARetryThatShowsTheCanvasAtOnce) {
 }
 
 TEST_F(StageResultTest, OtherDeviceLoggedInLeavesItToTheAccount) {
+    // The account shows its own popup (recorded here); the stage result shows none.
+    int accountPopups = 0;
+    AccountManager::otherDeviceLoggedInPopup = [&](std::function<void()>) { ++accountPopups; };
+    struct Unhook {
+        ~Unhook() { AccountManager::otherDeviceLoggedInPopup = nullptr; }
+    } unhook;
     account->defaultReply = Reply::Failure(ErrorType::OtherDeviceLoggedIn, 1.0f);
     BuildScene(0);
     SetProgram("F");
     Win();
     Run(3.0f);
+    EXPECT_EQ(accountPopups, 1);
     EXPECT_EQ(Popup(), nullptr);
     EXPECT_FALSE(LoadingShown());
     EXPECT_FALSE(scene.rocket->activeSelf());
@@ -391,8 +398,10 @@ TEST_F(PlainAccountTest, TheFailedSendsLogThatNothingWasSent) {
     SetProgram("F");
     Win();
     ASSERT_TRUE(RunUntil([&] { return Popup() != nullptr; }, 2.0f));
-    EXPECT_TRUE(HasLog("SendResultToServer : not sent, no connection to the game server"));
-    EXPECT_FALSE(HasLog("Server error"));
+    // No game server is configured here: the request ends without an answer.
+    EXPECT_TRUE(HasLog("[Response] Fail, status code = 0"));
+    EXPECT_TRUE(HasLog("Server error"));
+    EXPECT_TRUE(HasLog("Account Manager Error : NetworkError"));
 }
 
 // An entry with no game server at all (the developer entry) is not offered the sends: the play

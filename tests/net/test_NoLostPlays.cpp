@@ -1,0 +1,81 @@
+// Plays queued while the server goes down and comes back and the game restarts at random
+// moments: in the end the server holds every play exactly once and the queue is empty.
+
+#include "NetFixture.h"
+
+#include "server/AccountStore.h"
+
+#include <random>
+
+namespace nettest {
+namespace {
+
+class NoLostPlaysTest : public NetTest {
+protected:
+    // The process ends and starts again: tasks and requests in flight are gone, rows they had
+    // taken stay marked in progress until the account starts.
+    void RestartGame() {
+        engine::Engine::Reset();
+        DBCommonManager::CloseConnections();
+        api = engine::Singleton<APICallHandler>::Instance();
+        api->SetBaseUrl(server->baseUrl() + "api/");
+        account = engine::Singleton<AccountManager>::Instance();
+        engine::Engine::Frame();
+    }
+    static EntireTrial NumberedPlay(int userId, int n) {
+        nlohmann::ordered_json trials = {
+            {"trialsList", nlohmann::ordered_json::array({{{"starCollected", n % 4}, {"timeSpend", n}, {"order", 1}}})}};
+        EntireTrial play = EntireTrial::Make(userId, 101 + n % 4, true, trials.dump(), "normal");
+        play.timestamp = 1766620800000 + n;
+        return play;
+    }
+};
+
+TEST_F(NoLostPlaysTest, EveryPlayReachesTheServerExactlyOnce) {
+    LogInAsGuest();
+    const int user = account->UserId();
+    const int port = server->port();
+    std::mt19937 random(20261224);
+    bool up = true;
+    int plays = 0;
+    int restarts = 0, outages = 0;
+    for (int round = 0; round < 30; ++round) {
+        for (int i = 0; i < 3; ++i) api->AddEntireTrialLog(NumberedPlay(user, plays++));
+        switch (random() % 5) {
+            case 0:
+                if (up) StopServer(), up = false, ++outages;
+                break;
+            case 1:
+                if (!up) StartServer(port), up = true;
+                break;
+            case 2: RestartGame(), ++restarts; break;
+            default: break;
+        }
+        if (random() % 2)
+            account->TrySyncDataToServer(true, nullptr, nullptr);
+        else
+            account->UpdateUserProgress(false, nullptr, nullptr);
+        // Sometimes the answer is awaited, sometimes the game moves on (or restarts) first.
+        const int frames = static_cast<int>(random() % 4);
+        for (int f = 0; f < frames; ++f) {
+            engine::Engine::Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (random() % 3 == 0)
+            PumpUntil([&] { return !account->isSynchronizingDataToServer; }, 5.0);
+    }
+    EXPECT_GT(restarts, 0);
+    EXPECT_GT(outages, 0);
+
+    if (!up) StartServer(port);
+    RestartGame();
+    Outcome last;
+    account->TrySyncDataToServer(true, last.ok(), last.fail());
+    ASSERT_TRUE(Wait(last));
+    EXPECT_EQ(last.successes, 1) << AllLogs();
+    EXPECT_TRUE(QueueStates().empty());
+    EXPECT_EQ(server->store().CountPlays(user), plays);
+}
+
+}  // namespace
+}  // namespace nettest
