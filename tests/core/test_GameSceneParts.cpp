@@ -11,11 +11,11 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Preferences.h"
 #include "engine/Screen.h"
 #include "engine/Singleton.h"
 #include "engine/UIGraphics.h"
 #include "net/AccountManager.h"
+#include "support/GameState.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +28,8 @@ using engine::Vector3;
 
 class ScenePartsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Engine::Reset();
-        engine::Preferences::DeleteAll();
-        GameDataCtx::ResetToStartValues();
-    }
-    void TearDown() override {
-        engine::Engine::Reset();
-        engine::Preferences::DeleteAll();
-        GameDataCtx::ResetToStartValues();
-    }
+    void SetUp() override { testsupport::ResetGameState(); }
+    void TearDown() override { testsupport::ResetGameState(); }
 };
 
 // ---- the camera's projection ----

@@ -1,6 +1,7 @@
 #include "core/GameDataCtx.h"
 #include "core/MapDataInfo.h"
 #include "core/StageDefinitionError.h"
+#include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using engine::Vector3;
 using engine::Vector4;
@@ -438,8 +437,8 @@ TEST_F(MapDataInfoTest, DefinitionsNestedBeyondTheLimitAreRefusedWithoutExhausti
 }
 
 TEST_F(MapDataInfoTest, LoadsAFileAndNamesTheFileInItsErrors) {
-    auto dir = std::filesystem::temp_directory_path() / ("velmora_mapdata_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir folder("velmora-mapdata");
+    const std::filesystem::path& dir = folder.path();
     auto good = dir / "good.json";
     auto bad = dir / "bad.json";
     std::ofstream(good) << R"({"stageMap": [{"posX": 1, "typeId": 1}], "limitation": [{"typeId": 13, "limitCount": 6}]})";
@@ -460,5 +459,4 @@ TEST_F(MapDataInfoTest, LoadsAFileAndNamesTheFileInItsErrors) {
     EXPECT_EQ(problemOf(bad).rfind(bad.generic_string() + ":2:14: not a JSON document: ", 0), 0u) << problemOf(bad);
     EXPECT_EQ(problemOf(dir / "missing.json"), (dir / "missing.json").generic_string() + ": no such file");
     EXPECT_EQ(problemOf(dir), dir.generic_string() + ": not a regular file");
-    std::filesystem::remove_all(dir);
 }

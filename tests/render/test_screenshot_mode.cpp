@@ -1,4 +1,5 @@
 #include "app/desktop/DesktopMain.h"
+#include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -14,11 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path Source() {
-    const char* env = std::getenv("VELMORA_SOURCE_DIR");
-    return env && *env ? fs::path(env) : fs::path(VELMORA_SOURCE_DIR);
-}
 
 struct Image {
     int w = 0, h = 0;
@@ -57,19 +53,10 @@ double Distance(const Blob& a, const Blob& b) { return std::hypot(a.x - b.x, a.y
 
 class ScreenshotModeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velmora-shots-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     int Play(const std::string& stage, const std::string& script, std::string* errors = nullptr,
              std::string* output = nullptr) {
         std::ofstream(dir_ / "steps.txt") << script;
-        const std::string stagePath = (Source() / "content" / stage).string();
+        const std::string stagePath = (testsupport::SourceDir() / "content" / stage).string();
         const std::string steps = (dir_ / "steps.txt").string(), shot = (dir_ / "shot.png").string();
         std::vector<const char*> argv = {"velmora",  "--stage", stagePath.c_str(), "--script", steps.c_str(),
                                          "--screenshot", shot.c_str(), "--lang", "en", "--size", "960x540",
@@ -81,7 +68,7 @@ protected:
         EXPECT_EQ(err.str(), "");
         return rc;
     }
-    fs::path dir_;
+    testsupport::TempDir dir_{"velmora-shots"};  // the case's own: its step files and pictures
 };
 
 }  // namespace
@@ -169,7 +156,7 @@ shot never.png
 
 TEST_F(ScreenshotModeTest, BadScriptsAndStagesAreReportedWithTheirPlace) {
     std::ofstream(dir_ / "bad.txt") << "wait 1\njump around\n";
-    const std::string stage = (Source() / "content" / "stage_01_first_steps.json").string();
+    const std::string stage = (testsupport::SourceDir() / "content" / "stage_01_first_steps.json").string();
     const std::string bad = (dir_ / "bad.txt").string(), shot = (dir_ / "x.png").string();
     std::ostringstream out, err;
     std::vector<const char*> argv = {"velmora", "--stage", stage.c_str(), "--script", bad.c_str(), "--screenshot", shot.c_str()};
