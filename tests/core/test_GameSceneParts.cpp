@@ -125,7 +125,9 @@ TEST_F(ScenePartsTest, DeveloperModeShowsEveryRobotAndInCollaborativePlayMovesTh
         engine::Engine::RunFrames(1);
         for (int i = 1; i < 4; ++i) EXPECT_EQ(scene.robots[i]->activeSelf(), c.robotsShown);
         EXPECT_EQ(scene.camera->transform.localPosition == Vector3(5, 20, 5), c.cameraMoved);
-        if (c.cameraMoved) EXPECT_NEAR(scene.camera->transform.localEulerAngles().x, 60, 0.01f);
+        if (c.cameraMoved) {
+            EXPECT_NEAR(scene.camera->transform.localEulerAngles().x, 60, 0.01f);
+        }
     }
 }
 
