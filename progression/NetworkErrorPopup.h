@@ -5,6 +5,7 @@
 #include "engine/Ref.h"
 #include "engine/UIGraphics.h"
 #include "engine/UISelectable.h"
+#include "shell/WordKeys.h"
 
 #include <functional>
 #include <string>
@@ -15,8 +16,8 @@
 class NetworkErrorPopup : public engine::Component {
 public:
     static inline const std::string ObjectName = "NetworkErrorPopup";
-    static inline const std::string MessageKey = "SERVER_CONNECTION_FAILED";
-    static inline const std::string ButtonKey = "TRY_AGAIN";
+    static inline const std::string MessageKey = WordKeys::ServerConnectionFailed;
+    static inline const std::string ButtonKey = WordKeys::TryAgain;
 
     std::string contentStrKey;
     std::string buttonTextKey;

@@ -18,6 +18,7 @@
 #include "progression/TeacherQuestionResult.h"
 #include "shell/AudioManager.h"
 #include "shell/LanguageManager.h"
+#include "shell/WordKeys.h"
 #include "telemetry/MicroBehaviourManager.h"
 #include "telemetry/PLLogManager.h"
 #include "tutorial/InGameTutorial.h"
@@ -93,7 +94,7 @@ void StageResult::InitStageResult() {
         if (resultPanel->areaValue) {
             auto* language = Singleton<LanguageManager>::Instance();
             AccountManager* account = Account();
-            resultPanel->areaValue->text = (language ? language->GetWord("MISSION") : std::string("MISSION")) + " " +
+            resultPanel->areaValue->text = (language ? language->GetWord(WordKeys::Mission) : std::string(WordKeys::Mission)) + " " +
                                            std::to_string(account ? account->ChosenStageNum() : 0);
         }
     }
