@@ -1,10 +1,10 @@
 // The runner's collaborative run: one simulated minute of four robots playing their moves in
 // lock-step rounds of 0.8 s on a small tile world, stepped headless at 60 frames a second.
 #include "collab/GameSocket.h"
-#include "core/CollaborationAnswerJson.h"
-#include "core/CommandNotation.h"
-#include "core/GameDataCtx.h"
-#include "core/MapDataInfo.h"
+#include "model/CollaborationAnswerJson.h"
+#include "model/CommandNotation.h"
+#include "model/GameDataCtx.h"
+#include "model/MapDataInfo.h"
 #include "core/PlayerController.h"
 #include "core/StageMapManager.h"
 #include "editor/CommandManager.h"

@@ -1,7 +1,7 @@
 // Reading a large stage definition: a 24 x 24 floor on four height levels with every object
 // kind, four robots, a full palette, star conditions and a preset program.
-#include "core/GameDataCtx.h"
-#include "core/MapDataInfo.h"
+#include "model/GameDataCtx.h"
+#include "model/MapDataInfo.h"
 
 #include <benchmark/benchmark.h>
 

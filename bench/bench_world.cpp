@@ -2,7 +2,7 @@
 // broken, rock and water tiles, crystals, bad crystals, magic boxes, switches with doors, fires and
 // the goal, on the game scene's own templates.
 
-#include "core/MapDataInfo.h"
+#include "model/MapDataInfo.h"
 #include "core/StageMapManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -1,6 +1,6 @@
 #include "collab/GameSocket.h"
 
-#include "core/AnswerJSON.h"
+#include "model/AnswerJSON.h"
 #include "engine/JsonText.h"
 #include "engine/Singleton.h"
 #include "net/AccountManager.h"

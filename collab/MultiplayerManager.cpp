@@ -1,6 +1,6 @@
 #include "collab/MultiplayerManager.h"
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "editor/CommandManager.h"
 #include "engine/Singleton.h"
 #include "engine/UISelectable.h"
@@ -29,6 +29,8 @@ void MultiplayerManager::RunCommands(bool isStop) {
 void MultiplayerManager::SetCorrectStartButton() {
     CommandManager* cm = CommandManager::instance;
     const bool hasCommands = cm && !CommandManager::GetBlocks(cm->mainPanel.get()).empty();
+    // No way of enabling the single run button passes over the editor's limits.
+    const bool fitsLimits = !cm || cm->ProgramFitsLimits();
     if (!hasCommands) {
         SetActive(runButtonSingle, false);
         SetActive(runButtonCollab, false);
@@ -37,14 +39,15 @@ void MultiplayerManager::SetCorrectStartButton() {
         bool enabled = true;
         if (InGameTutorial::IsTutorialOn() && InGameTutorial::instance)
             enabled = InGameTutorial::instance->RunButtonEnabled(true, CommandManager::CountCommands(cm->mainPanel.get()));
-        SetInteractable(runButtonSingle, enabled);
+        SetInteractable(runButtonSingle, enabled && fitsLimits);
+        ShowSingleButtonDimmed(!fitsLimits);
         SetActive(runButtonCollab, false);
     } else {
         SetActive(runButtonSingle, false);
         SetActive(runButtonCollab, true);
     }
     auto* account = engine::Singleton<AccountManager>::Instance();
-    if (account && account->RoomId() != "null") SetInteractable(runButtonSingle, true);
+    if (account && account->RoomId() != "null" && fitsLimits) SetInteractable(runButtonSingle, true);
 }
 
 void MultiplayerManager::ChangeSingleButton(bool isEnabled) {
@@ -56,7 +59,11 @@ void MultiplayerManager::ChangeSingleButton(bool isEnabled) {
         return;
     }
     SetInteractable(runButtonSingle, isEnabled);
-    const float alpha = isEnabled ? 1.0f : kDisabledRunButtonAlpha;
+    ShowSingleButtonDimmed(!isEnabled);
+}
+
+void MultiplayerManager::ShowSingleButtonDimmed(bool dimmed) {
+    const float alpha = dimmed ? kDisabledRunButtonAlpha : 1.0f;
     if (singleRunButtonText) singleRunButtonText->color = engine::Color(1, 1, 1, alpha);
     if (singleRunButtonImage) singleRunButtonImage->color = engine::Color(1, 1, 1, alpha);
 }

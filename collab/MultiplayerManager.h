@@ -41,7 +41,8 @@ public:
     void RunCommands(bool isStop);
     // Shows the run button that fits: none without commands in the main panel, the single one
     // in single-player play (enabled, unless a running tutorial holds it back), the
-    // collaborative one otherwise; in a room the single one is always enabled.
+    // collaborative one otherwise; in a room the single one is always enabled. The single one
+    // is never enabled while a panel holds more blocks than its limit (it is dimmed then).
     void SetCorrectStartButton();
     // Enables or disables (and dims) the single run button as the editor's limits allow.
     void ChangeSingleButton(bool isEnabled);
@@ -51,5 +52,7 @@ public:
     void OnClickTryAgainButton();
 
 private:
+    // The single run button's text and image at full colour, or dimmed.
+    void ShowSingleButtonDimmed(bool dimmed);
     static void SetInteractable(const engine::Ref<engine::GameObject>& button, bool interactable);
 };

@@ -1,6 +1,6 @@
 #include "core/InGameDeveloperMode.h"
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/PlayerController.h"
 
 void InGameDeveloperMode::Start() {

@@ -2,8 +2,9 @@
 
 #include "core/BrokenTile.h"
 #include "core/CollectableItem.h"
+#include "core/EndFlag.h"
 #include "core/FloorSwitchesAndDoor.h"
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/StageMapManager.h"
 #include "editor/CommandManager.h"
 #include "engine/Preferences.h"
@@ -118,6 +119,7 @@ void PlayerController::SaveInitPosition(engine::Vector4 p) {
 
 void PlayerController::InitPlayerPosition() {
     isAboveEndPoint = false;
+    standingGoal_ = nullptr;
     tileX = initTileX;
     tileY = initTileY;
     tileZ = initTileZ;
@@ -399,10 +401,7 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
     if (!volume) return;
     const std::string name = volume->name;
     engine::Ref<GameObject> keep(volume);
-    if (name == "endPoint") {
-        isAboveEndPoint = true;
-        if (StageResult::instance) StageResult::instance->EndPointReached();
-    }
+    if (name == EndFlag::kVolumeName) EnterGoal(*volume);
     if (Contains(name, "Fire")) QVLOG_Normal("death by fire", Log::Category::General);
     if (Contains(name, "Switch") && keep)
         if (auto* pair = keep->GetComponentInParent<FloorSwitchesAndDoor>()) pair->SwitchHit();
@@ -419,16 +418,42 @@ void PlayerController::OnTriggerExit(engine::Collider& other) {
     if (!volume) return;
     const std::string name = volume->name;
     engine::Ref<GameObject> keep(volume);
-    if (name == "endPoint") {
-        isAboveEndPoint = false;
-        if (StageResult::instance) StageResult::instance->EndPointLeave();
-    }
+    if (name == EndFlag::kVolumeName) LeaveGoal(*volume);
     if (Contains(name, "BrokenFloor") && keep)
         if (auto* tile = keep->GetComponentInParent<BrokenTile>()) tile->BreakFloor();
     if ((Contains(name, "collectable") || Contains(name, "badCrystal")) && keep) {
         if (auto* item = CrystalOf(keep.get())) item->ChangeBallToCrystal();
-        saveCollectableHit = nullptr;
+        // Walking from one crystal onto the next, the robot is already in the next one.
+        if (saveCollectableHit.get() == keep.get()) saveCollectableHit = nullptr;
     }
+}
+
+bool PlayerController::IsOnTileOf(const GameObject& goalVolume) const {
+    const GameObject* goal = &goalVolume;
+    if (auto* flag = goalVolume.GetComponentInParent<EndFlag>()) goal = flag->gameObject();
+    Vector3 at = goal->transform.position();
+    if (const engine::Transform* parent = transform().parent()) at = parent->InverseTransformPoint(at);
+    // The robot's tile is where its current move ends; its object stands at (x, z, y) of it.
+    return std::fabs(at.x - static_cast<float>(tileX)) < 0.5f && std::fabs(at.y - static_cast<float>(tileZ)) < 0.5f &&
+           std::fabs(at.z - static_cast<float>(tileY)) < 0.5f;
+}
+
+void PlayerController::EnterGoal(GameObject& volume) {
+    // A jump's arc may pass through a goal it does not land on: only the goal of the tile the
+    // move ends on counts.
+    if (!IsOnTileOf(volume)) return;
+    const bool counted = isAboveEndPoint && standingGoal_;
+    standingGoal_ = &volume;
+    isAboveEndPoint = true;
+    if (counted) return;  // from one goal straight onto the next: still one robot on a goal
+    if (StageResult::instance) StageResult::instance->EndPointReached();
+}
+
+void PlayerController::LeaveGoal(const GameObject& volume) {
+    if (standingGoal_.get() != &volume) return;
+    standingGoal_ = nullptr;
+    isAboveEndPoint = false;
+    if (StageResult::instance) StageResult::instance->EndPointLeave();
 }
 
 // ---- lock-step player ----

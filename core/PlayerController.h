@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AnimationType.h"
-#include "core/CommandTypes.h"
+#include "model/CommandTypes.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
@@ -49,7 +49,7 @@ public:
     engine::Quaternion initialRotation, finalRotation;  // body rotation at the start and end of the current turn
     std::string movementDirection;    // "up", "down", "left" or "right"
     engine::Ref<engine::GameObject> saveCollectableHit;  // the crystal volume the robot stands in
-    bool isAboveEndPoint = false;
+    bool isAboveEndPoint = false;  // the robot stands in a goal's volume on its own tile
     float jumpMagnitude = 1.4142135f;
 
     // Scene content. When no body is given, the robot's own object turns.
@@ -103,6 +103,15 @@ private:
     void SavePositionAndJump(Callback& callback, float syncStartAnimTime, engine::TaskHandle& handle);
     void ForwardOffset(int& dx, int& dy) const;
     void PlayStepSound();
+    // Whether the goal that owns this volume stands on the tile the robot's move ends on.
+    bool IsOnTileOf(const engine::GameObject& goalVolume) const;
+    void EnterGoal(engine::GameObject& volume);
+    void LeaveGoal(const engine::GameObject& volume);
+
+    // The goal volume the robot is counted on. While the robot walks from one goal or crystal
+    // to the next it is in both volumes for a moment, the next one entered before the last
+    // one is left: a leave only ends what that same volume began.
+    engine::Ref<engine::GameObject> standingGoal_;
 
     engine::Task WalkTask(engine::Vector3 from, engine::Vector3 to, float start, float duration, Callback callback);
     engine::Task JumpTask(engine::Vector3 from, engine::Vector3 to, bool up, std::string direction, float start,

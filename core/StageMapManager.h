@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/CommandTypes.h"
-#include "core/MapDataInfo.h"
-#include "core/MapTileInfo.h"
-#include "core/TilePositionAttribute.h"
+#include "model/CommandTypes.h"
+#include "model/MapDataInfo.h"
+#include "model/MapTileInfo.h"
+#include "model/TilePositionAttribute.h"
 #include "core/SkyMaterial.h"
 #include "engine/Animator.h"
 #include "engine/RenderEnvironment.h"

@@ -2,7 +2,7 @@
 
 #include "core/CollectableItem.h"
 #include "core/FloorSwitchesAndDoor.h"
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/StageMapManager.h"
 #include "engine/Random.h"
 #include "progression/StageResult.h"

@@ -1,6 +1,6 @@
 #include "core/StarCondition.h"
 
-#include "core/StarConditionText.h"
+#include "model/StarConditionText.h"
 
 void StarCondition::SetCondition(int chosenCondition, const std::string& conditionName) {
     if (chosenCondition < static_cast<int>(ConditionKeys::no_of_cmds) ||

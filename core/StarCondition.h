@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/StarConditionKeys.h"
+#include "model/StarConditionKeys.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"

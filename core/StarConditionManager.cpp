@@ -1,8 +1,8 @@
 #include "core/StarConditionManager.h"
 
-#include "core/AnswerJSON.h"
-#include "core/StarConditionJSON.h"
-#include "core/StarConditionText.h"
+#include "model/AnswerJSON.h"
+#include "model/StarConditionJSON.h"
+#include "model/StarConditionText.h"
 #include "telemetry/LogableClass.h"
 
 #include <nlohmann/json.hpp>

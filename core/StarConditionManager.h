@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/StarConditionCounts.h"
-#include "core/StarConditionKeys.h"
+#include "model/StarConditionCounts.h"
+#include "model/StarConditionKeys.h"
 #include "engine/Component.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CommandTypes.h"
+#include "model/CommandTypes.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -26,14 +26,22 @@ public:
     float timeClicked = 0;                          // seconds held since the drag began
     bool isCreateByClick = false;                   // the press counts as a tap (function blocks)
     int countLimit = kUnlimitedCount;               // remaining uses
+    // The stage's limit for this command (kUnlimitedCount when none): the count never rises above it.
+    int stageLimit = kUnlimitedCount;
     engine::Vector3 mouseDownPos;
 
-    // The stage's limit for this command (-1 = unlimited). Function calls ignore it. An
-    // unlimited count hides the badge for good.
+    // A limit as a stage definition gives it: -1 (no limit) or a count; any other negative
+    // number is a fault of the definition and allows nothing (0).
+    static int ReadStageLimit(int limit);
+    // The stage's limit for this command (-1 = unlimited): the count starts there and never
+    // rises above it. Function calls ignore it.
+    void SetStageLimit(int limit);
+    // The remaining uses (-1 = unlimited; below 0 is 0). Function calls ignore it. An unlimited
+    // count hides the badge for good.
     void SetCountLimit(int count);
-    // One use given back; function calls keep their count.
+    // One use given back, up to the stage's limit; function calls keep their count.
     void AddCountToLimit();
-    // One use taken; only FunctionOne keeps its count.
+    // One use taken, down to 0; only FunctionOne keeps its count.
     void DeductCountToLimit();
 
     void RemapReferences(const engine::CloneMap& map) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CommandTypes.h"
+#include "model/CommandTypes.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/UIGraphics.h"

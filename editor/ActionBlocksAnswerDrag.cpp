@@ -30,9 +30,6 @@ constexpr float kLockedOffsetInPanel = 0.15f;
 constexpr float kLockedOffsetTwoLevels = 0.62f;
 constexpr float kLockedOffsetOneLevel = 0.5f;
 
-bool NameHas(const GameObject* g, const char* part) { return g && g->name.find(part) != std::string::npos; }
-bool NamesLoopOrIf(const GameObject* g) { return NameHas(g, "Loop") || NameHas(g, "If"); }
-
 MicroBehaviourManager* MicroBehaviour() { return engine::Singleton<MicroBehaviourManager>::Instance(); }
 
 void LogAcceptedDrag(bool isGetCommand, CommandActions command, MBPanel panel, int order) {
@@ -162,13 +159,12 @@ void ActionBlocksAnswer::OnPointerDown(engine::PointerEventData& e) {
     if (GameObject* palette = manager->buttonsContainer.get()) EditorLayout::ReparentKeepingScreenPlace(self, palette);
     taken_ = true;
 
-    // 8. The fixed horizontal place of a locked block.
+    // 8. The fixed horizontal place of a locked block, by how deep it stood.
     float offset = 0;
-    const GameObject* fourUp = parent;
-    for (int i = 0; i < 3 && fourUp; ++i) fourUp = fourUp->parent();
+    const int depth = CommandManager::ListDepth(parent);
     if (manager->IsPanel(parent)) offset = kLockedOffsetInPanel;
-    else if (NamesLoopOrIf(fourUp)) offset = kLockedOffsetTwoLevels;
-    else if (NamesLoopOrIf(parent)) offset = kLockedOffsetOneLevel;
+    else if (depth >= 2) offset = kLockedOffsetTwoLevels;
+    else if (depth == 1) offset = kLockedOffsetOneLevel;
     originalXPosInMainPanel = EditorLayout::ScreenPivot(self).x +
                               offset * kCanvasUnitsPerWorldUnit * engine::UI::ScaleFactor(self);
 
@@ -248,7 +244,10 @@ void ActionBlocksAnswer::OnPointerUp(engine::PointerEventData& e) {
         return;
     }
 
-    if (enterContainer || firstChildContainer) {
+    if (!e.dragging) {
+        // Let go where it was pressed (a tap, or held still): it stays where it was.
+        PutBack();
+    } else if (enterContainer || firstChildContainer) {
         // 3.
         manager->stickToContainer(self, true, lastindex);
     } else if (isLocked) {
@@ -287,16 +286,15 @@ void ActionBlocksAnswer::OnTriggerEnter(engine::Collider& other) {
     // What the dragged block carries along is never a place to drop it.
     if (EditorLayout::IsSelfOrDescendant(touched, gameObject())) return;
 
-    if (NameHas(touched, "CommandsParent")) {
+    if (CommandManager::IsPanelArea(touched)) {
         enterContainer = true;
-    } else if (NameHas(touched, "1stChildCollider")) {
+    } else if (CommandManager::IsTopZone(touched)) {
         firstChildContainer = true;
         engine::ScrollRect* scroll = manager->GetCurrentScrollRect();
         float v = scroll ? scroll->verticalNormalizedPosition() : 1.0f;
         if (std::fabs(v - 1.0f) < 0.01f || std::fabs(v) < 0.01f) manager->ShowFirstBarLine();
         manager->RemoveInsertLine();
-    } else if (GameObject* parent = touched->parent();
-               NameHas(parent, "CommandsParent") || NameHas(parent, "Loop") || NameHas(parent, "If")) {
+    } else if (manager->IsInsertionPoint(touched)) {
         manager->InsertObjectInTheMiddle(touched);
     }
 }
@@ -308,10 +306,10 @@ void ActionBlocksAnswer::OnTriggerExit(engine::Collider& other) {
     if (other.layer() != CommandManager::kPanelAreaLayer && other.layer() != CommandManager::kPlacedBlockLayer)
         return;
     if (EditorLayout::IsSelfOrDescendant(touched, gameObject())) return;
-    if (NameHas(touched, "CommandsParent")) {
+    if (CommandManager::IsPanelArea(touched)) {
         enterContainer = false;
         manager->UpdateLastHitCommands(nullptr);
-    } else if (NameHas(touched, "1stChildCollider")) {
+    } else if (CommandManager::IsTopZone(touched)) {
         firstChildContainer = false;
         manager->HideFirstBarLine();
     }

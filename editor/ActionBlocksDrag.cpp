@@ -30,19 +30,14 @@ constexpr engine::Vector3 kDraggedTouchSize{425, 10, 250};
 
 MicroBehaviourManager* MicroBehaviour() { return engine::Singleton<MicroBehaviourManager>::Instance(); }
 
-bool NameHas(const GameObject* g, const char* part) { return g && g->name.find(part) != std::string::npos; }
+bool IsBlockOf(const GameObject* g, CommandActions command) { return CommandManager::IsBlockOfKind(g, command); }
 
-// "Inside a loop block": the touched object is a Loop block, or stands in a Loop's list and is
-// not a Loop's bottom edge.
+// "Inside a loop block": the touched object is a Loop block, or a block standing in a Loop's list.
 bool InsideLoopBlock(const GameObject* touched) {
     if (!touched) return false;
-    if (NameHas(touched, "Loop")) return true;
-    return NameHas(touched->parent(), "Loop") && !NameHas(touched, "BottomCollider");
-}
-
-bool IsBlockOf(const GameObject* g, CommandActions command) {
-    const auto* answer = g ? g->GetComponent<ActionBlocksAnswer>() : nullptr;
-    return answer && answer->commandAction == command;
+    if (IsBlockOf(touched, CommandActions::Loop)) return true;
+    return touched->GetComponent<ActionBlocksAnswer>() &&
+           IsBlockOf(CommandManager::BlockOfList(touched->parent()), CommandActions::Loop);
 }
 
 int MainCount() { return CommandManager::instance ? CommandManager::instance->entireListCommandCount : 0; }
@@ -451,7 +446,7 @@ void ActionBlocks::Release() {
                                       (((key == 1 && q == 119) || (key == 2 && q == 181)) && n == 1 &&
                                        t->levelOneStageThirtyFiveTutorialState == 1));
             bool mustBeOnIf = t && key == 2 && q == 182 && n == 3;
-            bool refused = (mustBeInLoop && !InsideLoopBlock(touched)) || (mustBeOnIf && !NameHas(touched, "If"));
+            bool refused = (mustBeInLoop && !InsideLoopBlock(touched)) || (mustBeOnIf && !IsBlockOf(touched, CommandActions::If));
             if (refused) {
                 DiscardCopy();
                 manager->RemoveInsertLine();
@@ -464,8 +459,9 @@ void ActionBlocks::Release() {
                                           rejectedOrder, &answers.main, &answers.functionOne, &answers.functionTwo);
                 }
             } else {
-                PutCreatedObjectInContainer();
+                // The use is taken first: a drop the panel refuses (too deep) gives it back.
                 if (commandAction != CommandActions::FunctionOne) SetCountLimit(countLimit - 1);
+                PutCreatedObjectInContainer();
             }
         } else if (isCreateByClick) {
             // A tap on a function block opens its panel; the copy goes.

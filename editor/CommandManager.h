@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/AnswerJSON.h"
-#include "core/CommandsAvailable.h"
-#include "core/CommandTypes.h"
-#include "core/ResultTrialsJSON.h"
-#include "core/StarConditionCounts.h"
+#include "model/AnswerJSON.h"
+#include "model/CommandsAvailable.h"
+#include "model/CommandTypes.h"
+#include "model/ResultTrialsJSON.h"
+#include "model/StarConditionCounts.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 
@@ -315,6 +315,8 @@ public:
     engine::ScrollRect* GetCurrentScrollRect() const;
     engine::ScrollRect* GetScrollRectOf(const engine::GameObject* panel) const;
 
+    // The clear button: every block of the open panel that the child may move goes, also from
+    // inside the stage's locked blocks; only the locked ones stay.
     void ClearAllCommands();
     void RemoveAllCommandsFromMain();
     engine::Task RemoveAllCommandsEnumator();
@@ -330,7 +332,10 @@ public:
     // The backdrop behind an open chooser: closes it.
     void TempLoopContainerButton();
     void MicroBehaviorLogLoopInsideLoop(engine::GameObject* block);
+    // Refreshes the run button (the collaboration layer's choice, within the limits).
     void SetStartButton();
+    // Every panel within its block limit (-1: none): only then may the single run button be enabled.
+    bool ProgramFitsLimits() const;
 
     // How deep a list (a panel or a Loop's or If's child list) stands: the Loop and If blocks around it.
     static int ListDepth(const engine::GameObject* list);
@@ -338,6 +343,17 @@ public:
     bool IsBlockList(const engine::GameObject* list) const;
     bool IsPanel(const engine::GameObject* object) const;
     static bool IsBottomEdge(const engine::GameObject* object);
+    // The panel areas the scene names: a panel's content area ("CommandsParent") and the zone
+    // above its first block ("1stChildCollider").
+    static bool IsPanelArea(const engine::GameObject* object);
+    static bool IsTopZone(const engine::GameObject* object);
+    // Whether the object is a placed block of that kind.
+    static bool IsBlockOfKind(const engine::GameObject* object, CommandActions command);
+    // The Loop or If block whose child list this is; nullptr for a panel or anything else.
+    static engine::GameObject* BlockOfList(const engine::GameObject* list);
+    // A place a dragged block can be inserted at: a placed block in a panel or in a Loop's or
+    // If's list, or a Loop's or If's bottom edge.
+    bool IsInsertionPoint(const engine::GameObject* object) const;
     // The Loop or If block of a bottom edge, or the block itself.
     static engine::GameObject* BlockOfInsertionPoint(engine::GameObject* insertionPoint);
 
@@ -350,8 +366,8 @@ private:
     void ShowInsertLine(engine::GameObject* insertionPoint, bool show);
     void PutBackWhereItWas(engine::GameObject* block);
     void RunStickToContainerTutorialHooks(engine::GameObject* block);
-    // Every panel within its block limit (-1: none).
-    bool ProgramFitsLimits() const;
+    // Removes the unlocked blocks of a list and of the locked blocks in it.
+    void ClearList(engine::GameObject* list);
 
 private:
     std::vector<AnswerJSON> CreateAnswer(const engine::GameObject* list,

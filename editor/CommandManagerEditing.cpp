@@ -1,8 +1,8 @@
 #include "editor/CommandManager.h"
 
 #include "collab/MultiplayerManager.h"
-#include "core/GameDataCtx.h"
-#include "core/MapDataInfo.h"
+#include "model/GameDataCtx.h"
+#include "model/MapDataInfo.h"
 #include "core/PlayerController.h"
 #include "config/GameDataConstant.h"
 #include "editor/ActionBlocks.h"
@@ -123,11 +123,30 @@ bool CommandManager::IsPanel(const GameObject* object) const {
 
 bool CommandManager::IsBlockList(const GameObject* list) const {
     if (!list) return false;
-    if (IsPanel(list)) return true;
-    return list->parent() && GetChildList(list->parent()) == list;
+    return IsPanel(list) || BlockOfList(list) != nullptr;
 }
 
 bool CommandManager::IsBottomEdge(const GameObject* object) { return NameHas(object, "BottomCollider"); }
+bool CommandManager::IsPanelArea(const GameObject* object) { return NameHas(object, "CommandsParent"); }
+bool CommandManager::IsTopZone(const GameObject* object) { return NameHas(object, "1stChildCollider"); }
+
+bool CommandManager::IsBlockOfKind(const GameObject* object, CommandActions command) {
+    const ActionBlocksAnswer* answer = AnswerOf(object);
+    return answer && answer->commandAction == command;
+}
+
+GameObject* CommandManager::BlockOfList(const GameObject* list) {
+    if (!list) return nullptr;
+    for (GameObject* g = list->parent(); g; g = g->parent())
+        if (GetChildList(g) == list) return g;
+    return nullptr;
+}
+
+bool CommandManager::IsInsertionPoint(const GameObject* object) const {
+    if (!object) return false;
+    if (IsBottomEdge(object)) return GetChildList(object->parent()) != nullptr;
+    return AnswerOf(object) && IsBlockList(object->parent());
+}
 
 GameObject* CommandManager::BlockOfInsertionPoint(GameObject* insertionPoint) {
     if (insertionPoint && IsBottomEdge(insertionPoint)) return insertionPoint->parent();
@@ -648,24 +667,32 @@ void CommandManager::ClearAllCommands() {
     // Clearing during a run stops it first, as the stop button does, so that no run goes on
     // over the cleared program with the palette hidden.
     if (!areCommandsRunning) StopCommandPauseButton();
-    GameObject* open = GetCurrentPanel();
-    std::vector<Ref<ActionBlocksAnswer>> blocks;
-    for (ActionBlocksAnswer* block : GetBlocks(open)) blocks.emplace_back(block);
-    for (auto& ref : blocks) {
-        ActionBlocksAnswer* block = ref.get();
-        if (!block || block->GetIsLockedValue()) continue;  // the stage's locked blocks stay
-        GameObject* g = block->gameObject();
-        CommandActions command = block->commandAction;
-        if (IsLoopOrIf(command)) CheckForLockedBlock(g, true);
-        else GameObject::Destroy(g);
-        FindAndAddCommandLimit(command);
-    }
+    ClearList(GetCurrentPanel());
     areCommandsRunning = true;
     lastHitCommands.reset();
     HideFirstBarLine();
     FixLoopCommand();
     FixCommandsPosition();
     SetStartButton();
+}
+
+void CommandManager::ClearList(GameObject* list) {
+    std::vector<Ref<ActionBlocksAnswer>> blocks;
+    for (ActionBlocksAnswer* block : GetBlocks(list)) blocks.emplace_back(block);
+    for (auto& ref : blocks) {
+        ActionBlocksAnswer* block = ref.get();
+        if (!block) continue;
+        GameObject* g = block->gameObject();
+        if (block->GetIsLockedValue()) {
+            // The stage's locked blocks stay where they are; what the child put inside them goes.
+            ClearList(GetChildList(g));
+            continue;
+        }
+        CommandActions command = block->commandAction;
+        if (IsLoopOrIf(command)) CheckForLockedBlock(g, true);
+        else GameObject::Destroy(g);
+        FindAndAddCommandLimit(command);
+    }
 }
 
 void CommandManager::RemoveAllCommandsFromMain() { StartCoroutine(RemoveAllCommandsEnumator()); }
@@ -756,7 +783,8 @@ void CommandManager::PlacePresetEntry(GameObject* parent, const nlohmann::ordere
         case static_cast<int>(CommandActions::FunctionOne):
         case static_cast<int>(CommandActions::FunctionTwo): {
             bool one = type == static_cast<int>(CommandActions::FunctionOne);
-            (one ? GameDataCtx::functionOneLimit : GameDataCtx::functionTwoLimit) = ReadJsonInt(entry, "count");
+            (one ? GameDataCtx::functionOneLimit : GameDataCtx::functionTwoLimit) =
+                ActionBlocks::ReadStageLimit(ReadJsonInt(entry, "count"));
             if (!engine::JsonFlag(entry, "inMain")) GameObject::Destroy(block);
             GameObject* function = one ? functionOne.get() : functionTwo.get();
             CreatePresetCommandInsideLoop(function, commands);
@@ -780,6 +808,7 @@ void CommandManager::ShowCommandsForLevel(const MapDataInfo& mapDataInfo) {
 
 engine::Task CommandManager::ShowCommandsForLevelTask(std::vector<CommandsAvailable> commands, bool isArModeOn) {
     blockCameraDrag = !isArModeOn;
+    GameDataCtx::commandsAvailable = ActionBlocks::ReadStageLimit(GameDataCtx::commandsAvailable);
     if (GameObject* palette = buttonsContainer.get()) {
         for (const CommandsAvailable& available : commands) {
             for (const auto& child : palette->children()) {
@@ -790,7 +819,7 @@ engine::Task CommandManager::ShowCommandsForLevelTask(std::vector<CommandsAvaila
                 // left it unlimited and so hid it.
                 if (available.limit != -1 && !IsFunctionCall(entry->commandAction))
                     SetActive(entry->commandLimitObjet, true);
-                entry->SetCountLimit(available.limit);
+                entry->SetStageLimit(available.limit);
             }
         }
     }
@@ -833,9 +862,6 @@ bool CommandManager::ProgramFitsLimits() const {
 }
 
 void CommandManager::SetStartButton() {
-    MultiplayerManager* collab = MultiplayerManager::instance;
-    if (!collab) return;
-    collab->SetCorrectStartButton();
-    // Choosing the button enables it; a program over its limits must still not run.
-    if (!ProgramFitsLimits()) collab->ChangeSingleButton(false);
+    // The collaboration layer chooses the button and asks the limits itself.
+    if (MultiplayerManager* collab = MultiplayerManager::instance) collab->SetCorrectStartButton();
 }

@@ -2,8 +2,8 @@
 
 #include "collab/GameSocket.h"
 #include "collab/MultiplayerManager.h"
-#include "core/CollaborationAnswerJson.h"
-#include "core/GameDataCtx.h"
+#include "model/CollaborationAnswerJson.h"
+#include "model/GameDataCtx.h"
 #include "core/PlayerController.h"
 #include "core/StageMapManager.h"
 #include "editor/ActionBlocksAnswer.h"

@@ -2,7 +2,6 @@
 
 #include "engine/GameObject.h"
 #include "engine/UIGeometry.h"
-#include "engine/UILayout.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -74,7 +73,21 @@ bool EditorLayout::IsSelfOrDescendant(const GameObject* object, const GameObject
     return false;
 }
 
-void EditorLayout::SetGridTopOffset(GameObject* list, float top) {
-    if (!list) return;
-    if (auto* grid = list->GetComponent<engine::GridLayoutGroup>()) grid->padding.top = top;
+bool EditorLayout::KeepInside(GameObject* object, const GameObject* area) {
+    auto rect = engine::UI::ScreenRect(object);
+    auto bounds = engine::UI::ScreenRect(area);
+    if (!rect || !bounds) return false;
+    // Per axis: past the far edge it comes back, and the near edge wins when it cannot fit.
+    auto shift = [](float low, float high, float boundLow, float boundHigh) {
+        float by = 0;
+        if (high > boundHigh) by = boundHigh - high;
+        if (low + by < boundLow) by = boundLow - low;
+        return by;
+    };
+    Vector2 by{shift(rect->xMin(), rect->xMax(), bounds->xMin(), bounds->xMax()), 0};
+    // Screen y grows upwards: the top edge is the one to keep on the screen.
+    by.y = -shift(-rect->yMax(), -rect->yMin(), -bounds->yMax(), -bounds->yMin());
+    if (by.x == 0 && by.y == 0) return false;
+    SetScreenPivot(object, ScreenPivot(object) + by);
+    return true;
 }

@@ -32,8 +32,9 @@ public:
     static void SetWidth(engine::GameObject* object, float width);
     static void SetHeight(engine::GameObject* object, float height);
 
-    // The top padding of the grid that lays out a chooser list.
-    static void SetGridTopOffset(engine::GameObject* list, float top);
+    // Moves the object on screen as little as needed for its whole rectangle to lie inside the
+    // area's (an object larger than the area keeps its top left corner inside). True when it moved.
+    static bool KeepInside(engine::GameObject* object, const engine::GameObject* area);
 
     // Whether object is ancestor itself or stands somewhere below it.
     static bool IsSelfOrDescendant(const engine::GameObject* object, const engine::GameObject* ancestor);

@@ -1,6 +1,6 @@
 #include "editor/EditorTutorial.h"
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "engine/Singleton.h"
 #include "net/AccountManager.h"
 #include "tutorial/InGameTutorial.h"

@@ -41,11 +41,10 @@ public:
 
     // ---- choosing the condition (IfActionBlockChooser.cpp) ----
 
-    static constexpr float kLowOnScreenY = -375;
-    static constexpr float kLowListTopOffset = -365;
+    // The top padding of the list's grid (the scene lays the buttons out with it).
     static constexpr float kListTopOffset = 105;
 
-    // The top offset of the list's grid was changed when it opened.
+    // The open list was moved to lie wholly on the screen.
     bool needToAdjustContainer = false;
 
     // The stage's "condition" array: which conditions may be chosen; the first shown is preset.

@@ -1,6 +1,6 @@
 #include "editor/IfActionBlock.h"
 
-#include "core/CommandTypes.h"
+#include "model/CommandTypes.h"
 #include "editor/CommandManager.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorTelemetry.h"
@@ -8,16 +8,11 @@
 #include "engine/JsonText.h"
 #include "engine/Singleton.h"
 #include "engine/UIGraphics.h"
-#include "engine/UILayout.h"
 #include "telemetry/MicroBehaviourManager.h"
 #include "tutorial/InGameTutorial.h"
 
 using engine::GameObject;
 using MBPanel = MicroBehaviourEnum::Panel;
-
-namespace {
-
-}  // namespace
 
 void IfActionBlock::PresetCondition(const nlohmann::ordered_json& conditions) { ShowCondition(conditions); }
 
@@ -81,11 +76,10 @@ void IfActionBlock::OpenConditionPanel() {
     if (!list) return;
     list->SetActive(true);
     manager->ifContainerOpen = true;
-    if (GameObject* backdrop = manager->tempLoopContainer.get()) EditorLayout::ReparentKeepingScreenPlace(list, backdrop);
-    if (EditorLayout::GetLocalPosition(list).y <= kLowOnScreenY) {
-        EditorLayout::SetGridTopOffset(list, kLowListTopOffset);
-        needToAdjustContainer = true;
-    }
+    GameObject* backdrop = manager->tempLoopContainer.get();
+    if (backdrop) EditorLayout::ReparentKeepingScreenPlace(list, backdrop);
+    // A block near an edge of the screen: the whole list moves onto the screen.
+    needToAdjustContainer = backdrop && EditorLayout::KeepInside(list, backdrop);
 
     // 4.
     SetActive(manager->tempLoopContainer, true);
@@ -101,10 +95,7 @@ void IfActionBlock::CloseLoopCounterPanel() {
     GameObject* list = ifButtonsContainer.get();
     if (list) list->SetActive(false);
     if (manager) manager->ifContainerOpen = false;
-    if (needToAdjustContainer) {
-        EditorLayout::SetGridTopOffset(list, kListTopOffset);
-        needToAdjustContainer = false;
-    }
+    needToAdjustContainer = false;
     if (GameObject* home = ifButtonsContainerParent.get(); home && list) {
         if (list->parent() != home) list->transform.SetParent(&home->transform, false);
         EditorLayout::SetLocalPosition(list, {0, 0});

@@ -1,6 +1,6 @@
 #include "editor/LoopActionBlock.h"
 
-#include "core/CommandTypes.h"
+#include "model/CommandTypes.h"
 #include "editor/CommandManager.h"
 #include "editor/EditorLayout.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 
 #include "engine/UIGraphics.h"
 
@@ -35,16 +36,13 @@ public:
 
     // ---- choosing the count (LoopActionBlockChooser.cpp) ----
 
-    // A list whose local height is at or below this sits low on the screen; its grid then
-    // starts higher up, and goes back to the usual top offset when closed.
-    static constexpr float kLowOnScreenY = -375;
-    static constexpr float kLowListTopOffset = -540;
+    // The top padding of the list's grid (the scene lays the buttons out with it).
     static constexpr float kListTopOffset = 105;
 
     // Tutorial holds on closing the list.
     bool levelOneStageEighteenLock = true;
     bool levelTwoStageNineLock = true;
-    // The top offset of the list's grid was changed when it opened.
+    // The open list was moved to lie wholly on the screen.
     bool needToAdjustContainer = false;
 
     // "1" ... "5", "∞" for 999.
@@ -56,4 +54,7 @@ public:
     // The tap on the count.
     void OpenLoopCounterPanel();
     void CloseLoopCounterPanel();
+
+private:
+    engine::Vector2 homePosition_;  // where the list stood in its block before it opened
 };

@@ -1,13 +1,12 @@
 #include "editor/LoopActionBlock.h"
 
-#include "core/CommandTypes.h"
+#include "model/CommandTypes.h"
 #include "editor/CommandManager.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorTelemetry.h"
 #include "editor/EditorTutorial.h"
 #include "engine/Singleton.h"
 #include "engine/UIGraphics.h"
-#include "engine/UILayout.h"
 #include "telemetry/LogableClass.h"
 #include "telemetry/MicroBehaviourManager.h"
 #include "tutorial/InGameTutorial.h"
@@ -73,15 +72,14 @@ void LoopActionBlock::OpenLoopCounterPanel() {
     if (!list) return;
     list->SetActive(true);
     manager->loopContainerOpen = true;
-    if (GameObject* backdrop = manager->tempLoopContainer.get()) EditorLayout::ReparentKeepingScreenPlace(list, backdrop);
+    homePosition_ = EditorLayout::GetLocalPosition(list);
+    GameObject* backdrop = manager->tempLoopContainer.get();
+    if (backdrop) EditorLayout::ReparentKeepingScreenPlace(list, backdrop);
     engine::Vector2 local = EditorLayout::GetLocalPosition(list);
     LogableClass::QVLOG_Normal("containerLocalPos :: " + FormatPosition(local), Log::Category::General);
 
-    // 4. Low on the screen the grid starts higher up.
-    if (local.y <= kLowOnScreenY) {
-        EditorLayout::SetGridTopOffset(list, kLowListTopOffset);
-        needToAdjustContainer = true;
-    }
+    // 4. A block near an edge of the screen: the whole list moves onto the screen.
+    needToAdjustContainer = backdrop && EditorLayout::KeepInside(list, backdrop);
 
     // 5.
     SetActive(manager->tempLoopContainer, true);
@@ -148,14 +146,13 @@ void LoopActionBlock::CloseLoopCounterPanel() {
     GameObject* list = loopButtonsContainer.get();
     if (list) list->SetActive(false);
     if (manager) manager->loopContainerOpen = false;
-    if (needToAdjustContainer) {
-        EditorLayout::SetGridTopOffset(list, kListTopOffset);
-        needToAdjustContainer = false;
-    }
+    needToAdjustContainer = false;
 
-    // 3.
-    if (GameObject* home = loopButtonsContainerParent.get())
-        if (list && list->parent() != home) EditorLayout::ReparentKeepingScreenPlace(list, home);
+    // 3. Back in its block, where it stood before it opened.
+    if (GameObject* home = loopButtonsContainerParent.get(); home && list && list->parent() != home) {
+        list->transform.SetParent(&home->transform, false);
+        EditorLayout::SetLocalPosition(list, homePosition_);
+    }
     if (manager) SetActive(manager->tempLoopContainer, false);
 
     // 4.

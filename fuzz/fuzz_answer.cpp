@@ -4,10 +4,10 @@
 
 #include "FuzzInput.h"
 
-#include "core/AnswerJSON.h"
-#include "core/CollaborationAnswerJson.h"
-#include "core/CommandNotation.h"
-#include "core/ResultTrialsJSON.h"
+#include "model/AnswerJSON.h"
+#include "model/CollaborationAnswerJson.h"
+#include "model/CommandNotation.h"
+#include "model/ResultTrialsJSON.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "FuzzInput.h"
 
-#include "core/CommandNotation.h"
+#include "model/CommandNotation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text = fuzz::Text(data, size);

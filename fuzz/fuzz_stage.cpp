@@ -3,9 +3,9 @@
 
 #include "FuzzInput.h"
 
-#include "core/AnswerJSON.h"
-#include "core/MapDataInfo.h"
-#include "core/StageDefinitionError.h"
+#include "model/AnswerJSON.h"
+#include "model/MapDataInfo.h"
+#include "model/StageDefinitionError.h"
 #include "core/StarConditionManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

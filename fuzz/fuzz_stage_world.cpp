@@ -4,9 +4,9 @@
 
 #include "FuzzInput.h"
 
-#include "core/GameDataCtx.h"
-#include "core/MapDataInfo.h"
-#include "core/StageDefinitionError.h"
+#include "model/GameDataCtx.h"
+#include "model/MapDataInfo.h"
+#include "model/StageDefinitionError.h"
 #include "core/StageMapManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

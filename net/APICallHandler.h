@@ -4,7 +4,7 @@
 #include "net/ErrorResponse.h"
 #include "net/ServerResponse.h"
 #include "net/StageChecksumRecord.h"
-#include "progression/EntireTrial.h"
+#include "model/EntireTrial.h"
 #include "telemetry/LogableMonoBahaviour.h"
 
 #include <deque>

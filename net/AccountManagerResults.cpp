@@ -4,7 +4,7 @@
 #include "config/GameDataConstant.h"
 #include "engine/Preferences.h"
 #include "net/AccountManager.h"
-#include "progression/EntireTrial.h"
+#include "model/EntireTrial.h"
 
 using engine::Preferences;
 

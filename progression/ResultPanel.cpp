@@ -2,7 +2,7 @@
 
 #include "collab/GameSocket.h"
 #include "config/GameConfig.h"
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/StageMapManager.h"
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"

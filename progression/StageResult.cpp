@@ -3,7 +3,7 @@
 #include "collab/GameSocket.h"
 #include "config/GameConfig.h"
 #include "core/AnimationType.h"
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/PlayerController.h"
 #include "core/StageMapManager.h"
 #include "core/StarConditionManager.h"

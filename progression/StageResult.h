@@ -6,7 +6,7 @@
 #include "engine/Task.h"
 #include "engine/UIGraphics.h"
 #include "net/AccountManager.h"
-#include "progression/EntireTrial.h"
+#include "model/EntireTrial.h"
 #include "telemetry/LogableMonoBahaviour.h"
 
 #include <functional>

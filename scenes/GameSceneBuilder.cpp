@@ -10,7 +10,7 @@
 #include "core/EndFlag.h"
 #include "core/FireTile.h"
 #include "core/FloorSwitchesAndDoor.h"
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/InGameDeveloperMode.h"
 #include "core/PlayerController.h"
 #include "core/RingRotate.h"

@@ -1,6 +1,6 @@
 #include "scenes/ResultPanelBuilder.h"
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/UILayout.h"

@@ -1,6 +1,6 @@
 #include "scenes/Scenes.h"
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/StageMapManager.h"
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"

@@ -1,6 +1,6 @@
 #include "shell/GameLanguageManager.h"
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "shell/WordKeys.h"
 
 std::vector<std::string> GameLanguageManager::Keys(bool singlePlayer) {

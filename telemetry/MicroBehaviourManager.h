@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/AnswerJSON.h"
-#include "core/CommandTypes.h"
+#include "model/AnswerJSON.h"
+#include "model/CommandTypes.h"
 #include "engine/Component.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "tutorial/InGameTutorial.h"
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "editor/CommandManager.h"
 #include "engine/Singleton.h"
 #include "engine/UISelectable.h"

@@ -1,6 +1,6 @@
 #include "app/cli/HeadlessSession.h"
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/StageMapManager.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"

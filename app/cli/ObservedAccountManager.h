@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/AccountManager.h"
-#include "progression/EntireTrial.h"
+#include "model/EntireTrial.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "app/cli/ProgramPlacer.h"
 
-#include "core/CommandNotation.h"
+#include "model/CommandNotation.h"
 #include "editor/ActionBlocks.h"
 #include "editor/ActionBlocksAnswer.h"
 #include "editor/CommandManager.h"

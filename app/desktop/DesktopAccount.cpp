@@ -4,7 +4,7 @@
 #include "engine/Singleton.h"
 #include "engine/Task.h"
 #include "net/APICallHandler.h"
-#include "progression/EntireTrial.h"
+#include "model/EntireTrial.h"
 
 namespace {
 // Answers on the next frame, as a server would.

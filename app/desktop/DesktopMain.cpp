@@ -1,8 +1,8 @@
 #include "app/desktop/DesktopMain.h"
 
 #include "app/desktop/StageSession.h"
-#include "core/MapDataInfo.h"
-#include "core/StageDefinitionError.h"
+#include "model/MapDataInfo.h"
+#include "model/StageDefinitionError.h"
 #include "engine/AudioSource.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"

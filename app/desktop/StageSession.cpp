@@ -2,9 +2,9 @@
 
 #include "app/desktop/DesktopAccount.h"
 #include "core/BaseCrystalAndWater.h"
-#include "core/MapDataInfo.h"
+#include "model/MapDataInfo.h"
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/StageMapManager.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"

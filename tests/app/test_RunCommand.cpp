@@ -3,7 +3,7 @@
 
 #include "app/cli/CliMain.h"
 #include "app/cli/RunCommand.h"
-#include "core/CommandTypes.h"
+#include "model/CommandTypes.h"
 #include "support/TestDirs.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // way the game gets it: from the question cache or from the server through the API client's
 // transport, which a test may answer like the server would.
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/StageMapManager.h"
 #include "editor/CommandManager.h"
 #include "engine/Application.h"

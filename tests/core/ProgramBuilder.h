@@ -3,9 +3,9 @@
 // Builds real command panels for tests: a CommandManager with its three panel objects, and
 // blocks made of the editor's own components, copied from one model template per command the
 // way the game copies its model blocks. Programs are written in the command notation
-// (core/CommandNotation.h), e.g. "F,TL,LP_L2(F,C),IF_Cs(J),F1".
+// (model/CommandNotation.h), e.g. "F,TL,LP_L2(F,C),IF_Cs(J),F1".
 
-#include "core/CommandNotation.h"
+#include "model/CommandNotation.h"
 #include "editor/ActionBlocksAnswer.h"
 #include "editor/CommandManager.h"
 #include "editor/IfActionBlock.h"

@@ -1,7 +1,7 @@
 #include "core/ProgramBuilder.h"
 
-#include "core/CollaborationAnswerJson.h"
-#include "core/ResultTrialsJSON.h"
+#include "model/CollaborationAnswerJson.h"
+#include "model/ResultTrialsJSON.h"
 #include "engine/Engine.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/MapDataInfo.h"
+#include "model/MapDataInfo.h"
 #include "core/StageMapManager.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/ProgramBuilder.h"
 
-#include "core/CommandNotation.h"
+#include "model/CommandNotation.h"
 #include "engine/Engine.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // opening flight's stage list, developer mode and the drifting clouds of the stage maps.
 
 #include "core/CameraProjectionMatrix.h"
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/InGameDeveloperMode.h"
 #include "core/OpeningFlight.h"
 #include "core/PlayerController.h"

@@ -2,9 +2,9 @@
 // the run controls, driven frame by frame on the simulated clock (1/60 s per frame).
 #include "core/RunnerFixture.h"
 
-#include "core/CollaborationAnswerJson.h"
+#include "model/CollaborationAnswerJson.h"
 #include "core/CollectableItem.h"
-#include "core/CommandNotation.h"
+#include "model/CommandNotation.h"
 #include "editor/LoopActionBlock.h"
 #include "shell/AudioManager.h"
 

@@ -2,10 +2,10 @@
 // here on the tile rules of the game (first tile of a column decides, walks stay on their level,
 // jumps go exactly one level, doors, broken tiles, crystals, magic boxes in every filling) and
 // must win with the stars given.
-#include "core/CommandNotation.h"
-#include "core/GameDataCtx.h"
-#include "core/MapDataInfo.h"
-#include "core/StarConditionJSON.h"
+#include "model/CommandNotation.h"
+#include "model/GameDataCtx.h"
+#include "model/MapDataInfo.h"
+#include "model/StarConditionJSON.h"
 #include "core/StarConditionManager.h"
 #include "support/TestDirs.h"
 

@@ -9,9 +9,9 @@
 // finger position that puts that strip on it.
 
 #include "collab/MultiplayerManager.h"
-#include "core/CommandNotation.h"
-#include "core/GameDataCtx.h"
-#include "core/MapDataInfo.h"
+#include "model/CommandNotation.h"
+#include "model/GameDataCtx.h"
+#include "model/MapDataInfo.h"
 #include "editor/ActionBlocks.h"
 #include "editor/ActionBlocksAnswer.h"
 #include "editor/CommandManager.h"

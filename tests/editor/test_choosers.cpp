@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 
+#include "engine/Screen.h"
 #include "engine/UILayout.h"
 
 class ChoosersTest : public EditorTest {
@@ -77,30 +78,67 @@ TEST_F(ChoosersTest, AConditionIsChosenFromItsListAndShownByItsPicture) {
     EXPECT_EQ(Program(), "IF_Cr,IF_end");
 }
 
-TEST_F(ChoosersTest, AListLowOnTheScreenOpensHigherUpAndGoesBackWhenClosed) {
-    // Seven blocks push the Loop to the bottom of the window.
-    nlohmann::ordered_json preset = nlohmann::ordered_json::array();
-    for (int i = 0; i < 7; ++i) preset.push_back({{"type", 7}});
-    preset.push_back({{"type", 10}});
-    ShowStage(Stage({{A::Forward, -1}, {A::Loop, -1}, {A::If, -1}}, -1, preset));
-    GameObject* low = BlockAt({7});
-    auto* loop = low->GetComponent<LoopActionBlock>();
+// Wherever its block stands, in every window shape, an open list is wholly on the screen: its
+// background and its buttons together. Closed, it goes back to its block.
+TEST_F(ChoosersTest, AnOpenListIsWhollyOnTheScreenWhereverItsBlockStands) {
+    struct Window {
+        int width, height;
+    };
+    int lowOnes = 0;  // lists that would have reached below the screen where they stood
+    for (Window window : {Window{1920, 1080}, Window{800, 600}, Window{1280, 1024}, Window{2560, 1080}, Window{1080, 1920}}) {
+        engine::Screen::SetSize(window.width, window.height);
+        const engine::Rect screen{0, 0, static_cast<float>(window.width), static_cast<float>(window.height)};
+        for (int before = 0; before <= 9; ++before) {
+            nlohmann::ordered_json preset = nlohmann::ordered_json::array();
+            for (int i = 0; i < before; ++i) preset.push_back({{"type", 7}});
+            preset.push_back({{"type", 10}});
+            preset.push_back({{"type", 11}});
+            ShowStage(Stage({{A::Forward, -1}, {A::Loop, -1}, {A::If, -1}}, -1, preset));
+            for (int which : {before, before + 1}) {
+                SCOPED_TRACE(testing::Message() << window.width << "x" << window.height << ", block " << which);
+                GameObject* block = BlockAt({which});
+                const bool isLoop = block->GetComponent<LoopActionBlock>() != nullptr;
+                GameObject* field = isLoop ? CountField(block) : ConditionField(block);
+                // Scrolled into view, as the child would scroll the panel to reach it.
+                auto viewport = engine::UI::ScreenRect(cm->GetCurrentPanel()->parent());
+                if (!viewport->Contains(CentreOf(field))) {
+                    cm->mainPanelScrollRect->SetVerticalNormalizedPosition(0);
+                    Frames(1);
+                }
+                if (!viewport->Contains(CentreOf(field))) continue;
+                GameObject* list = isLoop ? block->GetComponent<LoopActionBlock>()->loopButtonsContainer.get()
+                                          : block->GetComponent<IfActionBlock>()->ifButtonsContainer.get();
+                GameObject* home = list->parent();
+                auto closed = engine::UI::ScreenRect(list);
+                if (closed->yMin() < 0) ++lowOnes;
 
-    Tap(CountField(low));
-    ASSERT_TRUE(cm->loopContainerOpen);
-    EXPECT_LE(LocalPosition(loop->loopButtonsContainer.get()).y, -375);
-    EXPECT_EQ(TopOffset(loop->loopButtonsContainer), -540);
-    EXPECT_TRUE(loop->needToAdjustContainer);
-    Tap(CountEntry(low, "LoopCount2"));
-    EXPECT_EQ(TopOffset(loop->loopButtonsContainer), 105);
-    EXPECT_FALSE(loop->needToAdjustContainer);
+                Tap(field);
+                ASSERT_TRUE(cm->loopContainerOpen || cm->ifContainerOpen);
+                auto open = engine::UI::ScreenRect(list);
+                EXPECT_GE(open->xMin(), screen.xMin());
+                EXPECT_LE(open->xMax(), screen.xMax());
+                EXPECT_GE(open->yMin(), screen.yMin());
+                EXPECT_LE(open->yMax(), screen.yMax());
+                for (const auto& button : list->children()) {
+                    if (!button->activeSelf()) continue;
+                    auto r = engine::UI::ScreenRect(button.get());
+                    EXPECT_GE(r->xMin(), open->xMin() - 0.5f) << button->name;
+                    EXPECT_LE(r->xMax(), open->xMax() + 0.5f) << button->name;
+                    EXPECT_GE(r->yMin(), open->yMin() - 0.5f) << button->name;
+                    EXPECT_LE(r->yMax(), open->yMax() + 0.5f) << button->name;
+                }
 
-    // A Loop at the top opens its list as it is.
-    DragFromPalette(A::Loop, TopZone());
-    GameObject* high = BlockAt({0});
-    Tap(CountField(high));
-    EXPECT_GT(LocalPosition(high->GetComponent<LoopActionBlock>()->loopButtonsContainer.get()).y, -375);
-    EXPECT_EQ(TopOffset(high->GetComponent<LoopActionBlock>()->loopButtonsContainer), 105);
+                Tap(ui.backdrop);
+                EXPECT_FALSE(cm->loopContainerOpen || cm->ifContainerOpen);
+                EXPECT_FALSE(ui.backdrop->activeSelf());
+                EXPECT_EQ(list->parent(), home);
+                EXPECT_EQ(engine::UI::ScreenRect(list), closed);
+                EXPECT_EQ(TopOffset(engine::Ref<GameObject>(list)), LoopActionBlock::kListTopOffset);
+            }
+        }
+    }
+    engine::Screen::Reset();
+    EXPECT_GT(lowOnes, 0) << "no block stood low enough to test the lower edge";
 }
 
 TEST_F(ChoosersTest, NeitherListOpensWhileAProgramRuns) {

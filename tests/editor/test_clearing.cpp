@@ -18,8 +18,9 @@ TEST_F(ClearingTest, TheClearButtonEmptiesTheOpenPanelButKeepsLockedBlocks) {
     EXPECT_EQ(Program(), "TL,J");
     EXPECT_EQ(Size(BlockAt({1})).x, 463);
     EXPECT_EQ(Counter(), "2");
-    EXPECT_EQ(Remaining(A::Forward), 2);  // the placed one and the preset one inside the Loop
-    EXPECT_EQ(Remaining(A::Loop), 2);
+    // The placed Forward comes back; the preset ones took no use, so none rises above the limit.
+    EXPECT_EQ(Remaining(A::Forward), 1);
+    EXPECT_EQ(Remaining(A::Loop), 1);
     EXPECT_EQ(Remaining(A::Jump), 1);
     EXPECT_TRUE(cm->areCommandsRunning);
 }
@@ -71,4 +72,37 @@ TEST_F(ClearingTest, AStageThatLimitsACommandShowsItsBadgeAfterOneThatDidNot) {
     ShowStage(Stage({{A::Jump, 3}}, -1));
     EXPECT_TRUE(Entry(A::Jump)->GetComponent<ActionBlocks>()->commandLimitObjet->activeSelf());
     EXPECT_EQ(Badge(A::Jump), "3");
+}
+
+// Clear takes every block the child may move, also from inside the stage's locked blocks, and
+// keeps only the locked ones where they stand.
+TEST_F(ClearingTest, ClearEmptiesLockedPresetBlocksOfWhatTheChildMayMove) {
+    nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([
+        {"type": 10, "isLocked": true, "commands": [
+            {"type": 9, "isLocked": true},
+            {"type": 5},
+            {"type": 11, "isLocked": true, "commands": [{"type": 8}]}
+        ]}
+    ])");
+    ShowStage(Stage({{A::Forward, 2}, {A::Jump, 1}, {A::RotateLeft, 1}, {A::Collect, 1}, {A::Loop, 1}, {A::If, 1}},
+                    -1, preset));
+    ASSERT_EQ(Program(), "LP_L1,J,TL,IF_Cs,C,IF_end,LP_end");
+    DragFromPalette(A::Forward, Onto(BlockAt({0})));  // the child's own block inside the locked Loop
+    DragFromPalette(A::Forward, PanelBottom());
+    ASSERT_EQ(Program(), "LP_L1,F,J,TL,IF_Cs,C,IF_end,LP_end,F");
+    ASSERT_EQ(Remaining(A::Forward), 0);
+    GameObject* loop = BlockAt({0});
+    GameObject* test = BlockAt({0, 3});
+
+    Tap(ui.clearButton);
+    EXPECT_EQ(Program(), "LP_L1,J,IF_Cs,IF_end,LP_end");
+    EXPECT_EQ(BlockAt({0}), loop);
+    EXPECT_EQ(BlockAt({0, 1}), test);
+    EXPECT_EQ(Counter(), "3");
+    EXPECT_EQ(Remaining(A::Forward), 2);
+    EXPECT_EQ(Remaining(A::RotateLeft), 1);
+    EXPECT_EQ(Remaining(A::Collect), 1);
+    EXPECT_EQ(Remaining(A::Loop), 1);
+    EXPECT_EQ(Remaining(A::If), 1);
+    EXPECT_EQ(Size(BlockAt({0, 0})).x, 430);
 }

@@ -4,6 +4,8 @@
 
 #include "config/GameDataConstant.h"
 
+#include <limits>
+
 namespace {
 
 engine::Color Of(const RGBColor& c) { return engine::Color(c.r, c.g, c.b, 1); }
@@ -67,4 +69,103 @@ TEST_F(LimitsTest, AFunctionPanelOverItsLimitStopsTheRunToo) {
     EXPECT_EQ(cm->functionOneLimitText->color, Of(GameDataConstant::redColor));
     EXPECT_EQ(cm->functionTwoLimitText->color, Of(GameDataConstant::functionBrownColor));
     EXPECT_FALSE(RunButtonEnabled());
+}
+
+// Every way back to editing asks the limits again: the pause panel (which resets the stage),
+// and the room rule of the collaboration layer.
+TEST_F(LimitsTest, AProgramOverALimitStaysUnrunnableThroughPauseAndResume) {
+    struct Case {
+        const char* name;
+        int total;
+        const char* preset;
+    };
+    const std::vector<Case> cases{
+        {"main panel", 5, R"([])"},
+        {"function one", -1, R"([{"type": 14, "count": 1, "inMain": true, "commands": [{"type": 7}, {"type": 7}]}])"},
+        {"function two", -1, R"([{"type": 15, "count": 1, "inMain": true, "commands": [{"type": 7}, {"type": 7}]}])"},
+    };
+    auto* account = engine::Singleton<AccountManager>::Instance();
+    engine::Image* look = runButton->AddComponent<engine::Image>();
+    multiplayer->singleRunButtonImage = look;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        account->SetRoomId("null");
+        ShowStage(Stage({{A::Forward, -1}, {A::FunctionOne, -1}, {A::FunctionTwo, -1}}, c.total,
+                        nlohmann::ordered_json::parse(c.preset)));
+        int blocks = c.total == 5 ? 6 : 1;
+        for (int i = 0; i < blocks; ++i) DragFromPalette(A::Forward, PanelBottom());
+        ASSERT_FALSE(RunButtonEnabled());
+
+        Tap(pauseButton);
+        ASSERT_TRUE(stageResult->leaveRoomOpen);
+        Tap(resumeButton);
+        EXPECT_FALSE(RunButtonEnabled());
+        EXPECT_LT(look->color.a, 1.0f) << "the button looks as if it could be pressed";
+        Tap(runButton);
+        EXPECT_TRUE(cm->areCommandsRunning) << "the program over its limit runs";
+
+        // In a room the single button is enabled by the room rule, but not over the limits.
+        account->SetRoomId("room-7");
+        multiplayer->SetCorrectStartButton();
+        EXPECT_FALSE(RunButtonEnabled());
+    }
+    // Within the limits the same paths enable it.
+    account->SetRoomId("null");
+    ShowStage(Stage({{A::Forward, -1}}, 5));
+    DragFromPalette(A::Forward, PanelBottom());
+    Tap(pauseButton);
+    Tap(resumeButton);
+    EXPECT_TRUE(RunButtonEnabled());
+    EXPECT_FLOAT_EQ(look->color.a, 1.0f);
+}
+
+// Preset blocks take no uses; giving one back must not offer more blocks than the stage allows.
+TEST_F(LimitsTest, APaletteCountNeverRisesAboveTheStagesLimit) {
+    nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([
+        {"type": 5}, {"type": 10, "commands": [{"type": 5}]}
+    ])");
+    ShowStage(Stage({{A::RotateLeft, 2}, {A::Loop, 1}}, -1, preset));
+    ASSERT_EQ(Program(), "TL,LP_L1,TL,LP_end");
+    ASSERT_EQ(Remaining(A::RotateLeft), 2);
+
+    DragBlock(BlockAt({0}), Nowhere());  // a preset Turn thrown away
+    EXPECT_EQ(Remaining(A::RotateLeft), 2);
+    EXPECT_EQ(Badge(A::RotateLeft), "2");
+    DragFromPalette(A::RotateLeft, PanelBottom());
+    EXPECT_EQ(Remaining(A::RotateLeft), 1);
+    DragBlock(BlockAt({0}), Nowhere());  // the preset Loop with its Turn
+    EXPECT_EQ(Program(), "TL");
+    EXPECT_EQ(Remaining(A::RotateLeft), 2);
+    EXPECT_EQ(Remaining(A::Loop), 1);
+    Tap(ui.clearButton);
+    EXPECT_EQ(Remaining(A::RotateLeft), 2);
+    EXPECT_EQ(Badge(A::RotateLeft), "2");
+    // Unlimited stays unlimited.
+    ShowStage(Stage({{A::RotateLeft, -1}}, -1, nlohmann::ordered_json::parse(R"([{"type": 5}])")));
+    DragBlock(BlockAt({0}), Nowhere());
+    EXPECT_EQ(Remaining(A::RotateLeft), ActionBlocks::kUnlimitedCount);
+}
+
+// A limit is -1 (none) or a count; any other negative number in a definition allows nothing.
+TEST_F(LimitsTest, ANegativeLimitOtherThanMinusOneAllowsNothing) {
+    for (int limit : {-2, -7, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(limit);
+        nlohmann::ordered_json preset = nlohmann::ordered_json::array();
+        preset.push_back({{"type", 15}, {"count", limit}, {"inMain", false}, {"commands", {{{"type", 9}}}}});
+        ShowStage(Stage({{A::Forward, limit}, {A::Jump, -1}}, limit, preset));
+        EXPECT_EQ(Remaining(A::Forward), 0);
+        EXPECT_EQ(Badge(A::Forward), "0");
+        EXPECT_TRUE(Entry(A::Forward)->GetComponent<ActionBlocks>()->commandLimitObjet->activeSelf());
+        DragFromPalette(A::Forward, PanelBottom());
+        EXPECT_EQ(Program(), "");
+        EXPECT_EQ(Remaining(A::Forward), 0);
+
+        DragFromPalette(A::Jump, PanelBottom());
+        EXPECT_EQ(Program(), "J");
+        EXPECT_EQ(Counter(), "1/0");
+        EXPECT_EQ(cm->commandsLimitText->color, Of(GameDataConstant::redColor));
+        EXPECT_EQ(GameDataCtx::functionTwoLimit, 0);
+        EXPECT_EQ(cm->functionTwoLimitText->text, "1/0");
+        EXPECT_FALSE(RunButtonEnabled());
+    }
 }

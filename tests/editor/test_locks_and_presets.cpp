@@ -17,15 +17,15 @@ TEST_F(LocksTest, ThrowingAwayALoopKeepsItsLockedBlockAndGivesTheOthersBack) {
     ASSERT_TRUE(locked->GetComponent<ActionBlocksAnswer>()->GetIsLockedValue());
 
     DragBlock(BlockAt({1}), Nowhere());
-    // The locked Forward is at the end of the panel, at full width; the Turn's use and the
-    // Loop's come back; the Forward's does not.
+    // The locked Forward is at the end of the panel, at full width. The preset Turn and Loop
+    // took no uses, so their counts stay at the stage's limits; the Forward's stays taken.
     EXPECT_EQ(Program(), "F,F");
     EXPECT_EQ(BlockAt({1}), locked);
     EXPECT_EQ(Size(locked).x, 463);
     EXPECT_EQ(LocalPosition(locked), (Vector2{-208, -112}));
     EXPECT_EQ(locked->GetComponent<ActionBlocksAnswer>()->tubeLock->rect.sizeDelta.x, 140);
-    EXPECT_EQ(Remaining(A::RotateLeft), 3);
-    EXPECT_EQ(Remaining(A::Loop), 2);
+    EXPECT_EQ(Remaining(A::RotateLeft), 2);
+    EXPECT_EQ(Remaining(A::Loop), 1);
     EXPECT_EQ(Remaining(A::Forward), 2);
     EXPECT_EQ(Counter(), "2");
 }
@@ -48,8 +48,8 @@ TEST_F(LocksTest, ALockedLoopInsideALoopThrownAwayIsRescuedWithWhatItHolds) {
     EXPECT_EQ(Size(forward).x, 430);
     EXPECT_EQ(forward->GetComponent<ActionBlocksAnswer>()->tubeLock->rect.sizeDelta.x, 173);
     EXPECT_EQ(Remaining(A::Forward), 1);
-    EXPECT_EQ(Remaining(A::RotateLeft), 2);
-    EXPECT_EQ(Remaining(A::Loop), 2);
+    EXPECT_EQ(Remaining(A::RotateLeft), 1);  // at the stage's limit, not above it
+    EXPECT_EQ(Remaining(A::Loop), 1);
     EXPECT_EQ(Counter(), "2");
 }
 

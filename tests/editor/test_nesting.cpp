@@ -109,3 +109,22 @@ TEST_F(NestingTest, ALoopMovedOutOfALoopTakesItsBlocksToTheirNewLevel) {
     EXPECT_EQ(Size(BlockAt({0, 0})).x, 430);
     EXPECT_EQ(Size(BlockAt({0, 0, 0})).x, 410);
 }
+
+TEST_F(NestingTest, AnIfMovedFromInsideALoopOntoTheInnerLoopGoesBackWhereItWas) {
+    DragFromPalette(A::If, OntoBottomEdge(BlockAt({0, 0})));
+    DragFromPalette(A::Forward, Onto(BlockAt({0, 1})));
+    ASSERT_EQ(Program(), "LP_L1,LP_L1,F,LP_end,IF_Cs,F,IF_end,LP_end");
+    ASSERT_EQ(Remaining(A::If), 1);
+    GameObject* test = BlockAt({0, 1});
+    GameObject* inner = BlockAt({0, 0});
+
+    Log::Instance().Clear();
+    DragBlock(test, [&] { return Onto(inner); });
+    EXPECT_TRUE(Logged("only 2 loops allowed 1"));
+    // Refused, it stands where it stood, with what it holds; no use comes back.
+    EXPECT_EQ(Program(), "LP_L1,LP_L1,F,LP_end,IF_Cs,F,IF_end,LP_end");
+    EXPECT_EQ(BlockAt({0, 1}), test);
+    EXPECT_EQ(Size(test).x, 430);
+    EXPECT_EQ(Remaining(A::If), 1);
+    EXPECT_EQ(Counter(), "5");
+}

@@ -2,6 +2,8 @@
 
 #include "EditorFixture.h"
 
+#include <functional>
+
 class PlacingTest : public EditorTest {
 protected:
     void SetUp() override {
@@ -220,4 +222,66 @@ TEST_F(PlacingTest, ALongProgramScrolledDownStillTakesDrops) {
     DragFromPalette(A::Collect, PanelBottom());
     EXPECT_EQ(Program(), "F,F,F,F,F,F,F,F,F,F,F,F,J,C");
     EXPECT_EQ(Counter(), "14");
+}
+
+// A press and a release without movement between them move nothing: not in the same frame
+// (a quick tap), not after holding still.
+TEST_F(PlacingTest, ATapOnAPlacedBlockLeavesItWhereItWas) {
+    nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([
+        {"type": 7},
+        {"type": 10, "count": 2, "commands": [{"type": 9}, {"type": 5}]},
+        {"type": 11, "commands": [{"type": 10, "commands": [{"type": 8}]}]}
+    ])");
+    ShowStage(Stage({{A::Forward, -1}, {A::RotateLeft, 3}, {A::Jump, 2}, {A::Loop, 3}, {A::If, 2}, {A::Collect, 1}},
+                    -1, preset));
+    const std::string program = "F,LP_L2,J,TL,LP_end,IF_Cs,LP_L1,C,LP_end,IF_end";
+    ASSERT_EQ(Program(), program);
+    const std::vector<std::vector<int>> paths{{0}, {1, 0}, {1, 1}, {2, 0, 0}, {2, 0}, {1}};
+    for (bool holdStill : {false, true}) {
+        for (const auto& path : paths) {
+            SCOPED_TRACE(testing::Message() << (holdStill ? "held still at " : "tapped at ") << path.size() << "/"
+                                            << path.back());
+            GameObject* block = BlockAt(path);
+            const float width = Size(block).x;
+            // On the block's left end (a Loop's or If's header), where the finger goes down and up.
+            auto seen = engine::UI::ScreenRect(block);
+            const Vector2 at{seen->xMin() + 40, seen->yMax() - 50};
+            engine::Input::PressAt(at);
+            if (holdStill) Frames(10);  // else released in the same frame
+            engine::Input::ReleaseAt(at);
+            Frames(2);
+            EXPECT_EQ(Program(), program);
+            EXPECT_EQ(BlockAt(path), block);
+            EXPECT_EQ(Size(block).x, width);
+            EXPECT_FALSE(cm->isAnyCommandDragging);
+            EXPECT_EQ(ui.palette->children().size(), EditingCanvasBuilder::PaletteCommands().size());
+        }
+    }
+    EXPECT_EQ(Counter(), "7");
+    EXPECT_EQ(Remaining(A::Jump), 2);
+}
+
+// Where a drop lands follows the kinds of the blocks, whatever their scene objects are called.
+TEST_F(PlacingTest, DropsFollowTheBlocksKindsNotTheirObjectNames) {
+    nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([
+        {"type": 10, "commands": [{"type": 7}]},
+        {"type": 11, "commands": [{"type": 9}]}
+    ])");
+    ShowStage(Stage({{A::Forward, -1}, {A::Jump, 2}, {A::Loop, 3}, {A::If, 2}}, -1, preset));
+    int renamed = 0;
+    std::function<void(GameObject*)> rename = [&](GameObject* g) {
+        for (const auto& child : g->children()) {
+            if (child->name.find("Loop") != std::string::npos || child->name.find("If") != std::string::npos)
+                child->name = "Part" + std::to_string(++renamed);
+            rename(child.get());
+        }
+    };
+    rename(Panel(::Panel::MainPanel));
+    ASSERT_GT(renamed, 4);
+
+    DragFromPalette(A::Forward, Onto(BlockAt({0, 0})));
+    EXPECT_EQ(Program(), "LP_L1,F,F,LP_end,IF_Cs,J,IF_end");
+    DragFromPalette(A::Jump, Onto(BlockAt({1, 0})));
+    EXPECT_EQ(Program(), "LP_L1,F,F,LP_end,IF_Cs,J,J,IF_end");
+    EXPECT_EQ(Size(BlockAt({1, 1})).x, 430);
 }

@@ -9,7 +9,7 @@
 #include "core/ProgramBuilder.h"
 
 #include "config/GameConfig.h"
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "core/StarConditionManager.h"
 #include "editor/CommandManager.h"
 #include "engine/Application.h"
@@ -20,7 +20,7 @@
 #include "engine/Time.h"
 #include "engine/Singleton.h"
 #include "net/AccountManager.h"
-#include "progression/EntireTrial.h"
+#include "model/EntireTrial.h"
 #include "progression/LCStageInfo.h"
 #include "progression/ResultPanel.h"
 #include "progression/StageResult.h"

@@ -1,4 +1,4 @@
-#include "progression/EntireTrial.h"
+#include "model/EntireTrial.h"
 #include "progression/LCStageInfo.h"
 #include "progression/TeacherQuestionResult.h"
 

@@ -5,7 +5,7 @@
 #include "ResultFixture.h"
 
 #include "collab/MultiplayerManager.h"
-#include "core/CommandNotation.h"
+#include "model/CommandNotation.h"
 #include "core/PlayerController.h"
 #include "core/StageMapManager.h"
 #include "editor/ActionBlocksAnswer.h"

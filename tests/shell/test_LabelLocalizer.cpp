@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "engine/GameObject.h"
 #include "engine/UIGraphics.h"
 #include "shell/GameLanguageManager.h"

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "core/CommandTypes.h"
+#include "model/CommandTypes.h"
 #include "progression/NetworkErrorPopup.h"
 #include "progression/ResultPanel.h"
 #include "scenes/EditingCanvasBuilder.h"

@@ -5,7 +5,7 @@
 
 #include "support/EngineState.h"
 
-#include "core/GameDataCtx.h"
+#include "model/GameDataCtx.h"
 #include "telemetry/Log.h"
 
 namespace testsupport {

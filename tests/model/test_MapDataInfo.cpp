@@ -1,6 +1,6 @@
-#include "core/GameDataCtx.h"
-#include "core/MapDataInfo.h"
-#include "core/StageDefinitionError.h"
+#include "model/GameDataCtx.h"
+#include "model/MapDataInfo.h"
+#include "model/StageDefinitionError.h"
 #include "support/TestDirs.h"
 
 #include <gtest/gtest.h>

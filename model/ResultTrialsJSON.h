@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AnswerJSON.h"
+#include "model/AnswerJSON.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CommandTypes.h"
+#include "model/CommandTypes.h"
 
 #include <nlohmann/json.hpp>
 

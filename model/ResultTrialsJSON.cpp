@@ -1,4 +1,4 @@
-#include "core/ResultTrialsJSON.h"
+#include "model/ResultTrialsJSON.h"
 
 #include <algorithm>
 

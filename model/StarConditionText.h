@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/StarConditionKeys.h"
+#include "model/StarConditionKeys.h"
 
 #include <string>
 #include <string_view>

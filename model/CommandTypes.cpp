@@ -1,4 +1,4 @@
-#include "core/CommandTypes.h"
+#include "model/CommandTypes.h"
 
 std::string_view CommandLabelKey(CommandActions command) {
     switch (command) {

@@ -1,4 +1,4 @@
-#include "core/CollaborationAnswerJson.h"
+#include "model/CollaborationAnswerJson.h"
 
 using nlohmann::ordered_json;
 

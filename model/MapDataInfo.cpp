@@ -1,7 +1,7 @@
-#include "core/MapDataInfo.h"
+#include "model/MapDataInfo.h"
 
-#include "core/GameDataCtx.h"
-#include "core/StageDefinitionError.h"
+#include "model/GameDataCtx.h"
+#include "model/StageDefinitionError.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "core/AnswerJSON.h"
+#include "model/AnswerJSON.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/StageDefinitionError.h"
+#include "model/StageDefinitionError.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/TilePositionAttribute.h"
+#include "model/TilePositionAttribute.h"
 
 std::string_view TilePositionAttributeName(TilePositionAttribute attribute) {
     switch (attribute) {

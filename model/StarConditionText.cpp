@@ -1,4 +1,4 @@
-#include "core/StarConditionText.h"
+#include "model/StarConditionText.h"
 
 std::string_view ConditionKeyWord(ConditionKeys key) {
     switch (key) {

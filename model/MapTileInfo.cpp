@@ -1,4 +1,4 @@
-#include "core/MapTileInfo.h"
+#include "model/MapTileInfo.h"
 
 #include <algorithm>
 

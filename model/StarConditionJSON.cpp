@@ -1,4 +1,4 @@
-#include "core/StarConditionJSON.h"
+#include "model/StarConditionJSON.h"
 
 #include "engine/JsonText.h"
 

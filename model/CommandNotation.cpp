@@ -1,4 +1,4 @@
-#include "core/CommandNotation.h"
+#include "model/CommandNotation.h"
 
 #include <array>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "progression/EntireTrial.h"
+#include "model/EntireTrial.h"
 
 #include "engine/JsonText.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CommandsAvailable.h"
-#include "core/MapTileInfo.h"
+#include "model/CommandsAvailable.h"
+#include "model/MapTileInfo.h"
 #include "engine/Math.h"
 
 #include <nlohmann/json.hpp>
