@@ -2,6 +2,7 @@
 
 #include "model/StarConditionCounts.h"
 #include "model/StarConditionKeys.h"
+#include "model/StarConditionRules.h"
 #include "engine/Component.h"
 
 #include <array>
@@ -20,7 +21,7 @@ public:
     static inline StarConditionManager* instance = nullptr;
 
     // Looked for in this order, so "<=" and ">=" are found before "<", ">" and "=".
-    static constexpr std::array<std::string_view, 5> operatorsArray{"<=", "<", ">=", ">", "="};
+    static constexpr std::array<std::string_view, 5> operatorsArray = starconditions::kOperators;
 
     std::string starCondition2String;
     std::string starCondition3String;
@@ -57,4 +58,8 @@ public:
     // operatorsArray; loopOrIfValue is the selector of loop and if (possibly empty).
     bool IsConditionMet(const StarConditionCounts& counts, int operationIndex, ConditionKeys condition,
                         int conditionValue, std::string_view loopOrIfValue) const;
+
+private:
+    // Writes a note of the condition test ("k does not exist in loop"), under the test's name.
+    static void IsConditionMet(std::string_view note);
 };

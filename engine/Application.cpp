@@ -22,7 +22,11 @@ std::filesystem::path defaultPersistent() {
 }
 struct Facts {
     std::filesystem::path resources = defaultAssets("resources");
+#ifdef VELMORA_STREAMING_DIR
+    std::filesystem::path streaming = VELMORA_STREAMING_DIR;  // the packaged content the build made
+#else
     std::filesystem::path streaming = defaultAssets("streaming");
+#endif
     std::filesystem::path persistent = defaultPersistent();
     bool debug =
 #ifdef NDEBUG

@@ -7,7 +7,7 @@ namespace engine {
 
 // Facts about the running application and its folders.
 //  - resources:  read-only assets loaded by path ("assets/resources")
-//  - streaming:  content packaged with the app ("assets/streaming")
+//  - streaming:  content packaged with the app (the one the build made, else "assets/streaming")
 //  - persistent: the writable data folder, chosen by the executable (--data-dir)
 class Application {
 public:

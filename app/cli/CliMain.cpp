@@ -1,6 +1,7 @@
 #include "app/cli/CliMain.h"
 
 #include "app/cli/RunCommand.h"
+#include "app/cli/SolveCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -34,6 +35,12 @@ int VelmoraCliMain(int argc, const char* const* argv, std::ostream& out, std::os
             },
             "SECONDS"));
 
+    SolveOptions solveOptions;
+    CLI::App* solve = app.add_subcommand("solve", "Find a shortest program that wins a stage and print it as JSON.");
+    solve->add_option("--stage", solveOptions.stageFile, "Stage definition (JSON)")->required();
+    solve->add_option("--stars", solveOptions.stars, "Stars the win must earn (default 3)");
+    solve->add_option("--max-seconds", solveOptions.maxSeconds, "Seconds the search may take (default 10)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -60,6 +67,7 @@ int VelmoraCliMain(int argc, const char* const* argv, std::ostream& out, std::os
         if (*seedOption) options.seed = seed;
         return RunStage(options, out, err);
     }
+    if (solve->parsed()) return SolveStage(solveOptions, out, err);
     out << app.help();
     return 0;
 }

@@ -182,6 +182,18 @@ void LeaveTheStage() {
     }
 }
 
+// The facing the robot's current move ends in, as its tile is the tile the move ends on: a turn
+// that the end of the play cut short reports the facing it was turning to.
+int ReportedYaw(const PlayerController& robot) {
+    float yaw = robot.CurrentYaw();
+    const float offQuarter = std::fabs(yaw / 90.0f - std::round(yaw / 90.0f));
+    if (offQuarter > 0.001f) {
+        yaw = robot.finalRotation.eulerAngles().y;
+        if (yaw < 0) yaw += 360.0f;
+    }
+    return static_cast<int>(std::lround(yaw)) % 360;
+}
+
 double Millis(float seconds) { return std::round(static_cast<double>(seconds) * 1000.0) / 1000.0; }
 
 }  // namespace
@@ -323,7 +335,7 @@ int RunStage(const RunOptions& options, std::ostream& out, std::ostream& err) {
     if (PlayerController* local = cm->LocalPlayer()) {
         robot = nlohmann::ordered_json::object();
         robot["tile"] = {local->tileX, local->tileY, local->tileZ};
-        robot["yaw"] = static_cast<int>(std::lround(local->CurrentYaw())) % 360;
+        robot["yaw"] = ReportedYaw(*local);
     }
     report["robot"] = robot;
     report["seconds"] = Millis(endedAt - pressedAt);

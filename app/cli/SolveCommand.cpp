@@ -1,0 +1,59 @@
+#include "app/cli/SolveCommand.h"
+
+#include "model/CommandNotation.h"
+#include "model/StageDefinitionError.h"
+#include "solver/Search.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+int SolveStage(const SolveOptions& options, std::ostream& out, std::ostream& err) {
+    constexpr const char* kPrefix = "velmora-cli solve: ";
+    if (options.stars < 1 || options.stars > 3) {
+        err << kPrefix << "--stars " << options.stars << ": a win earns 1 to 3 stars\n";
+        return 2;
+    }
+    if (!(options.maxSeconds > 0) || !std::isfinite(options.maxSeconds)) {
+        err << kPrefix << "--max-seconds: the limit must be above 0\n";
+        return 2;
+    }
+    std::ifstream in(options.stageFile, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        err << kPrefix << "--stage " << options.stageFile << ": the file cannot be read\n";
+        return 2;
+    }
+    solver::Stage stage;
+    try {
+        stage = solver::Stage::FromText(text.str(), options.stageFile);
+    } catch (const StageDefinitionError& e) {
+        err << kPrefix << "--stage " << e.what() << "\n";
+        return 2;
+    }
+    solver::SearchOptions search;
+    search.stars = options.stars;
+    search.maxSeconds = options.maxSeconds;
+    solver::SearchResult result = solver::Solve(stage, search);
+
+    nlohmann::ordered_json report;
+    report["found"] = result.found;
+    if (result.found) {
+        report["program"] = FormatCommandNotation(solver::ToAnswers(result.program.main));
+        report["f1"] = FormatCommandNotation(solver::ToAnswers(result.program.functionOne));
+        report["f2"] = FormatCommandNotation(solver::ToAnswers(result.program.functionTwo));
+        report["stars"] = result.stars;
+        report["blocks"] = result.blocks;
+        report["steps"] = result.steps;
+    } else {
+        report["reason"] = result.reason;
+    }
+    report["optimal"] = result.complete;
+    report["programsTried"] = result.programsTried;
+    out << report.dump() << "\n";
+    return 0;
+}

@@ -1,0 +1,110 @@
+// The interpreter and the game scene agree: on every content stage with its program, on the
+// plays kept from earlier disagreements, and on generated plays.
+#include "Differential.h"
+#include "PlayGenerator.h"
+#include "support/TestDirs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using differential::Case;
+using differential::Describe;
+
+void ExpectAgreement(const Case& c, const std::string& what) {
+    std::string error;
+    auto game = differential::RunGame(c, error);
+    ASSERT_TRUE(game) << what << ": the game refused the play: " << error;
+    auto interpreted = differential::RunInterpreter(c);
+    EXPECT_EQ(Describe(*game), Describe(interpreted)) << what << "\n  program " << c.program << " f1 " << c.f1
+                                                      << " f2 " << c.f2 << " seed " << c.seed;
+}
+
+int PlayCount() {
+    if (const char* env = std::getenv("VELMORA_DIFF_PLAYS"); env && *env) return std::atoi(env);
+    return 150;
+}
+
+uint32_t FirstSeed() {
+    if (const char* env = std::getenv("VELMORA_DIFF_FIRST_SEED"); env && *env) return static_cast<uint32_t>(std::atoll(env));
+    return 1;
+}
+
+TEST(Differential, ContentStagesWithTheirPrograms) {
+    std::ifstream in(testsupport::SourceDir() / "content" / "README.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string readme = text.str();
+    std::regex section(R"(## (stage_\d+_\w+\.json))");
+    auto begin = std::sregex_iterator(readme.begin(), readme.end(), section);
+    int stages = 0;
+    for (auto it = begin; it != std::sregex_iterator(); ++it) {
+        const std::string file = (*it)[1];
+        size_t from = static_cast<size_t>(it->position());
+        size_t to = readme.find("\n## ", from + 1);
+        std::string body = readme.substr(from, to == std::string::npos ? std::string::npos : to - from);
+        auto field = [&](const std::string& name) {
+            std::smatch m;
+            std::regex line("- " + name + ": `([^`]*)`");
+            return std::regex_search(body, m, line) ? std::string(m[1]) : std::string();
+        };
+        Case c;
+        c.stageFile = testsupport::SourceDir() / "content" / file;
+        c.program = field("Program");
+        c.f1 = field("Function 1");
+        c.f2 = field("Function 2");
+        for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+            c.seed = seed;
+            ExpectAgreement(c, file);
+        }
+        ++stages;
+    }
+    EXPECT_GE(stages, 8);
+}
+
+TEST(Differential, GeneratedPlays) {
+    testsupport::TempDir dir("velmora-differential");
+    const int count = PlayCount();
+    const uint32_t first = FirstSeed();
+    int disagreements = 0;
+    for (int i = 0; i < count && disagreements < 10; ++i) {
+        const uint32_t seed = first + static_cast<uint32_t>(i);
+        playgen::GeneratedPlay play = playgen::Generate(seed);
+        Case c;
+        c.stageFile = dir / "stage.json";
+        std::ofstream(c.stageFile) << play.stage.dump();
+        c.program = play.program;
+        c.f1 = play.f1;
+        c.f2 = play.f2;
+        c.seed = seed;
+        c.maxSeconds = 90;
+        std::string error;
+        auto game = differential::RunGame(c, error);
+        ASSERT_TRUE(game) << "play " << seed << ": the game refused it: " << error << "\n" << play.stage.dump();
+        auto interpreted = differential::RunInterpreter(c);
+        if (std::getenv("VELMORA_DIFF_TIMES"))
+            std::printf("time %u %s %.4f %.4f %s\n", seed, game->ending.c_str(), game->seconds, interpreted.seconds,
+                        c.program.c_str());
+        if (const char* dump = std::getenv("VELMORA_DIFF_DUMP"); dump && std::atoll(dump) == seed)
+            std::ofstream(dump + std::string(".json")) << play.stage.dump();
+        // The interpreter's clock leaves out the frames the main panel spends scrolling to the
+        // block it runs (they depend on the panel's layout), so where a play ran out of time
+        // only the ending is compared.
+        const bool agree = game->ending == "timeout" ? interpreted.ending == "timeout"
+                                                     : Describe(*game) == Describe(interpreted);
+        if (!agree) {
+            ++disagreements;
+            ADD_FAILURE() << "play " << seed << "\n  game        " << Describe(*game) << "\n  interpreter "
+                          << Describe(interpreted) << "\n  program " << c.program << " | f1 " << c.f1 << " | f2 "
+                          << c.f2 << "\n  stage " << play.stage.dump();
+        }
+    }
+}
+
+}  // namespace
