@@ -7,6 +7,9 @@
 #include "engine/Task.h"
 #include "engine/Time.h"
 
+#include <utility>
+#include <vector>
+
 namespace engine {
 namespace {
 struct Loop {
@@ -17,6 +20,27 @@ struct Loop {
 Loop& loop() {
     static Loop l;
     return l;
+}
+
+struct Pumps {
+    int nextId = 1;
+    std::vector<std::pair<int, std::function<void()>>> list;
+};
+Pumps& pumps() {
+    static Pumps p;
+    return p;
+}
+
+void RunFramePumps() {
+    // A copy of the ids, so that a pump can add or remove pumps while they run.
+    std::vector<int> ids;
+    for (auto& [id, pump] : pumps().list) ids.push_back(id);
+    for (int id : ids) {
+        std::function<void()> pump;
+        for (auto& [pid, p] : pumps().list)
+            if (pid == id) pump = p;
+        if (pump) pump();
+    }
 }
 }  // namespace
 
@@ -38,6 +62,7 @@ void Engine::Frame(float dt) {
     }
 
     detail::DispatchInput();
+    RunFramePumps();
     World::CallStarts();
     World::CallUpdate();
     Tasks::ResumeFrame();
@@ -70,6 +95,17 @@ bool Engine::RunUntil(const std::function<bool()>& predicate, float maxSeconds) 
 
 void Engine::SetFrameTime(float dt) { loop().frameTime = dt > 0 ? dt : kDefaultFrameTime; }
 float Engine::frameTime() { return loop().frameTime; }
+
+int Engine::AddFramePump(std::function<void()> pump) {
+    int id = pumps().nextId++;
+    pumps().list.emplace_back(id, std::move(pump));
+    return id;
+}
+
+void Engine::RemoveFramePump(int id) {
+    auto& list = pumps().list;
+    std::erase_if(list, [id](const auto& entry) { return entry.first == id; });
+}
 
 void Engine::Reset() {
     Tasks::Reset();

@@ -6,6 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   g++ cmake ninja-build pkg-config git
   nlohmann-json3-dev libcli11-dev libfmt-dev libsqlite3-dev libzip-dev libpugixml-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri libstb-dev xvfb xauth
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk

@@ -75,6 +75,23 @@
     X(AboutUs, "ABOUT_US")                                                     \
     X(TncTitle, "TNC_TITLE")                                                   \
     X(BrowserConfirm, "BROWSER_CONFIRM")                                       \
+    /* the terms panel */                                                      \
+    X(TncAcceptDesc, "TNC_ACCEPT_DESC")                                        \
+    X(TncAcceptBtnText, "TNC_ACCEPT_BTN_TEXT")                                 \
+    X(TncNotAvailable, "TNC_NOT_AVAILABLE")                                    \
+    /* the loading screen */                                                   \
+    X(Loading, "LOADING")                                                      \
+    X(TextbookEdition, "TEXTBOOK_EDITION")                                     \
+    X(TokenInvalid, "TOKEN_INVALID")                                           \
+    X(PleaseLoginAgain, "PLEASE_LOGIN_AGAIN")                                  \
+    /* the storage permission panel and the configuration scene */             \
+    X(NoWriteExternalPermissionTitle, "NO_WRITE_EXTERNAL_PERMISSION_TITLE")    \
+    X(PleaseEnableWriteSettings, "PLEASE_ENABLE_WRITE_SETTINGS")               \
+    X(AppNameZuda, "APP_NAME_ZUDA")                                            \
+    X(AppNameLc, "APP_NAME_LC")                                                \
+    X(Quit, "QUIT")                                                            \
+    X(ClearSavedData, "CLEAR_SAVED_DATA")                                      \
+    X(SceneNotBuiltYet, "SCENE_NOT_BUILT_YET")                                 \
     /* the in-game tutorial's texts */                                         \
     X(TutorialLevelOneStageTwoTwo, "TUTORIAL_LEVELONE_STAGETWO_TWO")           \
     X(TutorialLevelOneStageTwoThree, "TUTORIAL_LEVELONE_STAGETWO_THREE")       \

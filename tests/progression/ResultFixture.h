@@ -27,6 +27,7 @@
 #include "scenes/ResultPanelBuilder.h"
 #include "shell/GameSetting.h"
 #include "shell/LanguageManager.h"
+#include "shell/LoadingOverlay.h"
 #include "support/GameState.h"
 #include "support/TestDirs.h"
 #include "telemetry/Log.h"
@@ -130,7 +131,6 @@ protected:
     StageResult* result = nullptr;
     ResultPanel* panel = nullptr;
     std::vector<std::string> loadedScenes;
-    engine::Ref<GameObject> loading;
 
     void SetUp() override {
         ResetWorld();
@@ -180,7 +180,6 @@ protected:
         scene = ResultPanelBuilder::Build({});
         result = scene.stageResult;
         panel = scene.resultPanel;
-        loading = scene.loadingCanvas;
         result->totalStarsInMap = crystalsInMap;
         result->SetTotalNumberOfGoodCrystal(0);
         engine::Engine::Frame();
@@ -202,7 +201,7 @@ protected:
         return engine::Engine::RunUntil(predicate, maxSeconds);
     }
 
-    static GameObject* Popup() { return GameObject::Find("NetworkErrorPopup"); }
+    static GameObject* Popup() { return GameObject::Find("LCGeneralPopupCanvas(Clone)"); }
     static void PressPopupButton() {
         GameObject* popup = Popup();
         ASSERT_NE(popup, nullptr);
@@ -219,8 +218,8 @@ protected:
         engine::Engine::Frame();
     }
 
-    // False once the scene (and with it the canvas) is gone.
-    bool LoadingShown() const { return loading && loading->activeSelf(); }
+    // False once the scene (and with it the overlay) is gone.
+    static bool LoadingShown() { return LoadingOverlay::IsShown(); }
 
     std::vector<std::string> Trackers() const {
         std::vector<std::string> names;

@@ -1,7 +1,6 @@
 #include "ShellFixture.h"
 
 #include "model/CommandTypes.h"
-#include "progression/NetworkErrorPopup.h"
 #include "progression/ResultPanel.h"
 #include "scenes/EditingCanvasBuilder.h"
 #include "shell/GameLanguageManager.h"
@@ -84,15 +83,13 @@ TEST_F(ShellTest, EveryKeyTheCodeAsksForIsInEveryTable) {
     for (const auto& k : GeneralErrorLanguageManager::Keys())
         if (!k.empty()) used.insert(k);
     for (const auto& k : ResultPanel::LabelKeys) used.insert(k);
-    used.insert({NetworkErrorPopup::MessageKey, NetworkErrorPopup::ButtonKey, EditingCanvasBuilder::kIfWordKey});
+    used.insert(EditingCanvasBuilder::kIfWordKey);
     for (int command = 0; command <= static_cast<int>(CommandActions::FunctionTwo); ++command)
         if (auto key = CommandLabelKey(static_cast<CommandActions>(command)); !key.empty()) used.emplace(key);
     for (IfTypeEnum c : {IfTypeEnum::GoodCrystal, IfTypeEnum::CanGoLeft, IfTypeEnum::CanGoRight, IfTypeEnum::CantGoForward})
         used.emplace(IfConditionLabelKey(c));
-    // The words of screens still to come (the loading screen, the sign-in popups): the tables
-    // carry them already.
-    for (const char* k : {"LOADING", "TEXTBOOK_EDITION", "TOKEN_INVALID", "PLEASE_LOGIN_AGAIN",
-                          "OTHER_DEVICE_LOGGED_IN_TITLE", "OTHER_DEVICE_LOGGED_IN"})
+    // The words of a popup still to come (another device signed in): the tables carry them already.
+    for (const char* k : {"OTHER_DEVICE_LOGGED_IN_TITLE", "OTHER_DEVICE_LOGGED_IN"})
         used.insert(k);
     // The tutorial texts shown today are among them.
     for (const char* k : {"TUTORIAL_LEVELONE_STAGETWO_TWO", "TUTORIAL_LEVELONE_STAGETWO_THREE", "TUTORIAL_1_01_04_2",

@@ -1,0 +1,114 @@
+// velmora-server: the reference server of the game's API.
+//   velmora-server --data DIR --port N [--content DIR] [--host ADDRESS]
+//   velmora-server add-account NAME --data DIR      (the password is read from standard input)
+#include "server/AccountStore.h"
+#include "server/ReferenceServer.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// One line of standard input, without echo when it is a terminal.
+std::string ReadPassword() {
+    bool terminal = isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal) {
+        std::cerr << "Password: " << std::flush;
+        tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::cerr << "\n";
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"velmora-server: accounts, progress, questions, results and content packages of the game's API"};
+    server::ServerOptions options;
+    std::string dataDir = "velmora-server-data";
+    std::string contentDir = std::string(VELMORA_SOURCE_DIR) + "/content";
+    app.add_option("--data", dataDir, "folder of the server's database and built packages")->capture_default_str();
+    app.add_option("--content", contentDir, "content folder whose catalogue is served")->capture_default_str();
+    app.add_option("--port", options.port, "port to listen on (0: any free port)")->capture_default_str();
+    app.add_option("--host", options.host, "address to listen on")->capture_default_str();
+    app.add_option("--public-url", options.publicBaseUrl, "address the game downloads packages from");
+    std::string credentialFile;
+    app.add_option("--developer-credential-file", credentialFile,
+                   "file whose first line is the Authorization header of the developer's question list (not offered without)");
+
+    std::string accountName;
+    auto* add = app.add_subcommand("add-account", "make a password account; the password is read from standard input");
+    add->add_option("NAME", accountName, "the account's user name")->required();
+    add->fallthrough();  // --data after the subcommand belongs to the main command
+    CLI11_PARSE(app, argc, argv);
+
+    if (!credentialFile.empty()) {
+        std::ifstream in(credentialFile);
+        if (!std::getline(in, options.developerCredential) || options.developerCredential.empty()) {
+            std::cerr << "velmora-server: no credential in " << credentialFile << "\n";
+            return 2;
+        }
+    }
+    options.dataDir = dataDir;
+    options.contentDir = contentDir;
+    options.log = [](const std::string& line) { std::cerr << line << "\n"; };
+
+    if (add->parsed()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        std::string password = ReadPassword();
+        if (password.empty()) {
+            std::cerr << "velmora-server: no password given\n";
+            return 2;
+        }
+        try {
+            server::AccountStore store(options.dataDir / "server.db", options.hashCost);
+            auto id = store.AddAccount(accountName, password);
+            if (!id) {
+                std::cerr << "velmora-server: the name " << accountName << " is taken or unusable\n";
+                return 1;
+            }
+            std::cout << "account " << *id << " " << accountName << "\n";
+        } catch (const std::exception& e) {
+            std::cerr << "velmora-server: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+
+    // SIGINT and SIGTERM end the server cleanly: they are waited for on this thread.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    server::ReferenceServer reference(options);
+    std::string error;
+    if (!reference.Start(&error)) {
+        std::cerr << "velmora-server: " << error << "\n";
+        return 1;
+    }
+    std::cout << "velmora-server listening on " << reference.baseUrl() << std::endl;
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    reference.Stop();
+    return 0;
+}

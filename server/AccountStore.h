@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/SqliteDatabase.h"
+#include "server/Secrets.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// The server's accounts, login tokens and stage results, in one SQLite file. Safe to call from
+// the server's worker threads. Tokens are kept only as digests; passwords only as argon2id
+// hashes; every statement binds its values.
+class AccountStore {
+public:
+    struct Account {
+        std::int64_t id = 0;
+        std::string username;  // "" for a guest
+        std::string displayName;
+        std::string gender;  // "male", "female" or ""
+        bool isGuest = true;
+        int preferredLevel = -1;
+        int preferredStage = -1;
+    };
+    struct TokenCheck {
+        enum class Outcome { Live, Unknown, Replaced, LoggedOut };
+        Outcome outcome = Outcome::Unknown;
+        std::int64_t accountId = 0;
+    };
+    // One whole play of a question as the game sends it.
+    struct Play {
+        int questionId = 0;
+        std::string status;
+        std::string difficulty;
+        std::string trialsJson;  // the trial members of the play, as a JSON object text
+        std::optional<std::int64_t> createdAt;
+        int stars = 0;  // the most stars of its trials
+    };
+    struct StoredPlay {
+        std::int64_t id = 0;
+        bool inserted = false;  // false: the same play was stored before
+    };
+    struct QuestionProgress {
+        int bestStars = 0;
+        bool completed = false;
+    };
+
+    AccountStore(const std::filesystem::path& file, Secrets::HashCost cost);
+
+    // A password account; nullopt when the name is taken or unusable.
+    std::optional<std::int64_t> AddAccount(const std::string& username, const std::string& password);
+    std::int64_t AddGuest();
+    std::optional<Account> CheckPassword(const std::string& username, const std::string& password);
+    std::optional<Account> FindAccount(std::int64_t id);
+    void UpdateProfile(std::int64_t id, const std::string& displayName, const std::string& gender);
+
+    // A new token for the account; every token it had before stops being live (Replaced).
+    std::string IssueToken(std::int64_t accountId);
+    TokenCheck CheckToken(const std::string& token);
+    void EndToken(const std::string& token);  // logout: LoggedOut
+
+    // Stores plays in one transaction. A play already stored for the account (the same
+    // question, status and trials, as when a queued copy of a play that did arrive is sent
+    // again) is not stored twice: its earlier id is returned.
+    std::vector<StoredPlay> AddPlays(std::int64_t accountId, const std::vector<Play>& plays);
+    // Sets the difficulty of one of the account's own results; false when it has none of that id.
+    bool SetDifficulty(std::int64_t accountId, std::int64_t resultId, const std::string& difficulty);
+    std::map<int, QuestionProgress> Progress(std::int64_t accountId);
+    std::int64_t CountPlays(std::int64_t accountId);
+
+private:
+    std::optional<Account> FindAccountLocked(std::int64_t id);
+
+    std::mutex mutex_;
+    platform::SqliteDatabase db_;
+    Secrets::HashCost cost_;
+    std::string dummyHash_;  // verified against when a name has no account, so both take as long
+};
+
+}  // namespace server
