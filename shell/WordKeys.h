@@ -92,6 +92,7 @@
     X(Quit, "QUIT")                                                            \
     X(ClearSavedData, "CLEAR_SAVED_DATA")                                      \
     X(SceneNotBuiltYet, "SCENE_NOT_BUILT_YET")                                 \
+    X(SettingsNotSaved, "SETTINGS_NOT_SAVED")                                  \
     /* the in-game tutorial's texts */                                         \
     X(TutorialLevelOneStageTwoTwo, "TUTORIAL_LEVELONE_STAGETWO_TWO")           \
     X(TutorialLevelOneStageTwoThree, "TUTORIAL_LEVELONE_STAGETWO_THREE")       \
