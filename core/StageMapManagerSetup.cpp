@@ -25,6 +25,7 @@
 #include "progression/StageResult.h"
 #include "shell/GeneralLoadingScreen.h"
 #include "shell/LanguageManager.h"
+#include "shell/WordKeys.h"
 #include "telemetry/MicroBehaviourManager.h"
 #include "tutorial/InGameTutorial.h"
 
@@ -150,9 +151,9 @@ void StageMapManager::InitProfile() {
     if (account->UserGender() == 1 && genderImage) genderImage->sprite = femaleAstronautSprite;
     if (GameDataCtx::isSinglePlayer) {
         if (userNameText) userNameText->text = account->DisplayName();
-        if (missionText) missionText->text = Word("MISSION") + " " + ThreeDigits(account->ChosenStageNum());
+        if (missionText) missionText->text = Word(WordKeys::Mission) + " " + ThreeDigits(account->ChosenStageNum());
     } else if (missionText) {
-        missionText->text = Word("MISSION") + " " + std::to_string(account->CollaborationMissionNum());
+        missionText->text = Word(WordKeys::Mission) + " " + std::to_string(account->CollaborationMissionNum());
     }
 }
 

@@ -69,9 +69,9 @@ void ResultPanel::OnLangChanged() {
         label->font = font;
         if (i < LabelKeys.size()) label->text = language->GetWord(LabelKeys[i]);
     }
-    difficultyTextEasy = language->GetWord("EASY");
-    difficultyTextNormal = language->GetWord("NORMAL");
-    difficultyTextHard = language->GetWord("HARD");
+    difficultyTextEasy = language->GetWord(WordKeys::Easy);
+    difficultyTextNormal = language->GetWord(WordKeys::Normal);
+    difficultyTextHard = language->GetWord(WordKeys::Hard);
 }
 
 // ---- preparation ----

@@ -8,6 +8,7 @@
 #include "engine/UISelectable.h"
 #include "progression/LCStageInfo.h"
 #include "shell/LangChangeEvent.h"
+#include "shell/WordKeys.h"
 #include "telemetry/LogableMonoBahaviour.h"
 
 #include <optional>
@@ -32,8 +33,9 @@ public:
     static inline const std::string OpenAnimation = "ResultPanel_On";
     static inline const std::string FillParameter = "Fill";
     // The keys of the five localized labels, in order.
-    static inline const std::vector<std::string> LabelKeys = {"RESULT", "MISSION_COMPLETED", "CRYSTAL", "STEPS",
-                                                              "COMMENT_ON_DIFFICULTY"};
+    static inline const std::vector<std::string> LabelKeys = {WordKeys::Result, WordKeys::MissionCompleted,
+                                                              WordKeys::Crystal, WordKeys::Steps,
+                                                              WordKeys::CommentOnDifficulty};
 
     int savedDifficultyValue = 0;  // 0 not given, 1 easy, 2 normal, 3 hard
     std::string difficultyTextEasy;

@@ -19,6 +19,7 @@
 #include "shell/AudioManager.h"
 #include "shell/GeneralLoadingScreen.h"
 #include "shell/LanguageManager.h"
+#include "shell/WordKeys.h"
 #include "storage/GameUtil.h"
 #include "telemetry/MicroBehaviourManager.h"
 #include "telemetry/PLLogManager.h"
@@ -95,7 +96,7 @@ void StageResult::InitStageResult() {
         if (resultPanel->areaValue) {
             auto* language = Singleton<LanguageManager>::Instance();
             AccountManager* account = Account();
-            resultPanel->areaValue->text = (language ? language->GetWord("MISSION") : std::string("MISSION")) + " " +
+            resultPanel->areaValue->text = (language ? language->GetWord(WordKeys::Mission) : std::string(WordKeys::Mission)) + " " +
                                            std::to_string(account ? account->ChosenStageNum() : 0);
         }
     }

@@ -167,7 +167,7 @@ GameObject* MakeBlockTemplate(CommandActions command) {
         loop->loopButtonsContainerParent = parts.listHome;
         loop->loopButtonsContainer = parts.list;
 
-        AddLabel(At("LoopLabel", parts.header, {0, 0.5f}, {0, 0.5f}, {200, 80}, {20, 0}), "LOOP");
+        AddLabel(At("LoopLabel", parts.header, {0, 0.5f}, {0, 0.5f}, {200, 80}, {20, 0}), WordKeys::Loop);
         GameObject* field = At("LoopNumberField", parts.header, {1, 0.5f}, {1, 0.5f}, {120, 80}, {-20, 0});
         AddImage(field, "Commands/LoopNumberField");
         auto* open = field->AddComponent<BlockSettingButton>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CommandTypes.h"
+#include "shell/WordKeys.h"
 
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ public:
     static constexpr float kViewportHeight = 850;
     static constexpr float kTopZoneHeight = 60;
     // The language key of the If block's word (its header and its palette entry).
-    static constexpr const char* kIfWordKey = "IF";
+    static constexpr const char* kIfWordKey = WordKeys::If;
 
     // Builds the canvas under parent (at the root when none).
     static EditingCanvas Build(engine::GameObject* parent = nullptr);

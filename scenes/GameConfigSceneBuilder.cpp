@@ -11,6 +11,7 @@
 #include "shell/AndroidPermissionManager.h"
 #include "shell/AndroidPermissionUIManager.h"
 #include "shell/LabelLocalizer.h"
+#include "shell/WordKeys.h"
 #include "storage/StreamingAssetsHandler.h"
 
 using engine::GameObject;
@@ -152,7 +153,7 @@ GameConfigScene GameConfigSceneBuilder::Build() {
     engine::Label* clearText = AddLabel(Fill("Text", scene.clearButton, {20, 20}), "", 40);
     auto* words = form->AddComponent<LabelLocalizer>();
     words->localizedLabels = {confirmText, clearText};
-    words->labelKeys = {"CONFIRM", "CLEAR_SAVED_DATA"};
+    words->labelKeys = {WordKeys::Confirm, WordKeys::ClearSavedData};
 
     // ---- the overlay while the permissions are checked ----
     GameObject* checking = Fill("PermissionCheckOverlay", root);

@@ -32,6 +32,7 @@
 #include "scenes/PointerRelay.h"
 #include "scenes/SceneParts.h"
 #include "shell/GameLanguageManager.h"
+#include "shell/WordKeys.h"
 #include "tutorial/InGameTutorial.h"
 
 #include <algorithm>
@@ -348,10 +349,10 @@ void BuildInGameCanvas(GameScene& scene) {
     for (PlayerController* robot : scene.robots) scene.stageResult->playerControllers.emplace_back(robot);
 
     // Run controls, bottom left of the panels.
-    scene.runButtonSingle = MakeButton(scene, "RunButtonSingle", root, {1, 0}, {260, 110}, {-780, 80}, "RUN");
-    scene.runButtonCollab = MakeButton(scene, "RunButtonCollab", root, {1, 0}, {260, 110}, {-780, 80}, "RUN");
-    scene.againButton = MakeButton(scene, "AgainButton", root, {1, 0}, {260, 110}, {-1060, 80}, "STOP");
-    scene.tryAgainButton = MakeButton(scene, "TryAgainButton", root, {1, 0}, {260, 110}, {-1060, 80}, "TRY_AGAIN");
+    scene.runButtonSingle = MakeButton(scene, "RunButtonSingle", root, {1, 0}, {260, 110}, {-780, 80}, WordKeys::Run);
+    scene.runButtonCollab = MakeButton(scene, "RunButtonCollab", root, {1, 0}, {260, 110}, {-780, 80}, WordKeys::Run);
+    scene.againButton = MakeButton(scene, "AgainButton", root, {1, 0}, {260, 110}, {-1060, 80}, WordKeys::Stop);
+    scene.tryAgainButton = MakeButton(scene, "TryAgainButton", root, {1, 0}, {260, 110}, {-1060, 80}, WordKeys::TryAgain);
     scene.readyGoCanvas = Fill("ReadyGoCanvas", root);
     AddImage(At("ReadyGo", scene.readyGoCanvas, {0.5f, 0.5f}, {600, 300}), "GameScene/ReadyGo", false);
     scene.readyGoCanvas->SetActive(false);
@@ -377,10 +378,10 @@ void BuildInGameCanvas(GameScene& scene) {
     AddImage(error, "GameScene/Dim");
     GameObject* box = At("MessageBox", error, {0.5f, 0.5f}, {800, 420});
     AddImage(box, "GameScene/MessageBox", false);
-    AddLabel(At("Message", box, {0.5f, 0.5f}, {700, 200}, {0, 60}), "SERVER_CONNECTION_FAILED", 34);
+    AddLabel(At("Message", box, {0.5f, 0.5f}, {700, 200}, {0, 60}), WordKeys::ServerConnectionFailed, 34);
     scene.generalErrorTryAgainButton =
         MakeButton(scene, "GeneralErrorTryAgainButton", box, {0.5f, 0}, {300, 110}, {0, 90});
-    AddLabel(Fill("Text", scene.generalErrorTryAgainButton), "TRY_AGAIN");
+    AddLabel(Fill("Text", scene.generalErrorTryAgainButton), WordKeys::TryAgain);
     OnClick(scene.generalErrorTryAgainButton, [mapRef] {
         if (mapRef) mapRef->TryAgainButton();
     });

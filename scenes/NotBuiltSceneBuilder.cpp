@@ -7,6 +7,7 @@
 #include "engine/UICanvas.h"
 #include "scenes/SceneParts.h"
 #include "shell/LanguageManager.h"
+#include "shell/WordKeys.h"
 
 using engine::GameObject;
 
@@ -24,7 +25,7 @@ void NotBuiltSceneBuilder::Build(const std::string& sceneName) {
     label->color = engine::Color::white();
     if (auto* language = engine::Singleton<LanguageManager>::Instance()) {
         label->font = language->GetFont();
-        label->text = language->GetWord("SCENE_NOT_BUILT_YET", std::vector<std::string>{sceneName});
+        label->text = language->GetWord(WordKeys::SceneNotBuiltYet, std::vector<std::string>{sceneName});
     }
 }
 

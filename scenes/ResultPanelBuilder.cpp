@@ -13,6 +13,7 @@
 #include "scenes/SceneParts.h"
 #include "scenes/ShellTemplates.h"
 #include "shell/LabelLocalizer.h"
+#include "shell/WordKeys.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -165,10 +166,10 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     GameObject* collaboration = Fill("CollaborationResultPanel", parent);
     scene.collaborationPanel = collaboration;
     AddImage(Rect("Frame", collaboration, {1100, 900}), "UI/ResultPanelFrame");
-    scene.keyedLabels.emplace_back("RESULT", Text("CollaborationResultTitle", collaboration, {600, 90}, {0, 380}, 56));
-    scene.keyedLabels.emplace_back("MISSION_SUCCESS",
+    scene.keyedLabels.emplace_back(WordKeys::Result, Text("CollaborationResultTitle", collaboration, {600, 90}, {0, 380}, 56));
+    scene.keyedLabels.emplace_back(WordKeys::MissionSuccess,
                                    Text("MissionSuccessText", collaboration, {800, 80}, {0, 290}, 48));
-    scene.keyedLabels.emplace_back("GOOD_JOB_ESCAPE_PLANET",
+    scene.keyedLabels.emplace_back(WordKeys::GoodJobEscapePlanet,
                                    Text("GoodJobText", collaboration, {900, 80}, {0, 220}, 40));
     GameObject* starRow = Rect("StarRow", collaboration, {700, 200}, {0, 100});
     const char* rowNames[3] = {"ResultStar1", "ResultStar2", "ResultStar3"};
@@ -198,10 +199,11 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     engine::Label* resumeText = Text("Text", scene.resumeButton, {300, 100}, {0, 0}, 38);
     scene.leaveButton = MakeButton("LeaveButton", leave, {320, 120}, {180, -180}, "UI/ButtonGeneral");
     engine::Label* leaveButtonText = Text("Text", scene.leaveButton, {300, 100}, {0, 0}, 38);
-    scene.keyedLabels.emplace_back("PAUSED", pausedTitle);
-    scene.keyedLabels.emplace_back(GameDataCtx::isSinglePlayer ? "LEAVE_THE_GAME_SINGLE" : "LEAVE_THE_GAME", leaveText);
-    scene.keyedLabels.emplace_back("RESUME", resumeText);
-    scene.keyedLabels.emplace_back("LEAVE", leaveButtonText);
+    scene.keyedLabels.emplace_back(WordKeys::Paused, pausedTitle);
+    scene.keyedLabels.emplace_back(GameDataCtx::isSinglePlayer ? WordKeys::LeaveTheGameSingle : WordKeys::LeaveTheGame,
+                                   leaveText);
+    scene.keyedLabels.emplace_back(WordKeys::Resume, resumeText);
+    scene.keyedLabels.emplace_back(WordKeys::Leave, leaveButtonText);
     leave->SetActive(false);
     scene.leaveRoomPanel = leave;
     result->leaveRoomPanel = leave;

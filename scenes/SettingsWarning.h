@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/UIGraphics.h"
+#include "shell/WordKeys.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@
 class SettingsWarning : public engine::Component {
 public:
     static constexpr const char* kObjectName = "SettingsWarning";
-    static constexpr const char* kWordKey = "SETTINGS_NOT_SAVED";
+    static constexpr const char* kWordKey = WordKeys::SettingsNotSaved;
     static constexpr float kShownSeconds = 8.0f;
 
     // Shows the warning in the current language (made on first use, shown again after).

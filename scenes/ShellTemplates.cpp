@@ -14,6 +14,7 @@
 #include "shell/LCGeneralPanel.h"
 #include "shell/NonInteractableSpriteBtn.h"
 #include "shell/TNCPanelManager.h"
+#include "shell/WordKeys.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -109,7 +110,7 @@ GameObject* MakeLoadingCanvas() {
     words->color = engine::Color::white();
     auto* localizer = root->AddComponent<LabelLocalizer>();
     localizer->localizedLabels = {words};
-    localizer->labelKeys = {"LOADING"};
+    localizer->labelKeys = {WordKeys::Loading};
     root->GetComponent<engine::Canvas>()->SetEnabled(false);
     return root;
 }

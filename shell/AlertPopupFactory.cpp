@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "shell/AlertPopupViewControllerBase.h"
+#include "shell/WordKeys.h"
 
 using Quorvane::UI::AlertPopup::AlertPopupButtonDetails;
 using Quorvane::UI::AlertPopup::AlertPopupDetails;
@@ -41,8 +42,8 @@ AlertPopupFactory::Controller* AlertPopupFactory::CreateAlertPopupInstance(const
 }
 
 AlertPopupFactory::Controller* AlertPopupFactory::ShowNetworkError(std::function<void()> retry) {
-    AlertPopupDetails details("", {}, "SERVER_CONNECTION_FAILED", {},
-                              {AlertPopupButtonDetails("TRY_AGAIN", StandardUIEnum::StandardButtonStyle::General_LC, true,
+    AlertPopupDetails details("", {}, WordKeys::ServerConnectionFailed, {},
+                              {AlertPopupButtonDetails(WordKeys::TryAgain, StandardUIEnum::StandardButtonStyle::General_LC, true,
                                                        true, std::move(retry))});
     return CreateAlertPopupInstance(details);
 }

@@ -3,6 +3,7 @@
 #include "config/GameConfig.h"
 #include "engine/Singleton.h"
 #include "shell/LanguageManager.h"
+#include "shell/WordKeys.h"
 
 void AndroidPermissionUIManager::RemapReferences(const engine::CloneMap& map) {
     for (auto& label : localizedLabels) map.Remap(label);
@@ -33,11 +34,11 @@ void AndroidPermissionUIManager::OnLangChanged() {
         if (i < static_cast<int>(localizedLabels.size()) && localizedLabels[i]) localizedLabels[i]->text = text;
     };
     const bool zuda = GameConfig::GameMode() == GameConfigEnum::GameMode::ZUDA;
-    const std::string appName = language->GetWord(zuda ? "APP_NAME_ZUDA" : "APP_NAME_LC");
-    set(kTitle, language->GetWord("NO_WRITE_EXTERNAL_PERMISSION_TITLE"));
-    set(kMessage, language->GetWord("PLEASE_ENABLE_WRITE_SETTINGS", std::vector<std::string>{appName}));
-    set(kQuit, language->GetWord("QUIT"));
-    set(kConfirm, language->GetWord("CONFIRM"));
+    const std::string appName = language->GetWord(zuda ? WordKeys::AppNameZuda : WordKeys::AppNameLc);
+    set(kTitle, language->GetWord(WordKeys::NoWriteExternalPermissionTitle));
+    set(kMessage, language->GetWord(WordKeys::PleaseEnableWriteSettings, std::vector<std::string>{appName}));
+    set(kQuit, language->GetWord(WordKeys::Quit));
+    set(kConfirm, language->GetWord(WordKeys::Confirm));
 }
 
 void AndroidPermissionUIManager::OpenAndroidPermissionPanel() {

@@ -5,6 +5,7 @@
 #include "engine/Singleton.h"
 #include "engine/UISelectable.h"
 #include "shell/LanguageManager.h"
+#include "shell/WordKeys.h"
 
 void GeneralLoadingScreen::RemapReferences(const engine::CloneMap& map) {
     map.Remap(logoFadeIn);
@@ -47,11 +48,11 @@ void GeneralLoadingScreen::OnLangChanged() {
     auto set = [language](const engine::Ref<engine::Label>& label, const char* key) {
         if (label) label->text = language->GetWord(key);
     };
-    set(loadingText, "LOADING");
-    set(textBookEditionText, "TEXTBOOK_EDITION");
-    set(tokenHeaderText, "TOKEN_INVALID");
-    set(pleaseLoginText, "PLEASE_LOGIN_AGAIN");
-    set(confirmButtonText, "CONFIRM");
+    set(loadingText, WordKeys::Loading);
+    set(textBookEditionText, WordKeys::TextbookEdition);
+    set(tokenHeaderText, WordKeys::TokenInvalid);
+    set(pleaseLoginText, WordKeys::PleaseLoginAgain);
+    set(confirmButtonText, WordKeys::Confirm);
     if (versionNumText) versionNumText->text = "v" + engine::Application::version();
     if (loadingText) loadingText->font = language->GetFont();
 }

@@ -1,7 +1,12 @@
 #include "shell/SettingsPanelLanguageManager.h"
 
+#include "shell/WordKeys.h"
+
 std::vector<std::string> SettingsPanelLanguageManager::Keys() {
-    return {"SETTINGS",   "MUSIC",   "SOUND",  "LANGUAGE",        "LOGOUT",      "SETTINGS", "HELP_TITLE",
-            "HELP_DESCRIPTION1", "HELP_DESCRIPTION2", "SETTINGS", "ARE_YOU_SURE_LOGOUT", "CONFIRM", "CANCEL",
-            "ABOUT_US",   "TNC_TITLE", "SETTINGS", "BROWSER_CONFIRM", "CONFIRM", "CANCEL"};
+    using K = WordKeys;
+    return {K::Settings, K::Music, K::Sound, K::Language, K::Logout,                      // main page
+            K::Settings, K::HelpTitle, K::HelpDescription1, K::HelpDescription2,          // help
+            K::Settings, K::AreYouSureLogout, K::Confirm, K::Cancel,                      // logout
+            K::AboutUs,                                                                   // about us
+            K::TncTitle, K::Settings, K::BrowserConfirm, K::Confirm, K::Cancel};          // terms
 }

@@ -3,6 +3,7 @@
 #include "config/GameManager.h"
 #include "engine/Singleton.h"
 #include "shell/LanguageManager.h"
+#include "shell/WordKeys.h"
 
 #include "engine/UIGeometry.h"
 #include "engine/UIInputField.h"
@@ -52,9 +53,9 @@ void TNCPanelView::SetLocalization() {
     auto* language = engine::Singleton<LanguageManager>::Instance();
     if (!language) return;
     LanguageManager::LabelToKeyDict words;
-    if (titleText) words.emplace_back(titleText.get(), "TNC_TITLE");
-    if (acceptDescText) words.emplace_back(acceptDescText.get(), "TNC_ACCEPT_DESC");
-    if (acceptBtnText) words.emplace_back(acceptBtnText.get(), "TNC_ACCEPT_BTN_TEXT");
+    if (titleText) words.emplace_back(titleText.get(), WordKeys::TncTitle);
+    if (acceptDescText) words.emplace_back(acceptDescText.get(), WordKeys::TncAcceptDesc);
+    if (acceptBtnText) words.emplace_back(acceptBtnText.get(), WordKeys::TncAcceptBtnText);
     language->SetWord(words);
 }
 
@@ -66,7 +67,7 @@ void TNCPanelView::SetTNCContent() {
         // No terms file for the language nor for English: the panel says so instead of staying blank.
         QVLOG_Important("no terms file to show: " + path, Log::Category::GUI);
         auto* language = engine::Singleton<LanguageManager>::Instance();
-        tncContentText->text = language ? language->GetWord("TNC_NOT_AVAILABLE") : std::string();
+        tncContentText->text = language ? language->GetWord(WordKeys::TncNotAvailable) : std::string();
         return;
     }
     std::ostringstream text;

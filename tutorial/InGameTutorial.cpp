@@ -5,6 +5,7 @@
 #include "engine/Singleton.h"
 #include "engine/UISelectable.h"
 #include "net/AccountManager.h"
+#include "shell/WordKeys.h"
 #include "telemetry/LogableClass.h"
 #include "telemetry/MicroBehaviourManager.h"
 
@@ -125,7 +126,7 @@ void InGameTutorial::LevelOneStageTwoTutorialStartButtonClick() {
             Record(Step::InGame_10102_Tip02_Stop);
             SetActive(runButtonAttentionAnimation, false);
             SetActive(levelOneStartHand, false);
-            ShowTutorialText("TUTORIAL_LEVELONE_STAGETWO_THREE");
+            ShowTutorialText(WordKeys::TutorialLevelOneStageTwoThree);
             Record(Step::InGame_10102_Tip03);
             levelOneStageTwoTutorialState = 3;
             break;
@@ -148,7 +149,7 @@ engine::Task InGameTutorial::StageTwoStartButtonClickDelay() {
     co_await engine::WaitForSeconds(kStageTwoStartDelay);
     levelOneStageTwoTutorialState = 2;
     Record(Step::InGame_10102_Tip02);
-    ShowTutorialText("TUTORIAL_LEVELONE_STAGETWO_TWO");
+    ShowTutorialText(WordKeys::TutorialLevelOneStageTwoTwo);
     SetAgainButtonInteractable(true);
 }
 
@@ -162,7 +163,7 @@ void InGameTutorial::SpeedButtonTutorialStep(const char* stepName) {
             SetActive(tut_1_01_04_arrow, false);
             tutorialState = 2;
             AddTutorialBackgroundDim();
-            ShowTutorialText("TUTORIAL_1_01_04_2");
+            ShowTutorialText(WordKeys::Tutorial_1_01_04_2);
             break;
         case 2:
             SetActive(speedButtonHand, true);
@@ -170,7 +171,7 @@ void InGameTutorial::SpeedButtonTutorialStep(const char* stepName) {
             break;
         case 3:
             SetActive(speedButtonHand, false);
-            ShowTutorialText("TUTORIAL_1_01_04_3");
+            ShowTutorialText(WordKeys::Tutorial_1_01_04_3);
             tutorialState = 4;
             break;
         default: break;

@@ -4,14 +4,13 @@
 #include "app/cli/CliMain.h"
 #include "app/cli/RunCommand.h"
 #include "model/CommandTypes.h"
+#include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,12 +23,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::filesystem::path SourceDir() {
-    if (const char* env = std::getenv("VELMORA_SOURCE_DIR"); env && *env) return env;
-    return VELMORA_SOURCE_DIR;
-}
-
-std::string Stage(const std::string& name) { return (SourceDir() / "content" / name).string(); }
+std::string Stage(const std::string& name) { return (testsupport::SourceDir() / "content" / name).string(); }
 
 struct Outcome {
     int code = -1;
@@ -59,22 +53,13 @@ Outcome Play(const std::string& stage, const std::string& program, std::vector<s
 // A file in a fresh temporary folder, removed with the test.
 class TempFiles {
 public:
-    TempFiles() {
-        std::random_device entropy;
-        dir_ = std::filesystem::temp_directory_path() / ("velmora-cli-test-" + std::to_string(entropy()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~TempFiles() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     std::string Write(const std::string& name, const std::string& text) const {
         std::ofstream(dir_ / name, std::ios::binary) << text;
         return (dir_ / name).string();
     }
 
 private:
-    std::filesystem::path dir_;
+    testsupport::TempDir dir_{"velmora-cli-test"};
 };
 
 std::vector<std::string> Events(const Json& report) { return report["events"].get<std::vector<std::string>>(); }

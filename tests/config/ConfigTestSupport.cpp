@@ -3,29 +3,19 @@
 #include "config/GameDataConstant.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
-#include "engine/Engine.h"
+#include "support/EngineState.h"
 
-#include <cstdlib>
 #include <fstream>
 
 namespace configtest {
-
-std::filesystem::path SourceDir() {
-    if (const char* dir = std::getenv("VELMORA_SOURCE_DIR"); dir && *dir) return dir;
-    return VELMORA_SOURCE_DIR;
-}
 
 std::filesystem::path ShippedEnvironmentsFile() {
     return SourceDir() / "assets" / "resources" / "Config" / "environments.json";
 }
 
 const std::filesystem::path& ProcessDir() {
-    static const std::filesystem::path dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-config-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        return std::filesystem::path(pattern);
-    }();
-    return dir;
+    static const testsupport::TempDir dir("velmora-config");
+    return dir.path();
 }
 
 std::filesystem::path PersistentDir() { return ProcessDir() / "persistent"; }
@@ -60,10 +50,6 @@ public:
         (void)GameDataConstant::APIBaseURL();
         engine::Preferences::Close();
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(ProcessDir(), ec);
-    }
 };
 [[maybe_unused]] auto* const startUp = ::testing::AddGlobalTestEnvironment(new StartUp);
 }  // namespace
@@ -71,8 +57,7 @@ public:
 }  // namespace configtest
 
 void ConfigTest::SetUp() {
-    engine::Engine::Reset();
-    engine::Debug::ClearHistory();
+    testsupport::ResetEngineState();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     prefsFile = configtest::ProcessDir() / "prefs" / (std::string(info->test_suite_name()) + "." + info->name() + ".json");
     std::error_code ec;
@@ -82,5 +67,5 @@ void ConfigTest::SetUp() {
 
 void ConfigTest::TearDown() {
     engine::Preferences::Close();
-    engine::Engine::Reset();
+    testsupport::ResetEngineState();
 }

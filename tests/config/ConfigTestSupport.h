@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Preferences.h"
+#include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,9 @@ namespace configtest {
 inline const std::string kFirstBaseURL = "http://first-api.velmora.test";
 inline const std::string kFirstPLLogURL = "http://first-log.velmora.test";
 
-std::filesystem::path SourceDir();
+using testsupport::SourceDir;
 std::filesystem::path ShippedEnvironmentsFile();
-// A folder of this test process, removed when the process ends.
+// A folder of this test process (made by mkdtemp), removed when the process ends.
 const std::filesystem::path& ProcessDir();
 std::filesystem::path PersistentDir();
 std::filesystem::path StreamingDir();

@@ -16,23 +16,19 @@
 #include "net/AccountManager.h"
 #include "progression/StageResult.h"
 #include "scenes/Scenes.h"
-#include "telemetry/Log.h"
+#include "support/GameState.h"
+#include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
 namespace scene_test {
 
-inline std::filesystem::path SourceDir() {
-    if (const char* env = std::getenv("VELMORA_SOURCE_DIR"); env && *env) return env;
-    return VELMORA_SOURCE_DIR;
-}
+using testsupport::SourceDir;
 
 inline std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -47,22 +43,13 @@ class GameSceneTest : public ::testing::Test {
 protected:
     static constexpr int kQuestion = 9100;  // no tutorial script or hook uses it
 
-    std::filesystem::path dataDir;
-    std::filesystem::path previousData;
+    testsupport::PersistentDataDir dataDir{"velmora-scene-test"};  // the game's data folder for the case
     AccountManager* account = nullptr;
     APICallHandler* api = nullptr;
     int serverAnswers = 0;  // requests the test's server answered
 
     void SetUp() override {
-        engine::Engine::Reset();
-        engine::Preferences::DeleteAll();
-        GameDataCtx::ResetToStartValues();
-        Log::Instance().Clear();
-        previousData = engine::Application::persistentDataPath();
-        std::random_device entropy;
-        dataDir = std::filesystem::temp_directory_path() / ("velmora-scene-test-" + std::to_string(entropy()));
-        std::filesystem::create_directories(dataDir);
-        engine::Application::SetPersistentDataPath(dataDir);
+        testsupport::ResetGameState();
         account = engine::Singleton<AccountManager>::Instance();
         api = engine::Singleton<APICallHandler>::Instance();
         account->SetChosenStageId(kQuestion);
@@ -72,14 +59,7 @@ protected:
         Scenes::RegisterAll();
     }
 
-    void TearDown() override {
-        engine::Engine::Reset();
-        engine::Preferences::DeleteAll();
-        GameDataCtx::ResetToStartValues();
-        engine::Application::SetPersistentDataPath(previousData);
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    void TearDown() override { testsupport::ResetGameState(); }
 
     // The server answers the question request with this stage definition.
     void ServeStage(const std::string& definition) {

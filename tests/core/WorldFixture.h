@@ -20,11 +20,12 @@
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "progression/StageResult.h"
+#include "support/GameState.h"
+#include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -45,10 +46,7 @@ inline constexpr int kFloorKind = 1;
 inline constexpr int kBrokenKind = 2;
 inline constexpr int kWaterKind = 3;
 
-inline std::filesystem::path SourceDir() {
-    if (const char* env = std::getenv("VELMORA_SOURCE_DIR"); env && *env) return env;
-    return VELMORA_SOURCE_DIR;
-}
+using testsupport::SourceDir;
 
 // Every stage definition shipped in content/, in name order.
 inline std::vector<std::filesystem::path> ContentStages() {
@@ -196,8 +194,7 @@ protected:
     StageResult* result = nullptr;
 
     void SetUp() override {
-        engine::Engine::Reset();
-        GameDataCtx::ResetToStartValues();
+        testsupport::ResetGameState();
         result = GameObject::Create("StageResult")->AddComponent<StageResult>();
         map = GameObject::Create("StageMapManager")->AddComponent<StageMapManager>();
         map->tileTypes = {{"Floor", MakeFloorTemplate()}, {"Broken", MakeBrokenTileTemplate()},
@@ -209,10 +206,7 @@ protected:
         SetSwitchTemplates(4);
     }
 
-    void TearDown() override {
-        engine::Engine::Reset();
-        GameDataCtx::ResetToStartValues();
-    }
+    void TearDown() override { testsupport::ResetGameState(); }
 
     // Marks a program as running or not on the scene's command manager (made when there is
     // none). Its flag reads the other way round: true while no program runs.

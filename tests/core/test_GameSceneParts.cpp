@@ -11,11 +11,11 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Preferences.h"
 #include "engine/Screen.h"
 #include "engine/Singleton.h"
 #include "engine/UIGraphics.h"
 #include "net/AccountManager.h"
+#include "support/GameState.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +28,8 @@ using engine::Vector3;
 
 class ScenePartsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Engine::Reset();
-        engine::Preferences::DeleteAll();
-        GameDataCtx::ResetToStartValues();
-    }
-    void TearDown() override {
-        engine::Engine::Reset();
-        engine::Preferences::DeleteAll();
-        GameDataCtx::ResetToStartValues();
-    }
+    void SetUp() override { testsupport::ResetGameState(); }
+    void TearDown() override { testsupport::ResetGameState(); }
 };
 
 // ---- the camera's projection ----
@@ -133,7 +125,9 @@ TEST_F(ScenePartsTest, DeveloperModeShowsEveryRobotAndInCollaborativePlayMovesTh
         engine::Engine::RunFrames(1);
         for (int i = 1; i < 4; ++i) EXPECT_EQ(scene.robots[i]->activeSelf(), c.robotsShown);
         EXPECT_EQ(scene.camera->transform.localPosition == Vector3(5, 20, 5), c.cameraMoved);
-        if (c.cameraMoved) EXPECT_NEAR(scene.camera->transform.localEulerAngles().x, 60, 0.01f);
+        if (c.cameraMoved) {
+            EXPECT_NEAR(scene.camera->transform.localEulerAngles().x, 60, 0.01f);
+        }
     }
 }
 

@@ -23,8 +23,6 @@ using engine::Ref;
 using Key = std::tuple<float, float, float>;
 Key K(Vector3 v) { return {v.x, v.y, v.z}; }
 
-bool StartsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
-
 // A definition with one robot, floor tiles listed as (x, y, z, kind) and "additonal" entries given
 // as JSON text.
 std::string Stage(const std::vector<std::array<int, 4>>& tiles, const std::string& additional,

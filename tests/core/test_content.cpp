@@ -7,6 +7,7 @@
 #include "model/MapDataInfo.h"
 #include "model/StarConditionJSON.h"
 #include "core/StarConditionManager.h"
+#include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path SourceDir() {
-    if (const char* env = std::getenv("VELMORA_SOURCE_DIR"); env && *env) return env;
-    return VELMORA_SOURCE_DIR;
-}
-
-fs::path ContentDir() { return SourceDir() / "content"; }
+fs::path ContentDir() { return testsupport::SourceDir() / "content"; }
 
 // ---- Programs in the README notation -------------------------------------------------------
 

@@ -31,6 +31,8 @@
 #include "progression/StageResult.h"
 #include "scenes/EditingCanvasBuilder.h"
 #include "shell/AudioManager.h"
+#include "support/GameState.h"
+#include "support/TestDirs.h"
 #include "telemetry/PLLogManager.h"
 #include "tutorial/InGameTutorial.h"
 
@@ -49,9 +51,7 @@ protected:
     using A = CommandActions;
 
     void SetUp() override {
-        engine::Engine::Reset();
-        engine::Preferences::DeleteAll();
-        GameDataCtx::ResetToStartValues();
+        testsupport::ResetGameState();
         ui = EditingCanvasBuilder::Build();
         cm = ui.commandManager;
 
@@ -83,11 +83,7 @@ protected:
         engine::Engine::RunFrames(1);
     }
 
-    void TearDown() override {
-        engine::Engine::Reset();
-        engine::Preferences::DeleteAll();
-        GameDataCtx::ResetToStartValues();
-    }
+    void TearDown() override { testsupport::ResetGameState(); }
 
     // ---- stages ----
 
@@ -102,9 +98,7 @@ protected:
     }
 
     static MapDataInfo ContentStage(const std::string& file) {
-        const char* env = std::getenv("VELMORA_SOURCE_DIR");
-        std::filesystem::path root = env ? env : VELMORA_SOURCE_DIR;
-        return MapDataInfo::Load(root / "content" / file);
+        return MapDataInfo::Load(testsupport::SourceDir() / "content" / file);
     }
 
     // What the game scene does when a stage starts: panels emptied, palette and preset laid out.

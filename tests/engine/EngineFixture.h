@@ -1,12 +1,13 @@
 #pragma once
 
-#include "engine/Engine.h"
+#include "support/EngineState.h"
 
 #include <gtest/gtest.h>
 
-// Every engine test starts and ends with an empty world and a clock at zero.
+// Every engine test starts and ends with an empty world, a clock at zero, no preferences and an
+// empty console history.
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Engine::Reset(); }
-    void TearDown() override { engine::Engine::Reset(); }
+    void SetUp() override { testsupport::ResetEngineState(); }
+    void TearDown() override { testsupport::ResetEngineState(); }
 };

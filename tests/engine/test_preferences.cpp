@@ -14,20 +14,10 @@ namespace fs = std::filesystem;
 namespace {
 
 struct PreferencesTest : EngineTest {
-    fs::path dir;
-    fs::path file;
-    void SetUp() override {
-        EngineTest::SetUp();
-        dir = fs::temp_directory_path() /
-              ("velmora-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = dir / "prefs.json";
-    }
+    testsupport::TempDir dir{"velmora-prefs"};
+    fs::path file = dir / "prefs.json";
     void TearDown() override {
         Preferences::Close();
-        fs::remove_all(dir);
         EngineTest::TearDown();
     }
     static void write(const fs::path& p, const std::string& text) {

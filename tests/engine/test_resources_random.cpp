@@ -22,14 +22,11 @@ namespace {
 
 class ResourcesTest : public EngineTest {
 protected:
-    fs::path root;
+    testsupport::TempDir folder{"velmora-resources"};
+    const fs::path& root = folder.path();
     fs::path saved;
     void SetUp() override {
         EngineTest::SetUp();
-        root = fs::temp_directory_path() /
-               ("velmora_resources_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         fs::create_directories(root / "res");
         saved = Application::resourcesPath();
         Application::SetResourcesPath(root / "res");
@@ -43,7 +40,6 @@ protected:
     }
     void TearDown() override {
         Application::SetResourcesPath(saved);
-        fs::remove_all(root);
         EngineTest::TearDown();
     }
     void write(const std::string& rel, const std::string& body) {

@@ -398,7 +398,6 @@ TEST_F(UiTest, HitTestPicksTheTopmostTargetByCanvasOrderThenHierarchy) {
     struct Case {
         const char* what;
         void (*change)(HitScene&);
-        const char* undo;
     };
     const Case cases[] = {
         {"not a raycast target", [](HitScene& h) { h.dialog->GetComponent<Image>()->raycastTarget = false; }},

@@ -8,6 +8,7 @@
 #include "net/AccountManager.h"
 #include "net/ServerResponse.h"
 #include "shell/GameSetting.h"
+#include "support/EngineState.h"
 #include "telemetry/Log.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,12 @@ protected:
     AccountManager* account = nullptr;
 
     void SetUp() override {
-        engine::Engine::Reset();
-        engine::Preferences::DeleteAll();
+        testsupport::ResetEngineState();
         Log::Instance().Clear();
         api = engine::Singleton<APICallHandler>::Instance();
         account = engine::Singleton<AccountManager>::Instance();
     }
-    void TearDown() override {
-        engine::Engine::Reset();
-        engine::Preferences::DeleteAll();
-    }
+    void TearDown() override { testsupport::ResetEngineState(); }
 
     // A transport that answers every request with this body.
     void AnswerWith(const std::string& body, int status = 200) {

@@ -28,12 +28,13 @@
 #include "shell/GameSetting.h"
 #include "shell/LanguageManager.h"
 #include "shell/LoadingOverlay.h"
+#include "support/GameState.h"
+#include "support/TestDirs.h"
 #include "telemetry/Log.h"
 #include "telemetry/PLLogManager.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -45,10 +46,7 @@ namespace result_test {
 using engine::GameObject;
 using ErrorType = AccountManager::ErrorType;
 
-inline std::filesystem::path SourceDir() {
-    if (const char* dir = std::getenv("VELMORA_SOURCE_DIR"); dir && *dir) return dir;
-    return VELMORA_SOURCE_DIR;
-}
+using testsupport::SourceDir;
 
 // How the stand-in account answers one request: after `after` seconds (the next frame for 0),
 // success, or failure of the given type.
@@ -173,12 +171,8 @@ protected:
     }
 
     static void ResetWorld() {
-        engine::Engine::Reset();
-        engine::SceneManager::Reset();
-        engine::Preferences::DeleteAll();
-        Log::Instance().Clear();
+        testsupport::ResetGameState();
         LanguageManager::onLangChangeEvent.Clear();
-        GameDataCtx::ResetToStartValues();
         LCStageCatalogue::Reset();
     }
 

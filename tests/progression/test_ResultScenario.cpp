@@ -17,7 +17,7 @@
 #include "scenes/Scenes.h"
 
 #include <fstream>
-#include <random>
+#include <optional>
 #include <sstream>
 
 namespace result_test {
@@ -34,17 +34,14 @@ std::string ReadText(const std::filesystem::path& file) {
 
 class ResultScenarioTest : public ResultTest {
 protected:
+    std::optional<testsupport::PersistentDataDir> data;  // the game's data folder while the case runs
     std::filesystem::path dataDir;
-    std::filesystem::path previousData;
 
     void SetUp() override {
         ResultTest::SetUp();
         if (HasFatalFailure()) return;
-        previousData = engine::Application::persistentDataPath();
-        std::random_device entropy;
-        dataDir = std::filesystem::temp_directory_path() / ("velmora-result-test-" + std::to_string(entropy()));
+        dataDir = data.emplace("velmora-result-test").path();
         std::filesystem::create_directories(dataDir / "Questions");
-        engine::Application::SetPersistentDataPath(dataDir);
         account->SetChosenStageId(kQuestion);
         account->SetChosenStageNum(1);
         account->SetRoomId("null");
@@ -57,9 +54,7 @@ protected:
     void TearDown() override {
         GameSceneBuilder::ClearParts();
         ResultTest::TearDown();
-        engine::Application::SetPersistentDataPath(previousData);
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        data.reset();
     }
 
     // The stage in the question cache with a current checksum, then the scene loaded and set up.

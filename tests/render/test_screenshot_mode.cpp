@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Source() {
-    const char* env = std::getenv("VELMORA_SOURCE_DIR");
-    return env && *env ? fs::path(env) : fs::path(VELMORA_SOURCE_DIR);
-}
-
 struct Image {
     int w = 0, h = 0;
     std::vector<unsigned char> px;
@@ -62,7 +57,7 @@ protected:
     int Play(const std::string& stage, const std::string& script, std::string* errors = nullptr,
              std::string* output = nullptr, const std::vector<std::string>& extra = {}) {
         std::ofstream(dir_ / "steps.txt") << script;
-        const std::string stagePath = (Source() / "content" / stage).string();
+        const std::string stagePath = (testsupport::SourceDir() / "content" / stage).string();
         const std::string steps = (dir_ / "steps.txt").string(), shot = (dir_ / "shot.png").string();
         std::vector<const char*> argv = {"velmora",  "--stage", stagePath.c_str(), "--script", steps.c_str(),
                                          "--screenshot", shot.c_str(), "--lang", "en", "--size", "960x540",
@@ -77,7 +72,7 @@ protected:
         }
         return rc;
     }
-    testsupport::TempDir tmp_{"velmora-shots"};
+    testsupport::TempDir tmp_{"velmora-shots"};  // the case's own: its step files and pictures
     fs::path dir_ = tmp_.path();
 };
 
@@ -167,7 +162,7 @@ shot never.png
 
 TEST_F(ScreenshotModeTest, BadScriptsAndStagesAreReportedWithTheirPlace) {
     std::ofstream(dir_ / "bad.txt") << "wait 1\njump around\n";
-    const std::string stage = (Source() / "content" / "stage_01_first_steps.json").string();
+    const std::string stage = (testsupport::SourceDir() / "content" / "stage_01_first_steps.json").string();
     const std::string bad = (dir_ / "bad.txt").string(), shot = (dir_ / "x.png").string();
     std::ostringstream out, err;
     std::vector<const char*> argv = {"velmora", "--stage", stage.c_str(), "--script", bad.c_str(), "--screenshot", shot.c_str()};
@@ -192,7 +187,7 @@ TEST_F(ScreenshotModeTest, BadScriptsAndStagesAreReportedWithTheirPlace) {
 // Hostile scripts and options: refused before the play with exit 2 and a "velmora: " line that
 // states the bound; nothing is written outside the screenshot's folder.
 TEST_F(ScreenshotModeTest, HostileScriptsAndOptionsAreRefusedWithTheBound) {
-    const std::string stage = (Source() / "content" / "stage_01_first_steps.json").string();
+    const std::string stage = (testsupport::SourceDir() / "content" / "stage_01_first_steps.json").string();
     const std::string shot = (dir_ / "x.png").string(), folder = dir_.string();
     struct Case {
         std::string script;  // "" : no script file of its own
@@ -249,7 +244,7 @@ TEST_F(ScreenshotModeTest, HostileScriptsAndOptionsAreRefusedWithTheBound) {
 
 // A picture that cannot be written is an error (exit 5 and a message), never reported as written.
 TEST_F(ScreenshotModeTest, APictureThatCannotBeWrittenIsAnError) {
-    const std::string stage = (Source() / "content" / "stage_01_first_steps.json").string();
+    const std::string stage = (testsupport::SourceDir() / "content" / "stage_01_first_steps.json").string();
     for (const std::string& shot : {std::string("/dev/full"), (dir_ / "no-such-folder" / "x.png").string()}) {
         std::vector<const char*> argv = {"velmora", "--stage", stage.c_str(), "--screenshot", shot.c_str(), "--size", "320x240"};
         std::ostringstream out, err;
@@ -264,7 +259,7 @@ TEST_F(ScreenshotModeTest, APictureThatCannotBeWrittenIsAnError) {
 TEST_F(ScreenshotModeTest, SettingsThatCannotBeSavedAreToldOnceOnTheConsoleAndTheScreen) {
     fs::create_directories(dir_ / "data" / "preferences.json" / "inside");
     std::ofstream(dir_ / "steps.txt") << "wait 1\nshot\n";
-    const std::string stage = (Source() / "content" / "stage_01_first_steps.json").string();
+    const std::string stage = (testsupport::SourceDir() / "content" / "stage_01_first_steps.json").string();
     const std::string steps = (dir_ / "steps.txt").string(), shot = (dir_ / "shot.png").string(),
                       data = (dir_ / "data").string();
     std::vector<const char*> argv = {"velmora", "--stage", stage.c_str(), "--script", steps.c_str(), "--screenshot",

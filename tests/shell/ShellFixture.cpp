@@ -1,28 +1,12 @@
 #include "ShellFixture.h"
 
-#include <cstdlib>
+#include "support/EngineState.h"
+
 #include <fstream>
-#include <stdexcept>
 
 namespace shelltest {
 
-std::filesystem::path SourceDir() {
-    if (const char* dir = std::getenv("VELMORA_SOURCE_DIR"); dir && *dir) return dir;
-    return VELMORA_SOURCE_DIR;
-}
-
 std::filesystem::path ShippedResources() { return SourceDir() / "assets" / "resources"; }
-
-TempResources::TempResources() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-shell-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    dir_ = pattern;
-}
-
-TempResources::~TempResources() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
 
 void TempResources::Write(const std::string& relative, const std::string& content) const {
     auto file = dir_ / relative;
@@ -54,9 +38,7 @@ bool ConsoleHas(engine::LogType type, const std::string& text) {
 
 namespace {
 void resetAll() {
-    engine::Engine::Reset();
-    engine::Preferences::DeleteAll();
-    engine::Debug::ClearHistory();
+    testsupport::ResetEngineState();
     Log::Instance().Clear();
     LanguageManager::onLangChangeEvent.Clear();
     engine::Application::SetResourcesPath(shelltest::ShippedResources());

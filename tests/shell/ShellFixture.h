@@ -8,6 +8,7 @@
 #include "engine/Singleton.h"
 #include "shell/GameSetting.h"
 #include "shell/LanguageManager.h"
+#include "support/TestDirs.h"
 #include "telemetry/Log.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,17 @@
 
 namespace shelltest {
 
-std::filesystem::path SourceDir();
+using testsupport::SourceDir;
 std::filesystem::path ShippedResources();
 
 // A resources folder of its own, removed with the fixture.
 class TempResources {
 public:
-    TempResources();
-    ~TempResources();
-    const std::filesystem::path& path() const { return dir_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
     void Write(const std::string& relative, const std::string& content) const;
 
 private:
-    std::filesystem::path dir_;
+    testsupport::TempDir dir_{"velmora-shell"};
 };
 
 // A language table with these Key/String pairs.

@@ -1,8 +1,12 @@
 #include "ShellFixture.h"
 
+#include "model/CommandTypes.h"
+#include "progression/ResultPanel.h"
+#include "scenes/EditingCanvasBuilder.h"
 #include "shell/GameLanguageManager.h"
 #include "shell/GeneralErrorLanguageManager.h"
 #include "shell/SettingsPanelLanguageManager.h"
+#include "shell/WordKeys.h"
 
 #include <pugixml.hpp>
 
@@ -69,31 +73,28 @@ TEST(ShippedTables, ChineseAndThaiAreTranslatedNotCopied) {
     }
 }
 
-// The keys the game scene, the blocks, the result panel, the popups and loading screen of the
-// game scene, and the shell's own label localizers ask for.
-TEST_F(ShellTest, EveryKeyTheScreensUseIsInEveryTable) {
-    std::set<std::string> used;
+// Every key the code asks for, read from the code's own key constants (the word list, the
+// localizers' label orders, the blocks' and If conditions' own keys), is in every table.
+TEST_F(ShellTest, EveryKeyTheCodeAsksForIsInEveryTable) {
+    std::set<std::string> used(WordKeys::All.begin(), WordKeys::All.end());
     for (bool single : {true, false})
         for (const auto& k : GameLanguageManager::Keys(single)) used.insert(k);
     for (const auto& k : SettingsPanelLanguageManager::Keys()) used.insert(k);
     for (const auto& k : GeneralErrorLanguageManager::Keys())
         if (!k.empty()) used.insert(k);
-    for (const char* k : {// the If block's word (header and palette)
-                          "IF",
-                          // result panel
-                          "RESULT", "MISSION_COMPLETED", "CRYSTAL", "STEPS", "COMMENT_ON_DIFFICULTY", "EASY", "NORMAL",
-                          "HARD", "MISSION",
-                          // popups of the game scene
-                          "SERVER_CONNECTION_FAILED", "TRY_AGAIN", "OTHER_DEVICE_LOGGED_IN_TITLE",
-                          "OTHER_DEVICE_LOGGED_IN", "CONFIRM",
-                          // loading screen
-                          "LOADING", "TEXTBOOK_EDITION", "TOKEN_INVALID", "PLEASE_LOGIN_AGAIN",
-                          // terms panel
-                          "TNC_TITLE", "TNC_ACCEPT_DESC", "TNC_ACCEPT_BTN_TEXT", "TNC_NOT_AVAILABLE",
-                          // no-permission panel and the configuration scene
-                          "NO_WRITE_EXTERNAL_PERMISSION_TITLE", "PLEASE_ENABLE_WRITE_SETTINGS", "APP_NAME_ZUDA",
-                          "APP_NAME_LC", "QUIT", "CLEAR_SAVED_DATA", "SCENE_NOT_BUILT_YET"})
+    for (const auto& k : ResultPanel::LabelKeys) used.insert(k);
+    used.insert(EditingCanvasBuilder::kIfWordKey);
+    for (int command = 0; command <= static_cast<int>(CommandActions::FunctionTwo); ++command)
+        if (auto key = CommandLabelKey(static_cast<CommandActions>(command)); !key.empty()) used.emplace(key);
+    for (IfTypeEnum c : {IfTypeEnum::GoodCrystal, IfTypeEnum::CanGoLeft, IfTypeEnum::CanGoRight, IfTypeEnum::CantGoForward})
+        used.emplace(IfConditionLabelKey(c));
+    // The words of a popup still to come (another device signed in): the tables carry them already.
+    for (const char* k : {"OTHER_DEVICE_LOGGED_IN_TITLE", "OTHER_DEVICE_LOGGED_IN"})
         used.insert(k);
+    // The tutorial texts shown today are among them.
+    for (const char* k : {"TUTORIAL_LEVELONE_STAGETWO_TWO", "TUTORIAL_LEVELONE_STAGETWO_THREE", "TUTORIAL_1_01_04_2",
+                          "TUTORIAL_1_01_04_3"})
+        EXPECT_TRUE(used.count(k)) << k << " is not among the code's keys";
 
     LanguageManager* lm = Manager();
     for (LangType lang : {LangType::English, LangType::TraditionalChinese, LangType::SimplifiedChinese,

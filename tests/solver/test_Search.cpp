@@ -26,15 +26,19 @@ TEST(Search, FindsTheShortestProgramsOfContentStages) {
     for (Row row : {Row{"stage_01_first_steps.json", 5}, Row{"stage_03_up_the_steps.json", 4},
                     Row{"stage_06_helper_functions.json", 5}, Row{"stage_08_two_friends.json", 3}}) {
         solver::Stage stage = Load(row.stage);
-        solver::SearchResult result = solver::Solve(stage);
+        // The search is the same on every machine; only its wall-clock budget is not. A budget no
+        // run reaches keeps the result from depending on how busy the machine is.
+        solver::SearchOptions options;
+        options.maxSeconds = 1e6;
+        solver::SearchResult result = solver::Solve(stage, options);
         ASSERT_TRUE(result.found) << row.stage << ": " << result.reason;
         EXPECT_TRUE(result.complete) << row.stage;
         EXPECT_EQ(result.blocks, row.blocks) << row.stage;
         // The program wins with three stars on every filling of the boxes.
         for (const auto& filling : solver::AllBoxFillings(stage)) {
-            solver::PlayOptions options;
-            options.boxFilling = filling;
-            solver::PlayOutcome o = solver::Play(stage, solver::WithPreset(stage, result.program), options);
+            solver::PlayOptions play;
+            play.boxFilling = filling;
+            solver::PlayOutcome o = solver::Play(stage, solver::WithPreset(stage, result.program), play);
             EXPECT_EQ(o.ending, solver::Ending::Won) << row.stage;
             EXPECT_EQ(o.stars, 3) << row.stage;
         }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/Debug.h"
-#include "engine/Engine.h"
+#include "support/EngineState.h"
 #include "telemetry/Log.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +13,7 @@ protected:
     void TearDown() override { reset(); }
 
     static void reset() {
-        engine::Engine::Reset();
-        engine::Debug::ClearHistory();
+        testsupport::ResetEngineState();
         Log& log = Log::Instance();
         Log::SetListener(nullptr);
         log.SetConsole(false);

@@ -1,0 +1,111 @@
+#pragma once
+
+// Every key the game asks the language tables for. Code names a word through these constants,
+// never through a string of its own, so that one list holds every key and a test can find each
+// of them in every table. The words of the blocks and If conditions also have their own
+// mapping beside the command types (CommandLabelKey, IfConditionLabelKey).
+
+#include <array>
+
+// X(constant, key)
+#define VELMORA_WORD_KEYS(X)                                                   \
+    /* blocks and If conditions */                                             \
+    X(North, "NORTH")                                                          \
+    X(South, "SOUTH")                                                          \
+    X(West, "WEST")                                                            \
+    X(East, "EAST")                                                            \
+    X(Forward, "FORWARD")                                                      \
+    X(TurnLeft, "TURN_LEFT")                                                   \
+    X(TurnRight, "TURN_RIGHT")                                                 \
+    X(Jump, "JUMP")                                                            \
+    X(Stop, "STOP")                                                            \
+    X(Collect, "COLLECT")                                                      \
+    X(Loop, "LOOP")                                                            \
+    X(If, "IF")                                                                \
+    X(GoodCrystal, "GOOD_CRYSTAL")                                             \
+    X(CanGoLeft, "CAN_GO_LEFT")                                                \
+    X(CanGoRight, "CAN_GO_RIGHT")                                              \
+    X(CantGoForward, "CANT_GO_FORWARD")                                        \
+    /* the game scene: buttons, pause panel, collaboration */                  \
+    X(Move, "MOVE")                                                            \
+    X(Run, "RUN")                                                              \
+    X(Start, "START")                                                          \
+    X(TryAgain, "TRY_AGAIN")                                                   \
+    X(Paused, "PAUSED")                                                        \
+    X(LeaveTheGameSingle, "LEAVE_THE_GAME_SINGLE")                             \
+    X(LeaveTheGame, "LEAVE_THE_GAME")                                          \
+    X(Resume, "RESUME")                                                        \
+    X(Leave, "LEAVE")                                                          \
+    X(WaitingForMembersToJoin, "WAITING_FOR_MEMBERS_TO_JOIN")                  \
+    X(ArrangeMyMoves, "ARRANGE_MY_MOVES")                                      \
+    X(WaitForNextTurn, "WAIT_FOR_NEXT_TURN")                                   \
+    X(GiveSomeHints, "GIVE_SOME_HINTS")                                        \
+    X(HelpYourTeammate, "HELP_YOUR_TEAMMATE")                                  \
+    X(ReachTheGoal, "REACH_THE_GOAL")                                          \
+    X(WaitingForTeammates, "WAITING_FOR_TEAMMATES")                            \
+    X(Ready, "READY")                                                          \
+    X(Mission, "MISSION")                                                      \
+    /* the result panels */                                                    \
+    X(Result, "RESULT")                                                        \
+    X(MissionCompleted, "MISSION_COMPLETED")                                   \
+    X(MissionSuccess, "MISSION_SUCCESS")                                       \
+    X(GoodJobEscapePlanet, "GOOD_JOB_ESCAPE_PLANET")                           \
+    X(Crystal, "CRYSTAL")                                                      \
+    X(Steps, "STEPS")                                                          \
+    X(CommentOnDifficulty, "COMMENT_ON_DIFFICULTY")                            \
+    X(Easy, "EASY")                                                            \
+    X(Normal, "NORMAL")                                                        \
+    X(Hard, "HARD")                                                            \
+    /* error messages */                                                       \
+    X(ServerConnectionFailed, "SERVER_CONNECTION_FAILED")                      \
+    X(Back, "BACK")                                                            \
+    X(Close, "CLOSE")                                                          \
+    /* the settings panel */                                                   \
+    X(Settings, "SETTINGS")                                                    \
+    X(Music, "MUSIC")                                                          \
+    X(Sound, "SOUND")                                                          \
+    X(Language, "LANGUAGE")                                                    \
+    X(Logout, "LOGOUT")                                                        \
+    X(HelpTitle, "HELP_TITLE")                                                 \
+    X(HelpDescription1, "HELP_DESCRIPTION1")                                   \
+    X(HelpDescription2, "HELP_DESCRIPTION2")                                   \
+    X(AreYouSureLogout, "ARE_YOU_SURE_LOGOUT")                                 \
+    X(Confirm, "CONFIRM")                                                      \
+    X(Cancel, "CANCEL")                                                        \
+    X(AboutUs, "ABOUT_US")                                                     \
+    X(TncTitle, "TNC_TITLE")                                                   \
+    X(BrowserConfirm, "BROWSER_CONFIRM")                                       \
+    /* the terms panel */                                                      \
+    X(TncAcceptDesc, "TNC_ACCEPT_DESC")                                        \
+    X(TncAcceptBtnText, "TNC_ACCEPT_BTN_TEXT")                                 \
+    X(TncNotAvailable, "TNC_NOT_AVAILABLE")                                    \
+    /* the loading screen */                                                   \
+    X(Loading, "LOADING")                                                      \
+    X(TextbookEdition, "TEXTBOOK_EDITION")                                     \
+    X(TokenInvalid, "TOKEN_INVALID")                                           \
+    X(PleaseLoginAgain, "PLEASE_LOGIN_AGAIN")                                  \
+    /* the storage permission panel and the configuration scene */             \
+    X(NoWriteExternalPermissionTitle, "NO_WRITE_EXTERNAL_PERMISSION_TITLE")    \
+    X(PleaseEnableWriteSettings, "PLEASE_ENABLE_WRITE_SETTINGS")               \
+    X(AppNameZuda, "APP_NAME_ZUDA")                                            \
+    X(AppNameLc, "APP_NAME_LC")                                                \
+    X(Quit, "QUIT")                                                            \
+    X(ClearSavedData, "CLEAR_SAVED_DATA")                                      \
+    X(SceneNotBuiltYet, "SCENE_NOT_BUILT_YET")                                 \
+    X(SettingsNotSaved, "SETTINGS_NOT_SAVED")                                  \
+    /* the in-game tutorial's texts */                                         \
+    X(TutorialLevelOneStageTwoTwo, "TUTORIAL_LEVELONE_STAGETWO_TWO")           \
+    X(TutorialLevelOneStageTwoThree, "TUTORIAL_LEVELONE_STAGETWO_THREE")       \
+    X(Tutorial_1_01_04_2, "TUTORIAL_1_01_04_2")                                \
+    X(Tutorial_1_01_04_3, "TUTORIAL_1_01_04_3")
+
+struct WordKeys {
+#define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;
+    VELMORA_WORD_KEYS(VELMORA_WORD_KEY_CONSTANT)
+#undef VELMORA_WORD_KEY_CONSTANT
+
+    // Every key above, in the order above.
+#define VELMORA_WORD_KEY_TEXT(name, key) key,
+    static constexpr std::array All{VELMORA_WORD_KEYS(VELMORA_WORD_KEY_TEXT)};
+#undef VELMORA_WORD_KEY_TEXT
+};
