@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The terms panel lives in the shell, above this folder; only its name is known here.
+class TNCPanelManager;
+
 // Edition-dependent answers: the first scene, the terms-and-privacy files.
 class GameManager {
 public:
@@ -20,4 +23,8 @@ public:
     static bool CheckIsRootLangTNCPPFileExist();
     // The terms file of the current language when it exists, else the English one's path.
     static std::string GetTNCPPFilePathForDisplay();
+    // The terms panel of the current scene, or a new one made from the template
+    // "Prefabs/TNC/TNCCanvas" when the scene has none; none (with an error logged) when the
+    // template is not registered. Defined with the panel (shell/GameManagerTNCPanel.cpp).
+    static TNCPanelManager* GetTNCPanelManager();
 };

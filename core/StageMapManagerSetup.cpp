@@ -23,6 +23,7 @@
 #include "progression/LCStageInfo.h"
 #include "progression/ResultPanel.h"
 #include "progression/StageResult.h"
+#include "shell/GeneralLoadingScreen.h"
 #include "shell/LanguageManager.h"
 #include "telemetry/MicroBehaviourManager.h"
 #include "tutorial/InGameTutorial.h"
@@ -256,6 +257,8 @@ void StageMapManager::OnStageRequestFailed(int errorType) {
         case ErrorType::TokenExpired:
             // The token-invalid screen takes over; nothing is built.
             QVLOG_Important("the login token is no longer valid", Log::Category::Network);
+            if (GeneralLoadingScreen* loading = GeneralLoadingScreen::instance) loading->ShowTokenInvalidCanvas();
+            else QVLOG_Critical("the scene has no loading screen to show the token-invalid view", Log::Category::GUI);
             break;
         case ErrorType::OtherDeviceLoggedIn:
         case ErrorType::None: break;  // the account layer handles these
@@ -375,6 +378,7 @@ void StageMapManager::ShowAndAddPresetCommands() {
 // The planet base and the scene's objects
 
 void StageMapManager::ActiveBase(bool isActive) {
+    if (GeneralLoadingScreen* loading = GeneralLoadingScreen::instance) loading->HideLoadingScreen();
     if (ChosenLevelKey() == 1) {
         if (levelOneBase) levelOneBase->gameObject()->SetActive(isActive);
         return;

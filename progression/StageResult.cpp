@@ -13,11 +13,13 @@
 #include "engine/Time.h"
 #include "net/APICallHandler.h"
 #include "progression/LCStageInfo.h"
-#include "progression/NetworkErrorPopup.h"
 #include "progression/ResultPanel.h"
 #include "progression/TeacherQuestionResult.h"
+#include "shell/AlertPopupFactory.h"
 #include "shell/AudioManager.h"
+#include "shell/GeneralLoadingScreen.h"
 #include "shell/LanguageManager.h"
+#include "storage/GameUtil.h"
 #include "telemetry/MicroBehaviourManager.h"
 #include "telemetry/PLLogManager.h"
 #include "tutorial/InGameTutorial.h"
@@ -439,11 +441,11 @@ void StageResult::SendDifficultyToServerRecursive() {
     account->SendDifficultyToServer(account->ResultId(), GetSelectedDifficultyString(isGameEnd), onSuccess, onFailure);
 }
 
-void StageResult::ShowNetworkErrorPopup(Callback retry) { NetworkErrorPopup::ShowNetworkError(std::move(retry)); }
+void StageResult::ShowNetworkErrorPopup(Callback retry) { AlertPopupFactory::ShowNetworkError(std::move(retry)); }
 
-void StageResult::ShowLoadingCanvas() { SetActive(loadingCanvas, true); }
+void StageResult::ShowLoadingCanvas() { GameUtil::ShowLoadingCanvas(); }
 
-void StageResult::HideLoadingCanvas() { SetActive(loadingCanvas, false); }
+void StageResult::HideLoadingCanvas() { GameUtil::HideLoadingCanvas(); }
 
 // ---------------------------------------------------------------------------------------------
 // Pause / leave panel, in-game reset, leaving
@@ -524,6 +526,7 @@ void StageResult::BackToMainMenu() {
     AccountManager* account = Account();
     if (account) account->SetDisconnectedStatus(0);
     if (StageMapManager* map = StageMapManager::instance) map->ActiveBase(false);
+    if (GeneralLoadingScreen* loading = GeneralLoadingScreen::instance) loading->ShowLoadingScreen();
     auto* socket = Singleton<GameSocket>::Instance();
     if (socket) socket->ResetSavedGameJson();
     if (GameConfig::GameMode() != GameConfigEnum::GameMode::ZUDA) {

@@ -80,8 +80,6 @@ public:
     // Element 0 for level key 1, element 1 for any other level.
     std::vector<engine::Ref<engine::Animator>> bigCrystalAnimators;
     std::vector<engine::Ref<engine::Animator>> planetEffects;
-    // The screen-covering canvas that blocks input while the server is asked.
-    engine::Ref<engine::GameObject> loadingCanvas;
     // The scene's robots; the command manager's when the scene gives none.
     std::vector<engine::Ref<PlayerController>> playerControllers;
 
@@ -152,6 +150,7 @@ public:
     void OnTeacherAssignedQuestions(const std::string& responseText);
     void BackToMainMenu();
 
+    // The screen-covering overlay that blocks input while the server is asked.
     void ShowLoadingCanvas();
     void HideLoadingCanvas();
 

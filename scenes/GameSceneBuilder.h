@@ -9,6 +9,7 @@
 
 class CommandManager;
 class GameLanguageManager;
+class GeneralLoadingScreen;
 class InGameTutorial;
 class MultiplayerManager;
 class PlayerController;
@@ -29,6 +30,7 @@ struct GameScene {
     InGameTutorial* tutorial = nullptr;
     StarConditionManager* starConditions = nullptr;
     GameLanguageManager* labels = nullptr;
+    GeneralLoadingScreen* loadingScreen = nullptr;  // over everything until the stage is up
     EditingCanvas editing;
 
     engine::GameObject* world = nullptr;         // the map, its objects, the robots, the bases

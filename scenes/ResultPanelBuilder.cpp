@@ -11,6 +11,7 @@
 #include "progression/StageResult.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/SceneParts.h"
+#include "scenes/ShellTemplates.h"
 #include "shell/LabelLocalizer.h"
 
 using engine::GameObject;
@@ -79,6 +80,7 @@ GameObject* BuildEnergyBar(GameObject* inGameCanvas, StageResult* result) {
 
 ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     ResultPanelScene scene;
+    ShellTemplates::RegisterAll();  // the network-error popup and the loading overlay
 
     GameObject* inGameCanvas = options.inGameCanvas ? options.inGameCanvas : Canvas("UICanvas", 0);
 
@@ -205,14 +207,6 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     result->leaveRoomPanel = leave;
     result->leaveRoomPanelText = leaveText;
     result->resumeButton = scene.resumeButton;
-
-    // ---- the loading canvas ----
-    GameObject* loading = Canvas("LoadingCanvas", 90);
-    AddImage(Fill("Blocker", loading), "UI/Dim");
-    AddImage(Rect("Spinner", loading, {160, 160}), "UI/LoadingSpinner");
-    loading->SetActive(false);
-    scene.loadingCanvas = loading;
-    result->loadingCanvas = loading;
 
     // ---- the win effects ----
     GameObject* effects = GameObject::Create("WinEffects");

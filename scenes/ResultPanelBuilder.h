@@ -39,7 +39,6 @@ struct ResultPanelScene {
     engine::GameObject* leaveButton = nullptr;
     // The in-game reset "ResetButton", under the in-game canvas.
     engine::GameObject* resetButton = nullptr;
-    engine::GameObject* loadingCanvas = nullptr;  // "LoadingCanvas"
     // The win effects: "Rocket", "PlanetEffect1/2", "BigCrystal1/2" under "WinEffects".
     engine::GameObject* rocket = nullptr;
     engine::GameObject* winEffects = nullptr;
@@ -50,9 +49,9 @@ struct ResultPanelScene {
 
 // Builds the stage result's scene content of the game scene: the crystal energy bar, the result
 // screen (mission text, crystals and steps, stars, difficulty slider, buttons), the collaborative
-// result panel with its star row, the pause / leave panel, the in-game reset button, the loading
-// canvas and the win effects; then wires a StageResult and a ResultPanel to all of it and binds
-// the buttons and the slider.
+// result panel with its star row, the pause / leave panel, the in-game reset button and the win
+// effects; then wires a StageResult and a ResultPanel to all of it and binds the buttons and the
+// slider. The alert popup and loading overlay templates the stage result uses are registered too.
 class ResultPanelBuilder {
 public:
     struct Options {

@@ -5,8 +5,11 @@
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
 #include "net/APICallHandler.h"
+#include "scenes/GameConfigSceneBuilder.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/ResultPanelBuilder.h"
+#include "scenes/ShellTemplates.h"
+#include "shell/GeneralLoadingScreen.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +17,7 @@
 #include <sstream>
 
 const std::vector<std::string>& Scenes::Names() {
-    static const std::vector<std::string> names{GameSceneBuilder::kSceneName};
+    static const std::vector<std::string> names{GameConfigSceneBuilder::kSceneName, GameSceneBuilder::kSceneName};
     return names;
 }
 
@@ -22,7 +25,16 @@ void Scenes::RegisterAll() {
     // The parts other screens add to the game scene.
     GameSceneBuilder::ClearParts();
     GameSceneBuilder::AddPart(&ResultPanelBuilder::AddTo);
-    engine::SceneManager::RegisterScene(GameSceneBuilder::kSceneName, [] { GameSceneBuilder::Build(); });
+    // The loading screen covers the scene until the stage is up.
+    GameSceneBuilder::AddPart([](GameScene& scene) { scene.loadingScreen = ShellTemplates::AddGeneralLoadingScreen(); });
+    engine::SceneManager::RegisterScene(GameSceneBuilder::kSceneName, [] {
+        ShellTemplates::RegisterAll();
+        GameSceneBuilder::Build();
+    });
+    engine::SceneManager::RegisterScene(GameConfigSceneBuilder::kSceneName, [] {
+        ShellTemplates::RegisterAll();
+        GameConfigSceneBuilder::Build();
+    });
 }
 
 bool Scenes::CacheStageAsQuestion(int questionId, const std::string& stageText) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Task.h"
+#include "shell/AlertPopupDetails.h"
 #include "platform/SqliteValue.h"
 #include "storage/DownloadEnum.h"
 #include "storage/RowBinding.h"
@@ -15,6 +16,13 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class GameObject;
+}
+namespace Quorvane::UI::AlertPopup {
+class AlertPopupViewControllerBase;
+}
 
 // The shared utilities of the game (one per process, engine::Singleton): text placeholders,
 // file copies and reads as tasks whose callbacks run on the main thread, zip extraction, the
@@ -98,6 +106,22 @@ public:
     static int64_t ConvertDateTimeToTimestampMillisecondLong(std::chrono::system_clock::time_point dateTime);
 
     // ---- interface helpers (loading canvas, alert popups): declared here by the popups' owner ----
+    // The blocking loading overlay: with no canvas given, the scene's one (made from the template
+    // "Prefabs/LCGeneralLoadingCanvas" when the scene has none), switched on; hiding switches it
+    // off and does nothing when there is none.
+    static engine::GameObject* ShowLoadingCanvas(engine::GameObject* loadingCanvas = nullptr);
+    static void HideLoadingCanvas(engine::GameObject* loadingCanvas = nullptr);
+    // Alert popups from the given template or the default one ("Prefabs/LCGeneralPopupCanvas"),
+    // shown and initialised without blocking the back button; none (logged) without a template.
+    static Quorvane::UI::AlertPopup::AlertPopupViewControllerBase* GetDefaultAlertPopupViewController();
+    static Quorvane::UI::AlertPopup::AlertPopupViewControllerBase* CreateAlertPopupInstance(
+        const Quorvane::UI::AlertPopup::AlertPopupDetails& details, const engine::GameObject* alertPopupTemplate = nullptr);
+    // Moves the children under the parent (see UIHierarchy).
+    static void InsertChildrenListToParentTransform(engine::GameObject* parentTransform,
+                                                    const std::vector<engine::GameObject*>& childrenList, bool isZPosZero,
+                                                    int startSiblingIndex, bool isWorldPositionStay);
+    // Opens the app's page in the system settings; false when the platform has none (the desktop).
+    static bool AndroidOpenSettingsApp();
 
 private:
     static std::optional<std::string> ReadLocalJSONFileText(const std::string& jsonFileName);

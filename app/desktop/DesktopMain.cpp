@@ -3,6 +3,7 @@
 #include "app/desktop/StageSession.h"
 #include "model/MapDataInfo.h"
 #include "model/StageDefinitionError.h"
+#include "engine/Application.h"
 #include "engine/AudioSource.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -11,6 +12,7 @@
 #include "engine/Random.h"
 #include "engine/RenderBackend.h"
 #include "engine/UISelectable.h"
+#include "platform/Permissions.h"
 #include "render/GLBackend.h"
 #include "render/InputBridge.h"
 #include "render/SDLAudioBackend.h"
@@ -25,6 +27,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -80,13 +83,40 @@ render::ScriptRunner::Names GameNames() {
 }
 
 struct Options {
-    std::string stage;
+    std::string stage;  // empty: the whole game from its configuration scene
     std::optional<std::string> dataDir, lang, script, screenshot;
     int speed = 1;
     std::optional<uint32_t> seed;
     std::string size = "1280x720";
     std::optional<float> quitAfter;
+    bool developmentStart = false, releaseStart = false;
+    std::vector<std::string> refused, refusedForever;
+    std::optional<std::string> permissionsFile;
 };
+
+// The permission setting of the desktop: refusals named on the command line and in a file.
+bool ApplyPermissions(const Options& o, std::ostream& err) {
+    platform::Permissions::Reset();
+    for (auto [names, how] : {std::pair{&o.refused, platform::Permissions::Refusal::Refuse},
+                              std::pair{&o.refusedForever, platform::Permissions::Refusal::NeverAskAgain}}) {
+        for (const std::string& name : *names) {
+            auto permission = platform::AndroidPermissionFromName(name);
+            if (!permission) {
+                err << kPrefix << name << ": not a permission name (for example WRITE_EXTERNAL_STORAGE)\n";
+                return false;
+            }
+            platform::Permissions::Refuse(*permission, how);
+        }
+    }
+    if (o.permissionsFile) {
+        std::string error;
+        if (!platform::Permissions::UseSettingFile(*o.permissionsFile, error)) {
+            err << kPrefix << "--permissions " << error << "\n";
+            return false;
+        }
+    }
+    return true;
+}
 
 bool ParseSize(const std::string& s, int& w, int& h) {
     auto x = s.find('x');
@@ -114,7 +144,12 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
     CLI::App app{"Velmora, the desktop game: a robot, a map of tiles and a program of blocks."};
     app.set_version_flag("--version", std::string("velmora ") + VELMORA_VERSION);
     Options o;
-    app.add_option("--stage", o.stage, "a stage definition (JSON) to play")->required();
+    app.add_option("--stage", o.stage, "a stage definition (JSON) to play at once; without it the game starts at its configuration screen");
+    app.add_flag("--dev", o.developmentStart, "start as a development build: the configuration form");
+    app.add_flag("--release", o.releaseStart, "start as a release build: the production environment, no form");
+    app.add_option("--refuse-permission", o.refused, "refuse this permission when the game asks (WRITE_EXTERNAL_STORAGE, ...)");
+    app.add_option("--refuse-permission-forever", o.refusedForever, "refuse it and mark it \"never ask again\"");
+    app.add_option("--permissions", o.permissionsFile, "a file of refused permissions, read again at every check");
     app.add_option("--data-dir", o.dataDir, "where the game keeps its data (a fresh temporary folder when not given)");
     app.add_option("--lang", o.lang, "interface language: en, tc, sc, es or th");
     app.add_option("--speed", o.speed, "1 normal, 2 fast");
@@ -147,17 +182,25 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
         err << kPrefix << "--script needs --screenshot (where the pictures go)\n";
         return 2;
     }
-    std::optional<std::string> stageText = ReadFile(o.stage);
-    if (!stageText) {
-        err << kPrefix << "--stage " << o.stage << ": the file cannot be read\n";
+    if (o.developmentStart && o.releaseStart) {
+        err << kPrefix << "--dev and --release: choose one\n";
         return 2;
     }
-    try {
-        (void)MapDataInfo::Parse(*stageText, o.stage);
-    } catch (const StageDefinitionError& e) {
-        err << kPrefix << "--stage " << e.what() << "\n";
-        return 2;
+    std::optional<std::string> stageText;
+    if (!o.stage.empty()) {
+        stageText = ReadFile(o.stage);
+        if (!stageText) {
+            err << kPrefix << "--stage " << o.stage << ": the file cannot be read\n";
+            return 2;
+        }
+        try {
+            (void)MapDataInfo::Parse(*stageText, o.stage);
+        } catch (const StageDefinitionError& e) {
+            err << kPrefix << "--stage " << e.what() << "\n";
+            return 2;
+        }
     }
+    if (!ApplyPermissions(o, err)) return 2;
     std::vector<render::ScriptStep> steps;
     if (o.script) {
         std::optional<std::string> text = ReadFile(*o.script);
@@ -201,9 +244,9 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
     engine::Renderer::SetBackend(std::make_unique<render::GLBackendRef>(window));
     engine::Audio::SetBackend(std::make_unique<render::SDLAudioBackend>());
 
-    // ---- the stage ----
+    // ---- the stage, or the start of the game ----
     StageSession::Options so;
-    so.stageText = *stageText;
+    if (stageText) so.stageText = *stageText;
     if (o.dataDir) so.dataDir = *o.dataDir;
     so.language = language;
     StageSession session(so);
@@ -211,13 +254,26 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
         err << kPrefix << session.error() << "\n";
         return 3;
     }
-    session.OpenGameScene();
-    if (!engine::Engine::RunUntil(&StageSession::StageReady, kSetUpLimit)) {
-        err << kPrefix << "the game scene could not set the stage up\n";
-        return 3;
+    engine::Application::SetQuitting(false);
+    // The kind of build asked for holds for this run only (tests run several in one process).
+    struct BuildKind {
+        bool debug = engine::Application::isDebugBuild();
+        ~BuildKind() { engine::Application::SetDebugBuild(debug); }
+    } buildKind;
+    if (stageText) {
+        session.OpenGameScene();
+        if (!engine::Engine::RunUntil(&StageSession::StageReady, kSetUpLimit)) {
+            err << kPrefix << "the game scene could not set the stage up\n";
+            return 3;
+        }
+        engine::Engine::RunFrames(3);  // the palette and the run button settle
+        ApplySpeed(o.speed);
+    } else {
+        if (o.developmentStart || o.releaseStart) engine::Application::SetDebugBuild(o.developmentStart);
+        session.OpenStartScene();
+        engine::Engine::RunFrames(2);  // the scene loads and starts
     }
-    engine::Engine::RunFrames(3);  // the palette and the run button settle
-    ApplySpeed(o.speed);
+    auto over = [&session] { return session.leftTheGame() || engine::Application::isQuitting(); };
 
     if (headless) {
         render::ScriptRunner::Hooks hooks;
@@ -229,14 +285,17 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
             return window->Capture();
         };
         hooks.highlight = [window](const std::string& name, engine::Color c) { window->SetHighlight(name, c); };
-        hooks.over = [&session] { return session.leftTheGame(); };
+        hooks.over = over;
         render::ScriptRunner runner(GameNames(), hooks);
         if (!runner.Run(steps, *o.screenshot, error)) {
             err << kPrefix << "--script " << o.script.value_or("") << ", " << error << "\n";
             return 5;
         }
         for (const auto& path : runner.written()) out << path << "\n";
-        if (session.leftTheGame())
+        if (engine::Application::isQuitting())
+            out << "the game was quit" << (runner.stoppedAt() ? " before line " + std::to_string(runner.stoppedAt()) : std::string())
+                << "\n";
+        else if (session.leftTheGame())
             out << "the game was left for the menus"
                 << (runner.stoppedAt() ? " before line " + std::to_string(runner.stoppedAt()) : std::string()) << "\n";
         return 0;
@@ -247,7 +306,7 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     double played = 0;
-    while (input.Poll() && !session.leftTheGame()) {
+    while (input.Poll() && !over()) {
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = std::clamp(static_cast<double>(now - last) / ticks, 0.001, 0.1);
         last = now;

@@ -14,7 +14,9 @@
 #include "shell/BackgroundSoundManager.h"
 #include "shell/SoundManager.h"
 #include "net/AccountManager.h"
+#include "scenes/GameConfigSceneManager.h"
 #include "scenes/GameSceneBuilder.h"
+#include "scenes/NotBuiltSceneBuilder.h"
 #include "scenes/Scenes.h"
 #include "shell/LangType.h"
 #include "shell/LanguageManager.h"
@@ -75,6 +77,11 @@ StageSession::StageSession(const Options& o) : previousPersistent_(engine::Appli
     engine::Application::SetPersistentDataPath(folder_);
     engine::Preferences::Open(folder_ / "preferences.json");
     if (o.language) engine::Preferences::SetInt("SETTING_LANG", *o.language);
+    if (o.stageText.empty()) {
+        // The start of the game: the configuration scene chooses everything else.
+        if (o.language) engine::Singleton<LanguageManager>::Instance()->SetLang(static_cast<LangType>(*o.language));
+        return;
+    }
 
     // A guest playing the chosen stage alone, with no server to report to.
     DesktopAccount::Install();
@@ -154,6 +161,14 @@ void StageSession::OpenGameScene() {
     engine::Singleton<SoundManager>::Instance()->StartSoundManager();
     engine::Singleton<BackgroundSoundManager>::Instance()->StartBackgroundSoundManager();
     engine::SceneManager::LoadScene(GameSceneBuilder::kSceneName);
+}
+
+void StageSession::OpenStartScene() {
+    Scenes::RegisterAll();
+    // The edition's first scenes come with the start-up screens; until then each says so.
+    NotBuiltSceneBuilder::RegisterWhereMissing({"Login", "VerifyAppData", "VerifyAppData_RYX"});
+    engine::Singleton<SoundManager>::Instance()->StartSoundManager();
+    engine::SceneManager::LoadScene(GameConfigSceneManager::kSceneName);
 }
 
 bool StageSession::StageReady() { return StageMapManager::instance && StageMapManager::instance->IsStageReady(); }

@@ -8,11 +8,12 @@
 
 // Everything one play of a stage in the desktop game needs around the game scene: the data
 // folder and the stored preferences in it, the guest identity, the language, and the stage
-// handed to the game as the chosen question with a current cached copy.
+// handed to the game as the chosen question with a current cached copy. Without a stage it is
+// the start of the whole game: the data folder, the preferences and the language only.
 class StageSession {
 public:
     struct Options {
-        std::string stageText;
+        std::string stageText;  // empty: the start of the game
         std::optional<std::filesystem::path> dataDir;  // none: a fresh folder, removed afterwards
         std::optional<int> language;                   // a LangType value
         int questionId = 9001;
@@ -33,6 +34,8 @@ public:
 
     // Registers the scenes and loads the game scene (it sets the stage up as it starts).
     void OpenGameScene();
+    // Registers the scenes and loads the configuration scene, the game's first.
+    void OpenStartScene();
     // Whether the game scene has set the stage up.
     static bool StageReady();
     // Whether the game asked for a scene that does not exist yet (the menus): the play is over.

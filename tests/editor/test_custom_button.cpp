@@ -1,6 +1,6 @@
 // The base of the app's sprite buttons.
 
-#include "editor/CustomBtnBase.h"
+#include "shell/CustomBtnBase.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

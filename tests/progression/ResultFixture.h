@@ -27,6 +27,7 @@
 #include "scenes/ResultPanelBuilder.h"
 #include "shell/GameSetting.h"
 #include "shell/LanguageManager.h"
+#include "shell/LoadingOverlay.h"
 #include "telemetry/Log.h"
 #include "telemetry/PLLogManager.h"
 
@@ -132,7 +133,6 @@ protected:
     StageResult* result = nullptr;
     ResultPanel* panel = nullptr;
     std::vector<std::string> loadedScenes;
-    engine::Ref<GameObject> loading;
 
     void SetUp() override {
         ResetWorld();
@@ -186,7 +186,6 @@ protected:
         scene = ResultPanelBuilder::Build({});
         result = scene.stageResult;
         panel = scene.resultPanel;
-        loading = scene.loadingCanvas;
         result->totalStarsInMap = crystalsInMap;
         result->SetTotalNumberOfGoodCrystal(0);
         engine::Engine::Frame();
@@ -208,7 +207,7 @@ protected:
         return engine::Engine::RunUntil(predicate, maxSeconds);
     }
 
-    static GameObject* Popup() { return GameObject::Find("NetworkErrorPopup"); }
+    static GameObject* Popup() { return GameObject::Find("LCGeneralPopupCanvas(Clone)"); }
     static void PressPopupButton() {
         GameObject* popup = Popup();
         ASSERT_NE(popup, nullptr);
@@ -225,8 +224,8 @@ protected:
         engine::Engine::Frame();
     }
 
-    // False once the scene (and with it the canvas) is gone.
-    bool LoadingShown() const { return loading && loading->activeSelf(); }
+    // False once the scene (and with it the overlay) is gone.
+    static bool LoadingShown() { return LoadingOverlay::IsShown(); }
 
     std::vector<std::string> Trackers() const {
         std::vector<std::string> names;

@@ -79,7 +79,6 @@ protected:
         ASSERT_NE(result, nullptr);
         panel = result->resultPanel.get();
         ASSERT_NE(panel, nullptr);
-        loading = result->loadingCanvas;
         loadedScenes.clear();
     }
 

@@ -3,7 +3,7 @@
 #include "collab/GameSocket.h"
 #include "engine/Time.h"
 #include "net/APICallHandler.h"
-#include "progression/NetworkErrorPopup.h"
+#include "shell/AlertPopupViewControllerBase.h"
 #include "shell/AudioManager.h"
 
 namespace result_test {
@@ -328,11 +328,13 @@ TEST_F(StageResultTest, FailedSendOffersOnlyARetryThatShowsTheCanvasAtOnce) {
     ASSERT_TRUE(RunUntil([&] { return Popup() != nullptr; }, 3.0f));
     EXPECT_FALSE(LoadingShown());
     EXPECT_FALSE(scene.rocket->activeSelf());  // the flow waits for a success
-    auto* popup = Popup()->GetComponent<NetworkErrorPopup>();
-    EXPECT_EQ(popup->contentStrKey, "SERVER_CONNECTION_FAILED");
-    EXPECT_EQ(popup->buttonTextKey, "TRY_AGAIN");
-    EXPECT_EQ(popup->buttonText->text, "Try again");
+    auto* popup = Popup()->GetComponent<Quorvane::UI::AlertPopup::AlertPopupViewControllerBase>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->buttonDetailsList.size(), 1u);  // a retry and nothing else
+    EXPECT_EQ(popup->buttonDetailsList[0].textKey, "TRY_AGAIN");
+    EXPECT_EQ(Popup()->GetComponentInChildren<engine::Button>()->gameObject()->GetComponentInChildren<engine::Label>()->text, "Try again");
     EXPECT_EQ(popup->contentText->text, "Oops! We can't reach the internet.\nPlease try again.");
+    EXPECT_FALSE(popup->standardPanelInstance->titleText->gameObject()->activeSelf());  // no title
     Run(3.0f);
     EXPECT_EQ(account->sentResults.size(), 1u);  // nothing is sent again by itself
 

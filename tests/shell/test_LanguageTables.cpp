@@ -87,7 +87,12 @@ TEST_F(ShellTest, EveryKeyTheScreensUseIsInEveryTable) {
                           "SERVER_CONNECTION_FAILED", "TRY_AGAIN", "OTHER_DEVICE_LOGGED_IN_TITLE",
                           "OTHER_DEVICE_LOGGED_IN", "CONFIRM",
                           // loading screen
-                          "LOADING", "TEXTBOOK_EDITION", "TOKEN_INVALID", "PLEASE_LOGIN_AGAIN"})
+                          "LOADING", "TEXTBOOK_EDITION", "TOKEN_INVALID", "PLEASE_LOGIN_AGAIN",
+                          // terms panel
+                          "TNC_TITLE", "TNC_ACCEPT_DESC", "TNC_ACCEPT_BTN_TEXT", "TNC_NOT_AVAILABLE",
+                          // no-permission panel and the configuration scene
+                          "NO_WRITE_EXTERNAL_PERMISSION_TITLE", "PLEASE_ENABLE_WRITE_SETTINGS", "APP_NAME_ZUDA",
+                          "APP_NAME_LC", "QUIT", "CLEAR_SAVED_DATA", "SCENE_NOT_BUILT_YET"})
         used.insert(k);
 
     LanguageManager* lm = Manager();

@@ -1,4 +1,4 @@
-#include "editor/CustomBtnBase.h"
+#include "shell/CustomBtnBase.h"
 
 void CustomBtnBase::Init_Base() {
     if (isInitialized) return;
