@@ -44,6 +44,7 @@ public:
     int GetTotalUpdateItemSize() const;
     float GetCurrentDownloadProgress() const { return currentDownloadProgress; }
     int GetCurrentUpdatingItemIndex() const { return currentUpdatingItemIndex; }
+    int GetCurrentDownloadRequestId() const { return currentDownloadRequestId; }
     bool IsUpdating() const { return isUpdating; }
     const std::vector<UpdateItem>& GetNeedUpdateItemList() const { return needUpdateItemList; }
 

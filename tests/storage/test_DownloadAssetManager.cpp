@@ -104,11 +104,21 @@ protected:
         EXPECT_TRUE(NoTemporariesLeft(persistent));
         EXPECT_FALSE(manager->IsUpdating());
     }
-    // Runs frames until the current download has visibly started but not ended.
+    // Whether the update's download is on its way (its request running, the end not reached):
+    // checked after the first frames, before most of the package has moved.
     static bool MidDownload(DownloadAssetManager* m, Quorvane::Networking::DownloadHandler* h) {
-        (void)h;
-        float p = m->GetCurrentDownloadProgress();
-        return p > 0.0f && p < 1.0f;
+        const int id = m->GetCurrentDownloadRequestId();
+        const float p = h->GetDownloadProgress(id);
+        return id >= 0 && h->IsDownloading(id) && p >= 0.0f && p < 1.0f;
+    }
+    // Only the large stage's package: the one a fault interrupts.
+    static void OnlyTheLargeStage(Json& content) {
+        content.erase("level");
+        content.erase("tncpp");
+        Json stages = Json::array();
+        for (const auto& q : content["question"])
+            if (q["stageId"] == 20) stages.push_back(q);
+        content["question"] = stages;
     }
     std::map<std::string, std::string> before;
     std::string rowsBefore;
@@ -146,8 +156,9 @@ TEST_F(DownloadFaultTest, AMissingPackageStopsTheUpdateBeforeTheNextOne) {
 TEST_F(DownloadFaultTest, AStopMidDownloadRecordsNothing) {
     StartServer(R"({"v":1})", kLargeQuestions, "2");
     Json content = Content();
+    OnlyTheLargeStage(content);
     manager->ResetNeedUpdateItemList(&content);
-    ASSERT_GE(manager->GetNeedUpdateItemsCount(), 1);
+    ASSERT_EQ(manager->GetNeedUpdateItemsCount(), 1);
     bool stopped = false;
     EXPECT_EQ(RunUpdate([&] {
                   if (!stopped && MidDownload(manager, Handler())) {
@@ -210,8 +221,7 @@ TEST_F(DownloadFaultTest, TheServerKilledMidDownloadRecordsNothing) {
     auto answer = client.Post("/api/version", httplib::Params{{"appVersion", "1.0.0"}});
     ASSERT_TRUE(answer);
     Json content = Json::parse(answer->body)["result"]["content"];
-    content.erase("level");  // only the large stage: the one the kill interrupts
-    content.erase("tncpp");
+    OnlyTheLargeStage(content);
 
     manager->ResetNeedUpdateItemList(&content);
     ASSERT_EQ(manager->GetNeedUpdateItemsCount(), 1);
