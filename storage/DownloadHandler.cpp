@@ -18,7 +18,11 @@ namespace {
 constexpr auto kCategory = Log::Category::Network;
 
 // Where the bytes go until the download is complete: a hidden file beside the destination.
-fs::path TemporaryPathFor(const fs::path& dest) { return dest.parent_path() / ("." + dest.filename().string() + ".download"); }
+fs::path TemporaryPathFor(const fs::path& dest) {
+    std::string name = ".";
+    name.append(dest.filename().string()).append(".download");
+    return dest.parent_path() / name;
+}
 
 }  // namespace
 
