@@ -5,6 +5,7 @@
 #include "engine/Singleton.h"
 #include "net/AccountManager.h"
 #include "telemetry/LogableClass.h"
+#include "telemetry/MaskedSecret.h"
 
 using nlohmann::ordered_json;
 using Quorvane::LogableClass;
@@ -41,9 +42,13 @@ void from_json(const ordered_json& j, RoomDetailsJson& v) {
     v.missionNum = ReadJsonInt(j, "missionNum");
 }
 
-void GameSocket::Emit(const std::string& event, ordered_json arguments) {
-    LogableClass::QVLOG_Normal("emit " + event, LogCategory::Network);
+void GameSocket::Emit(const std::string& event, ordered_json arguments, int tokenArgument) {
+    LogableClass::QVLOG_Important("not sent, no connection to the collaboration server: " + event, LogCategory::Network);
+    if (tokenArgument >= 0 && static_cast<size_t>(tokenArgument) < arguments.size() &&
+        arguments[tokenArgument].is_string())
+        arguments[tokenArgument] = MaskedSecret(arguments[tokenArgument].get<std::string>());
     sentEvents.push_back({event, std::move(arguments)});
+    while (sentEvents.size() > kMaxSentRecords) sentEvents.pop_front();
 }
 
 void GameSocket::ArrangeMoves() {
@@ -71,7 +76,8 @@ void GameSocket::LeaveRoom() {
 
 void GameSocket::UpdateWebPortalQuestion(const std::string& groupUniqueId) {
     auto* account = engine::Singleton<AccountManager>::Instance();
-    Emit("web_portal_update_question", ordered_json::array({account ? account->Token() : std::string(), groupUniqueId}));
+    Emit("web_portal_update_question", ordered_json::array({account ? account->Token() : std::string(), groupUniqueId}),
+         0);
 }
 
 void GameSocket::SendCommandToServer(int questionId, int timeSpentMilliseconds, const std::string& answerJson) {

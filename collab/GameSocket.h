@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ void to_json(nlohmann::ordered_json& j, const RoomDetailsJson& v);
 void from_json(const nlohmann::ordered_json& j, RoomDetailsJson& v);
 
 // The app's one connection to the collaboration server, and the room state kept between scenes.
-// The connection itself is not there yet: events the game sends are kept in sentEvents, in order.
+// The connection itself is not there yet: no event leaves the game. The last kMaxSentRecords
+// events the game asked to send are kept in sentEvents, oldest first, tokens masked.
 class GameSocket : public engine::Component {
 public:
     struct SentEvent {
@@ -51,7 +53,8 @@ public:
 
     // The started game; present from "start_game" until the game is left, ended or the player removed.
     std::optional<RoomDetailsJson> savedStartGameJson;
-    std::vector<SentEvent> sentEvents;
+    static constexpr size_t kMaxSentRecords = 32;
+    std::deque<SentEvent> sentEvents;
 
     // "cancel_cmd": the player withdraws a sent program or goes back to editing after a failed round.
     void ArrangeMoves();
@@ -71,5 +74,7 @@ public:
     void SendCommandToServer(int questionId, int timeSpentMilliseconds, const std::string& answerJson);
 
 private:
-    void Emit(const std::string& event, nlohmann::ordered_json arguments = nlohmann::ordered_json::array());
+    // tokenArgument: the position of an argument that is a token, masked in the record.
+    void Emit(const std::string& event, nlohmann::ordered_json arguments = nlohmann::ordered_json::array(),
+              int tokenArgument = -1);
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/LangType.h"
+#include "config/LangType.h"
 
 #include <string>
 

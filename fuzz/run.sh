@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/h-fuzz"
 seconds=${1:-180}
 shift || true
-all=(fuzz_stage fuzz_stage_world fuzz_notation fuzz_answer fuzz_star fuzz_preferences fuzz_language)
+all=(fuzz_stage fuzz_stage_world fuzz_notation fuzz_answer fuzz_star fuzz_preferences fuzz_language fuzz_socket_packet)
 harnesses=("${@:-${all[@]}}")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=("${all[@]}")
 
@@ -43,6 +43,13 @@ seed_text fuzz_answer deep "{\"answer\": [], \"x\": $deep, \"y\": 1}"
 seed_text fuzz_star deep $'\x05\x01\x02\x01\x03\x01\x02\x01'"{\"star_2\": \"fcn1>0\", \"x\": $deep, \"star_3\": \"\"}"
 seed_text fuzz_preferences deep "{\"key\": {\"t\": \"s\", \"v\": \"x\"}, \"x\": $deep, \"count\": 1}"
 seed_text fuzz_preferences a '{"key":{"t":"s","v":"x"},"count":{"t":"i","v":3},"volume":{"t":"f","v":0.5}}'
+
+seed_text fuzz_socket_packet open '0{"sid":"s1","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000}'
+seed_text fuzz_socket_packet event '42["users_in_room",{"total":2,"question_id":7,"userList":[{"id":1,"name":"Ana","isHost":true,"playerNum":1}]}]'
+seed_text fuzz_socket_packet ack '4312["ok",{"a":[1,2.5,null]}]'
+seed_text fuzz_socket_packet nsp '42/room,5["ask",true]'
+seed_text fuzz_socket_packet error '44{"message":"Invalid namespace"}'
+seed_text fuzz_socket_packet deep "42[\"x\", $deep]"
 
 mkdir -p "$build/artifacts"
 run_one() {

@@ -2,6 +2,7 @@
 
 #include "engine/Singleton.h"
 #include "net/AccountManager.h"
+#include "telemetry/MaskedSecret.h"
 
 #include <utility>
 
@@ -16,7 +17,11 @@ void APICallHandler::GetQuestionDetail(int questionId, OnSuccess onDownloadSucce
 }
 
 void APICallHandler::Send(APIRequest request, OnSuccess onSuccess, OnFailure onFailure) {
-    sent_.push_back(request);
+    APIRequest kept = request;
+    for (auto& [key, value] : kept.fields)
+        if (key == "token") value = MaskedSecret(value);
+    sent_.push_back(std::move(kept));
+    while (sent_.size() > kMaxSentRecords) sent_.pop_front();
     engine::Ref<APICallHandler> self(this);
     // Whatever the transport does, the caller hears on a later frame.
     auto deliverSuccess = [self, onSuccess](const ServerResponse& response) {
@@ -69,11 +74,9 @@ void APICallHandler::UpdateChecksumById(int question_id, const std::string& chec
         if (row.question_id == key) row.checksum = checksum;
 }
 
-void APICallHandler::AddEntireTrialLog(const EntireTrial& entireTrial) {
-    EntireTrial row = entireTrial;
-    row.id = nextEntireTrialRowId_++;
-    entireTrialLogs_.push_back(std::move(row));
-    QVLOG_Normal("AddEntireTrialLog : question " + std::to_string(entireTrial.question_id) + " , " +
-                     entireTrial.status,
-                 Log::Category::Network);
+bool APICallHandler::AddEntireTrialLog(const EntireTrial& entireTrial) {
+    QVLOG_Important("AddEntireTrialLog : not queued, there is no game database to keep it in (question " +
+                        std::to_string(entireTrial.question_id) + " , " + entireTrial.status + ")",
+                    Log::Category::Network);
+    return false;
 }

@@ -42,8 +42,10 @@ public:
 
     // The way requests leave the game; an empty transport restores the default (no answer).
     void SetTransport(Transport transport) { transport_ = std::move(transport); }
-    // Requests sent so far, oldest first (kept for the developer overlay and tests).
-    const std::vector<APIRequest>& sentRequests() const { return sent_; }
+    // The last kMaxSentRecords requests, oldest first, with the value of a "token" field masked
+    // (kept for the developer overlay and tests).
+    static constexpr size_t kMaxSentRecords = 32;
+    const std::deque<APIRequest>& sentRequests() const { return sent_; }
 
     // ---- Question checksums ----
 
@@ -55,10 +57,10 @@ public:
 
     // ---- Stage results waiting to be sent (learning centre) ----
 
-    // Queues the record of a play the server could not take, as a row of "entire_trial_log"
-    // (the stored copy gets its row id). Kept in memory until the game database is wired in.
-    void AddEntireTrialLog(const EntireTrial& entireTrial);
-    const std::vector<EntireTrial>& entireTrialLogs() const { return entireTrialLogs_; }
+    // Queues the record of a play the server could not take, as a row of "entire_trial_log".
+    // False when it is not queued: there is no game database in this build yet, so the record
+    // is not kept anywhere and the caller must not count on a later synchronisation.
+    bool AddEntireTrialLog(const EntireTrial& entireTrial);
 
     void Update() override;
 
@@ -66,10 +68,8 @@ private:
     void Send(APIRequest request, OnSuccess onSuccess, OnFailure onFailure);
 
     Transport transport_;
-    std::vector<APIRequest> sent_;
+    std::deque<APIRequest> sent_;
     std::deque<std::function<void()>> replies_;  // delivered in Update, in arrival order
     std::vector<StageChecksumRecord> stageChecksums_;
     int nextChecksumRowId_ = 1;
-    std::vector<EntireTrial> entireTrialLogs_;
-    int nextEntireTrialRowId_ = 1;
 };

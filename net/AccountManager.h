@@ -86,6 +86,10 @@ public:
     int DisconnectedStatus() const;
     void SetDisconnectedStatus(int value);
 
+    // False for an entry that plays with no game server at all (the developer entry): sending a
+    // play or its difficulty is then not offered, and the game goes on without it.
+    virtual bool HasGameServer() const { return true; }
+
     // The record of a whole play ("result/entireRoundAnswer"); on success the server's
     // "result"."resultId" becomes ResultId. The difficulty rating of that play
     // ("result/updateDifficulty"); on success ResultId goes back to 0. The teacher's question list

@@ -15,7 +15,8 @@ engine::Task ReportNoAnswer(engine::Ref<AccountManager> account, std::string ope
                             AccountManager::OnFailure onFailure) {
     co_await engine::NextFrame();
     if (!account) co_return;
-    Quorvane::LogableClass::QVLOG_Important(operation + " : Server error", Log::Category::Network);
+    Quorvane::LogableClass::QVLOG_Important(operation + " : not sent, no connection to the game server",
+                                            Log::Category::Network);
     account->GeneralErrorAction(AccountManager::ErrorType::NetworkError, onFailure);
 }
 

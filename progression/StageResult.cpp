@@ -370,6 +370,14 @@ void StageResult::SendEntireTrialsToServerRecursive() {
     EntireTrial entireTrial = BuildEntireTrial();
     AccountManager* account = Account();
     Ref<StageResult> self(this);
+    if (account && !account->HasGameServer()) {
+        QVLOG_Normal("SendEntireTrialsToServer : not sent and not kept, this entry has no game server (question " +
+                         std::to_string(entireTrial.question_id) + " , " + entireTrial.status + " , " +
+                         entireTrial.difficulty + ")",
+                     Log::Category::Network);
+        FinishWithoutServer(sendEntireTrialsFinishedAction);
+        return;
+    }
     auto onSuccess = [self] {
         if (!self) return;
         self->delayedLoadingCanvas_.Stop();
@@ -385,8 +393,10 @@ void StageResult::SendEntireTrialsToServerRecursive() {
         self->HideLoadingCanvas();
         if (type == ErrorType::None || type == ErrorType::OtherDeviceLoggedIn) return;
         self->isDelayLoadingCanvas = false;
-        if (IsLearningCentre()) {
-            if (auto* api = Singleton<APICallHandler>::Instance()) api->AddEntireTrialLog(entireTrial);
+        // The learning centre goes on once the play is queued for a later synchronisation; a play
+        // that could not be queued is offered for sending again, as anywhere else.
+        auto* api = IsLearningCentre() ? Singleton<APICallHandler>::Instance() : nullptr;
+        if (api && api->AddEntireTrialLog(entireTrial)) {
             if (self->sendEntireTrialsFinishedAction) {
                 Callback finished = self->sendEntireTrialsFinishedAction;
                 finished();
@@ -415,8 +425,15 @@ void StageResult::SendDifficultyToServer(Callback onFinished) {
 }
 
 void StageResult::SendDifficultyToServerRecursive() {
-    ShowLoadingCanvas();
     AccountManager* account = Account();
+    if (account && !account->HasGameServer()) {
+        QVLOG_Normal("SendDifficultyToServer : not sent, this entry has no game server (" +
+                         GetSelectedDifficultyString(isGameEnd) + ")",
+                     Log::Category::Network);
+        FinishWithoutServer(sendDifficultyFinishedAction);
+        return;
+    }
+    ShowLoadingCanvas();
     Ref<StageResult> self(this);
     auto onSuccess = [self] {
         if (!self) return;
@@ -439,6 +456,12 @@ void StageResult::SendDifficultyToServerRecursive() {
         return;
     }
     account->SendDifficultyToServer(account->ResultId(), GetSelectedDifficultyString(isGameEnd), onSuccess, onFailure);
+}
+
+void StageResult::FinishWithoutServer(Callback finished) {
+    delayedLoadingCanvas_.Stop();
+    HideLoadingCanvas();
+    if (finished) finished();
 }
 
 void StageResult::ShowNetworkErrorPopup(Callback retry) { AlertPopupFactory::ShowNetworkError(std::move(retry)); }

@@ -163,6 +163,8 @@ private:
     engine::Task ShowStarInPanelSequence();
     void SendEntireTrialsToServerRecursive();
     void SendDifficultyToServerRecursive();
+    // Goes on after a send that this entry does not offer (no game server).
+    void FinishWithoutServer(Callback finished);
     void SetEnergyBarText(const std::string& text);
     float EnergyBarFill() const;
     void SetEnergyBarFill(float value);

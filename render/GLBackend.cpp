@@ -95,4 +95,12 @@ Picture GLBackend::Capture() const {
     return p;
 }
 
+void GLBackend::Resize(int width, int height) {
+    if (window_) SDL_SetWindowSize(window_, width, height);
+}
+
+void GLBackend::Show() {
+    if (window_) SDL_ShowWindow(window_);
+}
+
 }  // namespace render

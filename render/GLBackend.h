@@ -47,6 +47,9 @@ public:
     Picture Capture() const;
     // Follows the window's drawable size (call after resizes).
     void SyncScreenSize();
+    // A new size for the window, and showing it (a hidden window stays hidden until then).
+    void Resize(int width, int height);
+    void Show();
 
     void SetHighlight(const std::string& name, engine::Color colour) { world_->SetHighlight(name, colour); }
     // Frames are drawn only while drawing is on (screenshot runs draw just the frames they keep).

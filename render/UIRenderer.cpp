@@ -1,8 +1,7 @@
 #include "render/UIRenderer.h"
 
-#include "render/SceneArt.h"
-
 #include "engine/GameObject.h"
+#include "engine/RenderHint.h"
 #include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
 #include "engine/UIInputField.h"
@@ -55,29 +54,26 @@ bool hasActiveChildren(const engine::GameObject* g) {
     return false;
 }
 
-const engine::GameObject* childNamed(const engine::GameObject* g, const std::string& name) {
-    if (!g) return nullptr;
+// The interface part an object is, if the scene gave it one.
+std::optional<engine::UIPart> partOf(const engine::GameObject* g) {
+    if (!g) return std::nullopt;
+    const auto* hint = g->GetComponent<engine::UIRenderHint>();
+    if (!hint || !hint->enabled()) return std::nullopt;
+    return hint->part;
+}
+
+// The child of a Loop or If block that is its body.
+const engine::GameObject* bodyOf(const engine::GameObject* g) {
     for (auto& c : g->children())
-        if (BaseName(c->name) == name) return c.get();
+        if (partOf(c.get()) == engine::UIPart::BlockBody) return c.get();
     return nullptr;
 }
-
-const engine::GameObject* descendantNamed(const engine::GameObject* g, const std::string& name) {
-    if (!g) return nullptr;
-    for (auto& c : g->children()) {
-        if (BaseName(c->name) == name) return c.get();
-        if (auto* found = descendantNamed(c.get(), name)) return found;
-    }
-    return nullptr;
-}
-
-bool isContainerBody(const std::string& base) { return base == "LoopItems" || base == "IfItems"; }
 
 // How many Loop or If bodies hold this object.
 int containerDepth(const engine::GameObject* g) {
     int depth = 0;
     for (const engine::GameObject* p = g->parent(); p; p = p->parent())
-        if (isContainerBody(BaseName(p->name))) ++depth;
+        if (partOf(p) == engine::UIPart::BlockBody) ++depth;
     return depth;
 }
 
@@ -187,21 +183,20 @@ void UIRenderer::Draw(int width, int height) {
 
 bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& image, Rect& rect, float alpha, float unit,
                                 float tintFactor, float fade, const std::optional<Rect>& clip, bool& skip) {
-    const std::string base = BaseName(g->name);
+    const std::optional<engine::UIPart> part = partOf(g);
     const engine::GameObject* parent = g->parent();
-    const std::string parentBase = parent ? BaseName(parent->name) : std::string();
     Color c = scaled(image.color, tintFactor);
     c.a *= alpha * fade;
 
     // A locked block's tube reaches from the panel's edge to the block. Outside a panel (a
     // block being held) it is not drawn; inside, it starts within the panel's window.
-    if (parentBase == "LockTubeParent") {
+    if (partOf(parent) == engine::UIPart::LockTube) {
         if (!clip) {
             skip = true;
             return true;
         }
         const float inner = clip->x + 4 * unit;
-        if (base == "TubeLock") {
+        if (part == engine::UIPart::LockTubePipe) {
             if (rect.x < inner) {
                 float right = rect.xMax();
                 rect.x = inner;
@@ -212,7 +207,7 @@ bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& imag
         }
         if (rect.x < inner + 2 * unit) {
             // The chain sits left of the lock: when the tube is short there is room for the lock only.
-            if (base == "ChainLockImage") {
+            if (part == engine::UIPart::LockTubeChain) {
                 skip = true;
                 return true;
             }
@@ -222,14 +217,11 @@ bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& imag
     }
 
     // The block under a Loop's or If's body is hidden by it: the body draws the whole look.
-    if ((image.sprite == "Commands/Block_LoopCommand" || image.sprite == "Commands/Block_IfCommand")) {
-        const engine::GameObject* body = childNamed(g, image.sprite == "Commands/Block_LoopCommand" ? "LoopItems" : "IfItems");
-        if (body && body->activeSelf()) return true;
-    }
+    if (const engine::GameObject* body = bodyOf(g); body && body->activeSelf()) return true;
 
     // A Loop's or If's body: its colour a step darker per level of nesting, an outline, and a
     // lighter well below the header where the blocks it holds go.
-    if (isContainerBody(base)) {
+    if (part == engine::UIPart::BlockBody) {
         const SpriteArt& art = sprites_.Get(image.sprite);
         const int depth = containerDepth(g);
         Color fill = ContainerShade(mul(c, art.boxTint), depth);
@@ -245,7 +237,7 @@ bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& imag
     }
 
     // The If's condition: a larger picture at the left; the block's label holds the words.
-    if (base == "IfConditionField") {
+    if (part == engine::UIPart::IfCondition) {
         const SpriteArt& art = sprites_.Get(image.sprite);
         DrawArt(art, rect, scaled(c, 0.92f), unit, false, false, false, false);
         painter_.RoundBox(rect, mul(c, Color{0.1f, 0.45f, 0.5f, 1}), std::min(art.radius * rect.height, art.maxRadius * unit),
@@ -257,7 +249,7 @@ bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& imag
     }
 
     // The chooser lists: the sheet starts just above the first choice, not at the list's top.
-    if (base == "LoopButtonsContainer" || base == "IfButtonsContainer") {
+    if (part == engine::UIPart::ChooserList) {
         float top = -1e9f;
         for (auto& entry : g->children())
             if (entry->activeSelf())
@@ -267,7 +259,7 @@ bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& imag
     }
 
     // The If entry of the palette: its picture at the left; its label holds the word beside it.
-    if (base == "IfCommandButton") {
+    if (part == engine::UIPart::IfPaletteEntry) {
         const SpriteArt& art = sprites_.Get(image.sprite);
         if (!art.texture) return false;
         DrawImage(g, image, rect, alpha, unit, tintFactor, fade);  // the box and its lip
@@ -280,9 +272,8 @@ bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& imag
     }
 
     // The function-panel look of the tabs: the open function's tab is filled with its colour.
-    if ((base == "FunctionOneTab" || base == "FunctionTwoTab") && parentBase == "FunctionTabsFunctionLook") {
-        const std::string view = base == "FunctionOneTab" ? "FunctionOnePanelView" : "FunctionTwoPanelView";
-        const engine::GameObject* panel = childNamed(parent->parent(), view);
+    if (part == engine::UIPart::FunctionTab) {
+        const engine::GameObject* panel = g->GetComponent<engine::UIRenderHint>()->openWhileShown.get();
         if (panel && panel->activeSelf()) {
             std::string closedLook = image.sprite;
             if (auto at = closedLook.rfind("Open"); at != std::string::npos) closedLook.erase(at, 4);

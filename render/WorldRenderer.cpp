@@ -7,7 +7,6 @@
 #include "engine/RenderHint.h"
 #include "engine/Time.h"
 #include "engine/UICanvas.h"
-#include "render/SceneArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,22 +108,10 @@ float stateTime(const engine::Animator& a, float now) {
     return now;
 }
 
-// The scene's look: its RenderEnvironment, or the level-two look (violet sky, ambient light of
-// the sky's colour at 0.81, fog "#4800FFFF") while the level-two planet base is shown.
+// The scene's look: its RenderEnvironment, or the default sky without fog.
 engine::RenderEnvironment environment() {
     if (auto* env = engine::GameObject::FindObjectOfType<engine::RenderEnvironment>(); env && env->enabled()) return *env;
-    engine::RenderEnvironment e;
-    if (engine::GameObject* base = engine::GameObject::Find("PlanetBase2"); base && base->activeInHierarchy()) {
-        const Color sky{0.35f, 0.2f, 0.65f, 1};
-        e.skyTop = {0.16f, 0.08f, 0.42f, 1};
-        e.skyHorizon = {0.62f, 0.42f, 0.9f, 1};
-        e.ambientLight = {0.55f + sky.r * 0.81f * 0.6f, 0.5f + sky.g * 0.81f * 0.6f, 0.6f + sky.b * 0.81f * 0.6f, 1};
-        e.fog = true;
-        e.fogColor = {0x48 / 255.0f, 0.0f, 1.0f, 1};
-        e.fogStart = 14;
-        e.fogEnd = 55;
-    }
-    return e;
+    return {};
 }
 
 Mesh meshOf(engine::RenderShape s) {
@@ -219,11 +206,6 @@ void WorldRenderer::Visit(engine::GameObject* g, const Mat4& parent, float time,
         Mat4 fit = world * Mat4::translation(hint->offset) * Mat4::scale(hint->size);
         if (hint->shape != engine::RenderShape::Model) Emit(meshOf(hint->shape), fit, hint->color, hint->unlit);
         else drawModel(hint->model, fit, hint->color, hint->unlit);
-    }
-    ArtChoice art;
-    if (hints.empty() && ArtForObject(*g, art)) {
-        ++objects_;
-        drawModel(art.model, world * Mat4::translation(art.offset) * Mat4::scale(art.size), art.color, false);
     }
     if (highlight) {
         // Flat and opaque, shadows and glows left out, so that checks can count its pixels.

@@ -9,6 +9,7 @@
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
+#include "engine/RenderHint.h"
 #include "engine/Resources.h"
 #include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
@@ -78,6 +79,7 @@ ContainerParts AddContainerParts(GameObject* block, const std::string& kind, Vec
                                  engine::GridLayoutGroup*& grid) {
     ContainerParts parts;
     parts.items = Fill(kind + "Items", block);
+    parts.items->AddComponent<engine::UIRenderHint>(engine::UIPart::BlockBody);
     AddImage(parts.items, "Commands/" + kind + "Body", engine::Color::white(), false);
     // The header spans the block at every level's width, so its setting stays on the block.
     parts.header = Rect(kind + "Header", parts.items, {0, 1}, {1, 1}, {0, 1}, {0, kHeaderHeight});
@@ -95,6 +97,7 @@ ContainerParts AddContainerParts(GameObject* block, const std::string& kind, Vec
     // The chooser list, beside the block's header (to the left, over the palette).
     parts.listHome = At(kind + "ButtonsContainerParent", block, {0, 1}, {1, 1}, {10, 10}, {-10, 0});
     parts.list = At(kind + "ButtonsContainer", parts.listHome, {1, 1}, {1, 1}, listSize);
+    parts.list->AddComponent<engine::UIRenderHint>(engine::UIPart::ChooserList);
     AddImage(parts.list, "Commands/" + kind + "ListBackground");
     grid = parts.list->AddComponent<engine::GridLayoutGroup>();
     grid->padding.top = LoopActionBlock::kListTopOffset;
@@ -137,12 +140,15 @@ GameObject* MakeBlockTemplate(CommandActions command) {
     answer->arrowHighlight = arrow;
 
     GameObject* tubeHolder = At("LockTubeParent", block, {0, 1}, {1, 1}, {10, 10});
+    tubeHolder->AddComponent<engine::UIRenderHint>(engine::UIPart::LockTube);
     GameObject* tube = At("TubeLock", tubeHolder, {1, 1}, {1, 1}, {ActionBlocksAnswer::kTubeWidthRoot, 96});
+    tube->AddComponent<engine::UIRenderHint>(engine::UIPart::LockTubePipe);
     AddImage(tube, "Commands/LockTube", engine::Color::white(), false);
     GameObject* lockImage = At("LockImage", tubeHolder, {1, 1}, {1, 1}, {48, 48}, {-4, -24});
     AddImage(lockImage, "Commands/Lock", engine::Color::white(), false);
     GameObject* chainLock = At("ChainLockImage", tubeHolder, {1, 1}, {1, 1}, {48, 48}, {-60, -24});
     AddImage(chainLock, "Commands/ChainLock", engine::Color::white(), false);
+    chainLock->AddComponent<engine::UIRenderHint>(engine::UIPart::LockTubeChain);
     tubeHolder->SetActive(false);
     answer->tubeLock = tube;
     answer->lockImage = lockImage;
@@ -203,6 +209,7 @@ GameObject* MakeBlockTemplate(CommandActions command) {
         AddLabel(At("IfLabel", parts.header, {0, 0.5f}, {0, 0.5f}, {150, 80}, {20, 0}), EditingCanvasBuilder::kIfWordKey);
         GameObject* field = At("IfConditionField", parts.header, {1, 0.5f}, {1, 0.5f}, {260, 80}, {-20, 0});
         test->ifImage = AddImage(field, test->ifConditionImages[0]);
+        field->AddComponent<engine::UIRenderHint>(engine::UIPart::IfCondition);
         // The chosen condition's words beside its picture; the block writes them (they are the
         // words of its list entry, which may stand outside the block while the list is open).
         engine::Label* words = AddLabel(Fill("IfConditionText", field), "", 26);
@@ -353,12 +360,16 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
     manager->commandsReaderAnimator = reader->AddComponent<engine::Animator>();
     GameObject* tabsMain = Rect("FunctionTabsMainLook", reader, {0, 1}, {1, 1}, {0.5f, 1}, {0, 70});
     GameObject* tabsFunction = Rect("FunctionTabsFunctionLook", reader, {0, 1}, {1, 1}, {0.5f, 1}, {0, 70});
+    std::vector<engine::UIRenderHint*> functionTabs;  // of the function look: one, two
     for (GameObject* tabs : {tabsMain, tabsFunction}) {
         bool open = tabs == tabsFunction;
-        AddImage(At("FunctionOneTab", tabs, {0, 0.5f}, {0, 0.5f}, {280, 60}, {10, 0}),
-                 open ? "Commands/TabFunctionOneOpen" : "Commands/TabFunctionOne", engine::Color::white(), false);
-        AddImage(At("FunctionTwoTab", tabs, {1, 0.5f}, {1, 0.5f}, {280, 60}, {-10, 0}),
-                 open ? "Commands/TabFunctionTwoOpen" : "Commands/TabFunctionTwo", engine::Color::white(), false);
+        GameObject* tabOne = At("FunctionOneTab", tabs, {0, 0.5f}, {0, 0.5f}, {280, 60}, {10, 0});
+        GameObject* tabTwo = At("FunctionTwoTab", tabs, {1, 0.5f}, {1, 0.5f}, {280, 60}, {-10, 0});
+        AddImage(tabOne, open ? "Commands/TabFunctionOneOpen" : "Commands/TabFunctionOne", engine::Color::white(), false);
+        AddImage(tabTwo, open ? "Commands/TabFunctionTwoOpen" : "Commands/TabFunctionTwo", engine::Color::white(), false);
+        if (open)
+            for (GameObject* tab : {tabOne, tabTwo})
+                functionTabs.push_back(tab->AddComponent<engine::UIRenderHint>(engine::UIPart::FunctionTab));
     }
     tabsFunction->SetActive(false);
     manager->functionTabsMainLook = tabsMain;
@@ -376,6 +387,8 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
     manager->mainPanelView = main.view;
     manager->functionOnePanelView = one.view;
     manager->functionTwoPanelView = two.view;
+    functionTabs[0]->openWhileShown = one.view;
+    functionTabs[1]->openWhileShown = two.view;
     manager->mainPanelScrollRect = main.scroll;
     manager->functionOneScrollRect = one.scroll;
     manager->functionTwoScrollRect = two.scroll;
@@ -427,6 +440,7 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
         std::string key = CommandKey(command);
         if (command == CommandActions::If) {
             // The If entry shows its picture at the left and its word beside it.
+            entry->AddComponent<engine::UIRenderHint>(engine::UIPart::IfPaletteEntry);
             AddLabel(At("ActionText", entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 80}, {30, 0}), kIfWordKey, 28);
         } else if (!key.empty()) {
             AddLabel(At("ActionText", entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 80}), key, 28);

@@ -23,6 +23,7 @@
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "engine/RenderEnvironment.h"
+#include "engine/RenderHint.h"
 #include "engine/Resources.h"
 #include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
@@ -73,6 +74,12 @@ engine::Collider* AddStandingVolume(GameObject* g) { return AddVolume(g, true, {
 // The solid block of a tile, from its top (the tile's scene height) one unit down.
 engine::Collider* AddTileBlock(GameObject* g) { return AddVolume(g, false, {1, 1, 1}, {0, -0.5f, 0}); }
 
+// How the desktop renderer draws the object: one of its models, fitted into a box of size.
+engine::RenderHint* Look(GameObject* g, const std::string& model, Vector3 size = {1, 1, 1},
+                         engine::Color color = engine::Color::white()) {
+    return g->AddComponent<engine::RenderHint>(model, color, size);
+}
+
 GameObject* Template(const std::string& name, GameObject* (*make)(const std::string&)) {
     const std::string path = kTemplateFolder + name;
     if (GameObject* known = engine::Resources::Load(path)) return known;
@@ -112,16 +119,19 @@ void OnClick(GameObject* button, std::function<void()> action) {
 GameObject* MakeFloor(const std::string& name) {
     GameObject* t = GameObject::CreateTemplate(name);
     AddTileBlock(t);
+    Look(t, "floor_tile");
     return t;
 }
 
 GameObject* MakeBrokenFloor(const std::string& name) {
     GameObject* t = GameObject::CreateTemplate(name);
     AddTileBlock(t);
+    Look(t, "broken_tile");
     auto* tile = t->AddComponent<BrokenTile>();
     AddStandingVolume(Child("BrokenFloor", t));
     GameObject* cube = Child("FallingCube", t);
     cube->AddComponent<BreakFloorCube>();
+    Look(cube, "falling_block", {0.55f, 0.55f, 0.55f});
     cube->AddComponent<engine::Rigidbody>();
     AddVolume(cube, false, {0.5f, 0.5f, 0.5f}, {0, 0, 0});
     cube->SetActive(false);
@@ -132,10 +142,15 @@ GameObject* MakeBrokenFloor(const std::string& name) {
 GameObject* MakeRock(const std::string& name) {
     GameObject* t = GameObject::CreateTemplate(name);
     AddVolume(t, false, {1, 2, 1}, {0, 0, 0});
+    Look(t, "rock_tile");
     return t;
 }
 
-GameObject* MakeWater(const std::string& name) { return GameObject::CreateTemplate(name); }
+GameObject* MakeWater(const std::string& name) {
+    GameObject* t = GameObject::CreateTemplate(name);
+    Look(t, "water_tile");
+    return t;
+}
 
 // A crystal whose crystal carries the volume "collectable" (good) or "badCrystal" (bad), and
 // whose closed box (shown for magic boxes) carries "magicBox".
@@ -146,13 +161,16 @@ GameObject* MakeCrystal(const std::string& name) {
     GameObject* crystalObject = Child("CrystalObject", t);
     GameObject* crystal = Child("Crystal", crystalObject);
     crystal->transform.localScale = {3, 3, 3};
+    Look(crystal, good ? "crystal_good" : "crystal_bad", {1.0f / 3, 1.0f / 3, 1.0f / 3});  // the model is made for scale 1
     item->crystalAnimator = crystal->AddComponent<engine::Animator>();
     AddStandingVolume(Child(good ? "collectable" : "badCrystal", crystalObject));
     GameObject* ball = Child("BallEffect", crystalObject);
     ball->SetActive(false);
     GameObject* box = Child("CrystalBox", t);
+    Look(box, "magic_box");
     AddStandingVolume(Child("magicBox", box));
     GameObject* effect = Child("CollectEffect", t);
+    Look(effect, "sparkle");
     effect->SetActive(false);
     GameObject* message = Child("PickUpMessage", t);
     item->pickUpMessageAnimator = message->AddComponent<engine::Animator>();
@@ -169,6 +187,11 @@ GameObject* MakeCrystal(const std::string& name) {
 GameObject* MakeFlag(const std::string& name) {
     GameObject* t = GameObject::CreateTemplate(name);
     auto* flag = t->AddComponent<EndFlag>();
+    // Collaborative flags ("EndFlag0" to "EndFlag3") wear their player's colour; the single-player flag is red.
+    static const engine::Color slots[] = {{1.0f, 0.4f, 0.35f, 1}, {0.45f, 0.65f, 1.0f, 1},
+                                          {0.5f, 0.9f, 0.45f, 1}, {1.0f, 0.85f, 0.35f, 1}};
+    const char last = name.empty() ? '4' : name.back();
+    Look(t, "goal_flag", {1, 1, 1}, last >= '0' && last <= '3' ? slots[last - '0'] : engine::Color::white());
     AddStandingVolume(Child(EndFlag::kVolumeName, t));
     flag->flagCloth = Child("FlagCloth", t);
     return t;
@@ -179,7 +202,9 @@ GameObject* MakeSwitchPair(const std::string& name) {
     auto* pair = t->AddComponent<FloorSwitchesAndDoor>();
     GameObject* sw = Child("FloorSwitch", t);
     AddStandingVolume(sw);
+    Look(sw, "floor_switch");
     GameObject* door = Child("Door", t);
+    Look(door, "door");
     pair->switchObject = sw;
     pair->doorObject = door;
     pair->doorAnimator = door->AddComponent<engine::Animator>();
@@ -190,7 +215,7 @@ GameObject* MakeFire(const std::string& name) {
     GameObject* t = GameObject::CreateTemplate(name);
     t->AddComponent<FireTile>();
     AddStandingVolume(Child("Fire", t));
-    Child("Flame", t);
+    Look(Child("Flame", t), "fire");
     return t;
 }
 
@@ -205,11 +230,13 @@ PlayerController* MakeRobot(GameObject* players, int slot) {
     robot->playerCollider = volume;
     GameObject* body = Child("Body", g);
     robot->playerObject = body;
+    Look(body, "robot");
     robot->boyAnimator = Child("Boy", body)->AddComponent<engine::Animator>();
     robot->girlAnimator = Child("Girl", body)->AddComponent<engine::Animator>();
     robot->spaceSuitAnimator = Child("SpaceSuit", body)->AddComponent<engine::Animator>();
     GameObject* arrow = Child("HeadArrow", g);
     arrow->transform.localPosition = {0, 1.6f, 0};
+    Look(arrow, "head_arrow");
     arrow->SetActive(false);
     robot->headArrow = arrow;
     auto* steps = g->AddComponent<engine::AudioSource>();
@@ -221,13 +248,16 @@ PlayerController* MakeRobot(GameObject* players, int slot) {
     return robot;
 }
 
-BaseCrystalAndWater* MakePlanetBase(GameObject* world, const std::string& name) {
+BaseCrystalAndWater* MakePlanetBase(GameObject* world, const std::string& name, engine::Color tint) {
     GameObject* g = Child(name, world);
     g->transform.localPosition = {3.5f, -1.0f, 3.5f};
     auto* base = g->AddComponent<BaseCrystalAndWater>();
     base->crystalAnimator = Child("BaseCrystal", g)->AddComponent<engine::Animator>();
     base->waterAnimator = Child("BaseWater", g)->AddComponent<engine::Animator>();
-    Child("Ring", g)->AddComponent<RingRotate>();
+    Look(g, "planet_base", {2.6f, 2.6f, 2.6f}, tint);
+    GameObject* ring = Child("Ring", g);
+    ring->AddComponent<RingRotate>();
+    Look(ring, "ring", {9, 3, 9})->offset = {0, -0.6f, 0};
     g->SetActive(false);  // ActiveBase shows the base of the level
     return base;
 }
@@ -268,8 +298,8 @@ void BuildWorld(GameScene& scene) {
 
     // The level-one look; ActiveBase switches to the level-two sky on the second level.
     auto* look = Child("SceneLook", world)->AddComponent<engine::RenderEnvironment>();
-    BaseCrystalAndWater* baseOne = MakePlanetBase(world, "PlanetBase1");
-    BaseCrystalAndWater* baseTwo = MakePlanetBase(world, "PlanetBase2");
+    BaseCrystalAndWater* baseOne = MakePlanetBase(world, "PlanetBase1", engine::Color::white());
+    BaseCrystalAndWater* baseTwo = MakePlanetBase(world, "PlanetBase2", {0.85f, 0.7f, 1.0f, 1});
 
     // The stage map manager comes last, so that every manager it calls into has woken first.
     StageMapManager* map = GameSceneBuilder::BuildStageMap(world);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds the desktop game in release mode and plays a content stage in a window.
 # Without a display ($DISPLAY and $WAYLAND_DISPLAY empty) it plays the stage headless instead:
-# screenshot mode with SDL's offscreen driver, writing pictures under build/play/.
+# screenshot mode with SDL's offscreen driver: the stage's own winning program (from content/README.md)
+# is placed and run, and the pictures go to a fresh folder build/play/STAGE-NAME/.
 # Usage: scripts/play.sh [STAGE.json] [more velmora options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,27 +15,27 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/release/app/velmora --stage "$STAGE" --lang en "$@"
 fi
 echo "play.sh: no display here, so the stage is played headless (SDL offscreen video, silent audio)."
-mkdir -p build/play
-if [ "$STAGE" = "content/stage_04_the_secret_switch.json" ]; then
-  # A winning program for the secret switch, and pictures along the way.
-  cat > build/play/steps.txt <<'STEPS'
-shot start.png
-drop N
-drop E
-drop W
-drop N
-drop N
-drop N
-shot program.png
-run
-wait 1.6
-shot running.png
-wait 12
-shot result.png
-STEPS
+# A fresh folder per stage, so that no picture of an earlier play stands beside the new ones.
+NAME="$(basename "$STAGE" .json)"
+OUT="build/play/$NAME"
+rm -rf "$OUT"
+mkdir -p "$OUT"
+# The stage's own winning program: content/README.md gives one per content stage.
+PROGRAM="$(bash scripts/stage_program.sh "$STAGE" Program)"
+F1="$(bash scripts/stage_program.sh "$STAGE" "Function 1")"
+F2="$(bash scripts/stage_program.sh "$STAGE" "Function 2")"
+if [ -z "$PROGRAM" ]; then
+  echo "play.sh: content/README.md gives no winning program for $NAME, so the pictures show the stage as it starts."
+  printf 'shot start.png\n' > "$OUT/steps.txt"
+  PLACE=()
 else
-  printf 'shot start.png\nrun\nwait 5\nshot after-run.png\n' > build/play/steps.txt
+  echo "play.sh: playing $NAME with its winning program $PROGRAM${F1:+ (function 1: $F1)}${F2:+ (function 2: $F2)}."
+  # The program is placed through the palette before the steps; then run, and pictures along the way.
+  printf 'shot program.png\nrun\nwait 1.5\nshot running.png\nwait 25\nshot result.png\n' > "$OUT/steps.txt"
+  PLACE=(--program "$PROGRAM")
+  if [ -n "$F1" ]; then PLACE+=(--f1 "$F1"); fi
+  if [ -n "$F2" ]; then PLACE+=(--f2 "$F2"); fi
 fi
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./build/release/app/velmora --stage "$STAGE" --lang en \
-  --script build/play/steps.txt --screenshot build/play/shot.png "$@"
-echo "play.sh: pictures written (listed above); with xvfb-run -a the window itself runs without a display."
+  "${PLACE[@]}" --script "$OUT/steps.txt" --screenshot "$OUT/shot.png" "$@"
+echo "play.sh: pictures written to $OUT (listed above); with xvfb-run -a the window itself runs without a display."

@@ -33,6 +33,7 @@ bool AudioManager::IsSoundOn() { return SoundManager::IsSoundOn(); }
 
 void AudioManager::PlaySFX(SFXTypes type) {
     requests_.push_back(type);
+    if (requests_.size() > kMaxKeptRequests) requests_.erase(requests_.begin());
     if (!IsSoundOn()) return;
     auto it = audioClips.find(type);
     if (it == audioClips.end()) {

@@ -34,7 +34,8 @@ public:
     // Stops the effect player.
     void stopOpeningAnim();
 
-    // Every effect asked for, in order, whether it played or not.
+    // The last kMaxKeptRequests effects asked for, in order, whether they played or not.
+    static constexpr size_t kMaxKeptRequests = 256;
     const std::vector<SFXTypes>& requests() const { return requests_; }
     void ClearRequests() { requests_.clear(); }
 

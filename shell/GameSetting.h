@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/GameConfigEnum.h"
-#include "shell/LangType.h"
+#include "config/LangType.h"
 
 #include <optional>
 #include <string>

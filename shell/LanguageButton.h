@@ -5,7 +5,7 @@
 #include "engine/Ref.h"
 #include "engine/UIGraphics.h"
 #include "engine/UISelectable.h"
-#include "shell/LangType.h"
+#include "config/LangType.h"
 #include "telemetry/LogableClass.h"
 
 // What a language button asks to change the app's language: the settings panel, which also

@@ -2,7 +2,7 @@
 
 #include "engine/Component.h"
 #include "shell/LangChangeEvent.h"
-#include "shell/LangType.h"
+#include "config/LangType.h"
 #include "telemetry/LogableClass.h"
 
 #include <map>

@@ -6,7 +6,7 @@
 #include "engine/UIGraphics.h"
 #include "engine/UISelectable.h"
 #include "shell/CustomBtnBase.h"
-#include "shell/LangType.h"
+#include "config/LangType.h"
 #include "telemetry/LogableClass.h"
 
 #include <optional>

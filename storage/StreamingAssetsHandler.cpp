@@ -8,7 +8,7 @@
 #include "engine/Preferences.h"
 #include "engine/Singleton.h"
 #include "platform/Files.h"
-#include "shell/LangType.h"
+#include "config/LangType.h"
 #include "storage/AssetChecksumTable.h"
 #include "storage/DBCommonManager.h"
 #include "storage/GameUtil.h"

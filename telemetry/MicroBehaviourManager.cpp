@@ -7,10 +7,12 @@ using Quorvane::LogableClass;
 void MicroBehaviourManager::Awake() { ResetInProgressMicroBehaviourLog(); }
 
 // Rows an interrupted run left in progress go back to "not yet sent". The rows live in the
-// event-log database, which the storage layer opens; until it does there is nothing to reset.
-void MicroBehaviourManager::ResetInProgressMicroBehaviourLog() {
+// event-log database, which this build does not have yet: nothing is reset, and the log says so.
+bool MicroBehaviourManager::ResetInProgressMicroBehaviourLog() {
     std::lock_guard<std::mutex> lock(lockObj);
-    LogableClass::QVLOG_Normal("ResetInProgressMicroBehaviourLog", LogCategory::System);
+    LogableClass::QVLOG_Normal("ResetInProgressMicroBehaviourLog : nothing reset, there is no event-log database",
+                               LogCategory::System);
+    return false;
 }
 
 void MicroBehaviourManager::AddViewSplashLog() { Record({LogType::ViewSplash}); }

@@ -144,7 +144,11 @@ public:
         bool isNeedInGameDetails = false;
     };
 
+    // Resets at start-up the reports an interrupted run left in progress.
     void Awake() override;
+    // True when reports in progress were put back to "not yet sent"; false when there was
+    // nothing to reset them in (no event-log database in this build).
+    bool ResetInProgressMicroBehaviourLog();
 
     void AddViewSplashLog();
     void AddClickLoginLog();
@@ -211,8 +215,6 @@ public:
 private:
     // The recording step. Switched off: the report is dropped here.
     void Record(const Report& report) {}
-
-    void ResetInProgressMicroBehaviourLog();
 
     std::mutex lockObj;  // serialises work on the micro-behaviour table
 };

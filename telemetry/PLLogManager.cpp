@@ -11,4 +11,5 @@ void PLLogManager::LogEvent(const std::string& tracker, const std::string& param
 
 void PLLogManager::LogEvent(const std::string& tracker, std::vector<std::pair<std::string, std::string>> parameters) {
     events_.push_back({tracker, std::move(parameters), engine::Time::frameCount()});
+    if (events_.size() > kMaxKeptEvents) events_.erase(events_.begin());
 }

@@ -2,7 +2,7 @@
 
 #include "app/cli/HeadlessSession.h"
 #include "app/cli/ObservedAccountManager.h"
-#include "app/cli/ProgramPlacer.h"
+#include "app/play/ProgramPlacer.h"
 #include "app/cli/RobotEventLog.h"
 #include "collab/MultiplayerManager.h"
 #include "model/AnswerJSON.h"

@@ -1,6 +1,9 @@
 #include "app/desktop/DesktopMain.h"
 
 #include "app/desktop/StageSession.h"
+#include "app/play/ProgramPlacer.h"
+#include "editor/CommandManager.h"
+#include "model/CommandNotation.h"
 #include "model/MapDataInfo.h"
 #include "model/StageDefinitionError.h"
 #include "engine/Application.h"
@@ -13,13 +16,13 @@
 #include "engine/RenderBackend.h"
 #include "engine/UISelectable.h"
 #include "platform/Permissions.h"
+#include "render/FrameClock.h"
 #include "render/GLBackend.h"
 #include "render/InputBridge.h"
 #include "render/SDLAudioBackend.h"
 #include "render/ScriptRunner.h"
 
 #include <CLI/CLI.hpp>
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +30,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -49,8 +53,8 @@ render::GLBackend* Window(const render::GLBackend::Options& o, std::string& erro
     static render::GLBackend* window = nullptr;
     static bool headless = false;
     if (window && headless == !o.visible) {
-        SDL_SetWindowSize(window->window(), o.width, o.height);
-        if (o.visible) SDL_ShowWindow(window->window());
+        window->Resize(o.width, o.height);
+        if (o.visible) window->Show();
         window->SyncScreenSize();
         return window;
     }
@@ -85,6 +89,7 @@ render::ScriptRunner::Names GameNames() {
 struct Options {
     std::string stage;  // empty: the whole game from its configuration scene
     std::optional<std::string> dataDir, lang, script, screenshot;
+    std::optional<std::string> program, functionOne, functionTwo;  // command notation
     int speed = 1;
     std::optional<uint32_t> seed;
     std::string size = "1280x720";
@@ -158,6 +163,11 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
     app.add_option("--script", o.script, "input steps to replay (see render/ScriptRunner.h)");
     app.add_option("--screenshot", o.screenshot, "where pictures go: plays headless, replaying --script");
     app.add_option("--quit-after", o.quitAfter, "close after this many seconds of play");
+    app.add_option("--program", o.program,
+                   "the main panel's program, placed before play (the stage's preset blocks are kept where it has "
+                   "them), e.g. N,N,C,E,E");
+    app.add_option("--f1", o.functionOne, "function panel 1's program, placed the same way");
+    app.add_option("--f2", o.functionTwo, "function panel 2's program, placed the same way");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -201,6 +211,23 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
         }
     }
     if (!ApplyPermissions(o, err)) return 2;
+    if ((o.program || o.functionOne || o.functionTwo) && !stageText) {
+        err << kPrefix << "--program, --f1 and --f2 need --stage\n";
+        return 2;
+    }
+    // The programs to place, main panel first: each parsed before anything opens.
+    std::vector<std::tuple<Panel, std::string, std::vector<AnswerJSON>>> programs;
+    for (auto [panel, option, text] : {std::tuple{Panel::MainPanel, "--program", &o.program},
+                                       std::tuple{Panel::FunctionOne, "--f1", &o.functionOne},
+                                       std::tuple{Panel::FunctionTwo, "--f2", &o.functionTwo}}) {
+        if (!*text) continue;
+        CommandNotationResult parsed = ParseCommandNotation(**text);
+        if (!parsed.ok()) {
+            err << kPrefix << option << ": " << parsed.error << "\n";
+            return 2;
+        }
+        programs.emplace_back(panel, option, std::move(parsed.commands));
+    }
     std::vector<render::ScriptStep> steps;
     if (o.script) {
         std::optional<std::string> text = ReadFile(*o.script);
@@ -267,6 +294,22 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
             return 3;
         }
         engine::Engine::RunFrames(3);  // the palette and the run button settle
+        if (!programs.empty()) {
+            // Placed the way a player does it, through the palette.
+            CommandManager* cm = CommandManager::instance;
+            ProgramPlacer placer(*cm, [](float seconds) { engine::Engine::RunFor(seconds); });
+            for (const auto& [panel, option, blocks] : programs) {
+                if (std::string problem = placer.Complete(panel, blocks, option); !problem.empty()) {
+                    err << kPrefix << problem << "\n";
+                    return 2;
+                }
+            }
+            if (cm->GetCurrentPanel() != cm->mainPanel.get()) {
+                cm->ShowMainPanel();
+                engine::Engine::RunFor(CommandManager::kPanelSwitchDelay + 0.1f);
+            }
+            engine::Engine::RunFrames(2);
+        }
         ApplySpeed(o.speed);
     } else {
         if (o.developmentStart || o.releaseStart) engine::Application::SetDebugBuild(o.developmentStart);
@@ -303,21 +346,17 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
 
     // ---- play ----
     render::InputBridge input(window->window());
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    render::FrameClock clock;
     double played = 0;
     while (input.Poll() && !over()) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = std::clamp(static_cast<double>(now - last) / ticks, 0.001, 0.1);
-        last = now;
+        double dt = std::clamp(clock.Lap(), 0.001, 0.1);
         window->SyncScreenSize();
         engine::Engine::Frame(static_cast<float>(dt));
         window->Present();
         played += dt;
         if (o.quitAfter && played >= *o.quitAfter) break;
         // Without vertical sync keep to about 60 frames a second.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
-        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+        clock.WaitForFrame(1.0 / 60);
     }
     return 0;
 }

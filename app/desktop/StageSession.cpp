@@ -18,7 +18,7 @@
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/NotBuiltSceneBuilder.h"
 #include "scenes/Scenes.h"
-#include "shell/LangType.h"
+#include "config/LangType.h"
 #include "shell/LanguageManager.h"
 
 #include <algorithm>

@@ -69,7 +69,7 @@ TEST_F(ApiTest, QuestionRequestCarriesTokenAndIdAndFailsWithoutAnswerOnALaterFra
     const APIRequest& sent = api->sentRequests().front();
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.path, "question/detail");
-    EXPECT_EQ(sent.Field("token"), std::optional<std::string>("tok-123"));
+    EXPECT_EQ(sent.Field("token"), std::optional<std::string>("<hidden>")) << "the kept copy has no token";
     EXPECT_EQ(sent.Field("questionId"), std::optional<std::string>("42"));
     EXPECT_FALSE(sent.body.has_value());
 
@@ -184,6 +184,30 @@ TEST_F(ApiTest, ARequestOutlivedByItsHandlerReportsNothing) {
     engine::GameObject::Destroy(api->gameObject());
     engine::Engine::RunFrames(2);
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ApiTest, TheTransportGetsTheTokenAndTheKeptRequestsAreBoundedAndMasked) {
+    account->SetToken("tok-secret");
+    std::vector<std::string> tokensSent;
+    api->SetTransport([&](const APIRequest& request, APICallHandler::OnSuccess, APICallHandler::OnFailure onFailure) {
+        tokensSent.push_back(request.Field("token").value_or(""));
+        onFailure(ErrorResponse{});
+    });
+    const int requests = static_cast<int>(APICallHandler::kMaxSentRecords) + 10;
+    for (int id = 1; id <= requests; ++id) api->GetQuestionDetail(id, nullptr, nullptr);
+    ASSERT_EQ(tokensSent.size(), static_cast<size_t>(requests));
+    EXPECT_EQ(tokensSent.back(), "tok-secret");
+    ASSERT_EQ(api->sentRequests().size(), APICallHandler::kMaxSentRecords);
+    EXPECT_EQ(api->sentRequests().front().Field("questionId"), std::to_string(requests - APICallHandler::kMaxSentRecords + 1));
+    EXPECT_EQ(api->sentRequests().back().Field("questionId"), std::to_string(requests));
+    for (const APIRequest& kept : api->sentRequests()) EXPECT_EQ(kept.Field("token"), "<hidden>");
+    engine::Engine::RunFrames(2);
+}
+
+TEST_F(ApiTest, APlayThatCannotBeQueuedIsReportedAsNotQueued) {
+    EntireTrial play = EntireTrial::Make(42, 301, true, "{}", "hard");
+    EXPECT_FALSE(api->AddEntireTrialLog(play));
+    EXPECT_TRUE(Logged("AddEntireTrialLog : not queued, there is no game database to keep it in (question 301"));
 }
 
 }  // namespace

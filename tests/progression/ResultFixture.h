@@ -156,6 +156,13 @@ protected:
             [this](const engine::Scene& s) { loadedScenes.push_back(s.name); });
     }
 
+    // Whether a log record holds the text.
+    static bool HasLog(const std::string& text) {
+        for (const auto& record : Log::Instance().GetAllLogs())
+            if (record.message.find(text) != std::string::npos) return true;
+        return false;
+    }
+
     // The account of the case: by default one whose answers the case scripts.
     virtual AccountManager* MakeAccount(GameObject* holder) { return holder->AddComponent<ScriptedAccount>(); }
 

@@ -386,7 +386,54 @@ TEST_F(PlainAccountTest, WithoutTheServerTheSendFailsAndThePopupOffersARetry) {
     EXPECT_FALSE(LoadingShown());
 }
 
-TEST_F(StageResultTest, LearningCentreKeepsTheRecordLocallyWhenSendingFails) {
+TEST_F(PlainAccountTest, TheFailedSendsLogThatNothingWasSent) {
+    BuildScene(0);
+    SetProgram("F");
+    Win();
+    ASSERT_TRUE(RunUntil([&] { return Popup() != nullptr; }, 2.0f));
+    EXPECT_TRUE(HasLog("SendResultToServer : not sent, no connection to the game server"));
+    EXPECT_FALSE(HasLog("Server error"));
+}
+
+// An entry with no game server at all (the developer entry) is not offered the sends: the play
+// goes on to the result panel and the main menu, the log says the play was neither sent nor kept.
+class NoServerAccount : public ScriptedAccount {
+public:
+    bool HasGameServer() const override { return false; }
+};
+
+class NoServerTest : public StageResultTest {
+protected:
+    AccountManager* MakeAccount(GameObject* holder) override { return holder->AddComponent<NoServerAccount>(); }
+};
+
+TEST_F(NoServerTest, NothingIsSentOrKeptAndThePlayGoesOnToTheResultAndTheMenu) {
+    BuildScene(0);
+    SetProgram("F");
+    Win();
+    ASSERT_TRUE(RunUntil([&] { return scene.rocket->activeSelf(); }, 3.0f));
+    EXPECT_EQ(Popup(), nullptr);
+    EXPECT_TRUE(account->sentResults.empty());
+    EXPECT_TRUE(HasLog("SendEntireTrialsToServer : not sent and not kept, this entry has no game server (question 301"));
+    ASSERT_TRUE(RunUntil([&] { return panel->difficultyGroup->activeInHierarchy(); }, 8.0f));
+    // Restart sends the difficulty elsewhere; here the play starts again at once.
+    Tap(scene.restartButton);
+    Run(0.1f);
+    EXPECT_TRUE(account->sentDifficulties.empty());
+    EXPECT_TRUE(HasLog("SendDifficultyToServer : not sent, this entry has no game server"));
+    EXPECT_EQ(Popup(), nullptr);
+    EXPECT_FALSE(LoadingShown());
+    // Leaving sends the play elsewhere; here the menu follows at once.
+    Log::Instance().Clear();
+    result->LeaveGameButton();
+    ASSERT_TRUE(RunUntil([&] { return !loadedScenes.empty(); }, 1.0f));
+    EXPECT_TRUE(account->sentResults.empty());
+    EXPECT_TRUE(HasLog("SendEntireTrialsToServer : not sent and not kept"));
+}
+
+// The learning centre goes on after a failed send only once the play is queued; with no game
+// database to queue it in, the play is offered for sending again instead of being lost.
+TEST_F(StageResultTest, LearningCentreOffersARetryWhenTheFailedPlayCannotBeQueued) {
     GameConfig::SetGameMode(GameConfigEnum::GameMode::LearningCenter);
     account->SetChosenLevelId(2);
     account->SetChosenChapterId(5);
@@ -414,14 +461,19 @@ TEST_F(StageResultTest, LearningCentreKeepsTheRecordLocallyWhenSendingFails) {
     EXPECT_EQ(completed[0], std::make_tuple(2, 5, 301, 2));
     Run(0.15f);
     EXPECT_TRUE(LoadingShown());
-    Run(0.1f);
-    EXPECT_EQ(Popup(), nullptr);  // no popup in the learning centre: the flow goes on
+    ASSERT_TRUE(RunUntil([&] { return Popup() != nullptr; }, 0.5f));
     EXPECT_FALSE(LoadingShown());
-    auto* api = engine::Singleton<APICallHandler>::Instance();
-    ASSERT_EQ(api->entireTrialLogs().size(), 1u);
-    EXPECT_EQ(api->entireTrialLogs()[0].status, "complete");
-    EXPECT_EQ(api->entireTrialLogs()[0].difficulty, "hard");
-    EXPECT_EQ(api->entireTrialLogs()[0].trials_json, account->sentResults[0].trial.trials_json);
+    EXPECT_TRUE(loadedScenes.empty()) << "the child stays until the play is sent";
+    EXPECT_TRUE(HasLog("AddEntireTrialLog : not queued"));
+    EXPECT_FALSE(HasLog("AddEntireTrialLog : question"));
+    ASSERT_EQ(account->sentResults.size(), 1u);
+    EXPECT_EQ(account->sentResults[0].trial.difficulty, "hard");
+
+    account->defaultReply = Reply::Success();
+    PressPopupButton();
+    ASSERT_TRUE(RunUntil([&] { return !loadedScenes.empty(); }, 1.0f));
+    ASSERT_EQ(account->sentResults.size(), 2u);
+    EXPECT_EQ(account->sentResults[1].trial.trials_json, account->sentResults[0].trial.trials_json);
     EXPECT_EQ(loadedScenes, std::vector<std::string>{"LearningCenterLevel"});
 }
 
@@ -647,7 +699,7 @@ TEST_F(StageResultTest, TeacherListWithEveryEntryOverEndsOnTheCollaborationEndBu
     auto* socket = engine::Singleton<GameSocket>::Instance();
     ASSERT_FALSE(socket->sentEvents.empty());
     EXPECT_EQ(socket->sentEvents.back().name, "web_portal_update_question");
-    EXPECT_EQ(socket->sentEvents.back().arguments, nlohmann::ordered_json::array({"tok", "g2"}));
+    EXPECT_EQ(socket->sentEvents.back().arguments, nlohmann::ordered_json::array({"<hidden>", "g2"})) << "no token kept";
 }
 
 TEST_F(StageResultTest, TeacherListPlaysTheFirstQuestionNotOver) {

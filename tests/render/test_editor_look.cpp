@@ -5,6 +5,7 @@
 #include "render/SpriteLibrary.h"
 
 #include "engine/GameObject.h"
+#include "engine/RenderHint.h"
 #include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
 
@@ -61,10 +62,13 @@ TEST_F(RenderTest, TheTwoFunctionsHaveTheirOwnColourAndMark) {
 TEST_F(RenderTest, ALoopInsideALoopIsDarkerThanTheOneAroundIt) {
     GameObject* canvas = PixelCanvas();
     Paint(Box(canvas, "Back", 0, 0, kWidth, kHeight), "plain", Color(1, 1, 1, 1));
-    GameObject* outer = Box(canvas, "LoopItems", 100, 20, 440, 320);
+    // Bodies are known by their hints, whatever their names.
+    GameObject* outer = Box(canvas, "Outer", 100, 20, 440, 320);
     Paint(outer, "Commands/LoopBody");
-    GameObject* inner = Box(outer, "LoopItems(Clone)", 20, 20, 400, 180);
+    outer->AddComponent<UIRenderHint>(UIPart::BlockBody);
+    GameObject* inner = Box(outer, "Inner", 20, 20, 400, 180);
     Paint(inner, "Commands/LoopBody");
+    inner->AddComponent<UIRenderHint>(UIPart::BlockBody);
     auto p = Shot();
     // Both headers (the top 100 units of each body) in the loop's colour, the inner one darker.
     Rgb outerHeader = PixelAt(p, 300, Row(320)), innerHeader = PixelAt(p, 300, Row(180));
@@ -85,12 +89,21 @@ TEST_F(RenderTest, ALockTubeStaysInsideThePanelWindowAndIsNotDrawnOutsideOne) {
     Paint(view, "plain", Color(1, 1, 1, 1));
     // The tube reaches 140 to the left of the block's edge, 60 of them beyond the window.
     GameObject* block = Box(view, "ForwardCommand", 80, 200, 200, 100);
-    GameObject* holder = Box(block, "LockTubeParent", -10, 90, 10, 10);
-    Paint(Box(holder, "TubeLock", -130, -86, 140, 96), "Commands/LockTube");
+    // The parts are known by their hints, whatever their names.
+    auto tubeParts = [](GameObject* holder, GameObject* tube) {
+        holder->AddComponent<UIRenderHint>(UIPart::LockTube);
+        tube->AddComponent<UIRenderHint>(UIPart::LockTubePipe);
+    };
+    GameObject* holder = Box(block, "Holder", -10, 90, 10, 10);
+    GameObject* pipe = Box(holder, "Tube", -130, -86, 140, 96);
+    Paint(pipe, "Commands/LockTube");
+    tubeParts(holder, pipe);
     // A held block: under the canvas, no window around it.
     GameObject* held = Box(canvas, "ForwardCommand", 80, 50, 100, 100);
-    GameObject* heldHolder = Box(held, "LockTubeParent", -10, 90, 10, 10);
-    Paint(Box(heldHolder, "TubeLock", -60, -86, 70, 96), "Commands/LockTube");
+    GameObject* heldHolder = Box(held, "Holder", -10, 90, 10, 10);
+    GameObject* heldTube = Box(heldHolder, "Tube", -60, -86, 70, 96);
+    Paint(heldTube, "Commands/LockTube");
+    tubeParts(heldHolder, heldTube);
     auto p = Shot();
     // The tube's left end is rounded inside the window: the first column of the window is clear.
     EXPECT_TRUE(Near(PixelAt(p, 201, Row(240)), {255, 255, 255}, 12)) << PixelAt(p, 201, Row(240));

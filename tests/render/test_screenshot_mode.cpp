@@ -67,18 +67,21 @@ protected:
         fs::remove_all(dir_, ec);
     }
     int Play(const std::string& stage, const std::string& script, std::string* errors = nullptr,
-             std::string* output = nullptr) {
+             std::string* output = nullptr, const std::vector<std::string>& extra = {}) {
         std::ofstream(dir_ / "steps.txt") << script;
         const std::string stagePath = (Source() / "content" / stage).string();
         const std::string steps = (dir_ / "steps.txt").string(), shot = (dir_ / "shot.png").string();
         std::vector<const char*> argv = {"velmora",  "--stage", stagePath.c_str(), "--script", steps.c_str(),
                                          "--screenshot", shot.c_str(), "--lang", "en", "--size", "960x540",
                                          "--seed", "1"};
+        for (const std::string& arg : extra) argv.push_back(arg.c_str());
         std::ostringstream out, err;
         int rc = VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out, err);
         if (errors) *errors = err.str();
         if (output) *output = out.str();
-        EXPECT_EQ(err.str(), "");
+        if (!errors) {
+            EXPECT_EQ(err.str(), "");
+        }
         return rc;
     }
     fs::path dir_;
@@ -163,7 +166,8 @@ shot never.png
     for (int i = 0; i < 3; ++i) EXPECT_GT(stars[i], 800) << "star " << i + 1 << " of the result panel";
     // The network error panel (white box, dark words) does not stand in for the result panel.
     EXPECT_EQ(output.find("never.png"), std::string::npos);
-    EXPECT_NE(output.find("the game was left for the menus before line 13"), std::string::npos) << output;
+    // No server is asked, so the menu follows the click at once.
+    EXPECT_NE(output.find("the game was left for the menus before line 12"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(dir_ / "never.png"));
 }
 
@@ -189,4 +193,28 @@ TEST_F(ScreenshotModeTest, BadScriptsAndStagesAreReportedWithTheirPlace) {
     argv[2] = nowhere.c_str();
     EXPECT_EQ(VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out3, err3), 2);
     EXPECT_NE(err3.str().find("the file cannot be read"), std::string::npos) << err3.str();
+}
+
+// A written program is placed through the palette before the steps run: blocks the stage has
+// preset (stage 5's locked loop and if) stand for the program's own, the function panels get
+// theirs, and both stages are won with every star.
+TEST_F(ScreenshotModeTest, GivenProgramsArePlacedBeforeTheStepsAndWin) {
+    struct Case {
+        std::string stage;
+        std::vector<std::string> programs;
+    } cases[] = {
+        {"stage_05_mystery_boxes.json", {"--program", "LP_L3(F,IF_Cs(C),F)"}},
+        {"stage_06_helper_functions.json", {"--program", "F1,F2,F1,F2,F1", "--f1", "N,E", "--f2", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        ASSERT_EQ(Play(c.stage, "run\nwait 16\nshot result.png\n", nullptr, nullptr, c.programs), 0);
+        Image result = Load(dir_ / "result.png");
+        ASSERT_EQ(result.w, 960);
+        EXPECT_GT(Find(result, 255, 204, 41, 12).count, 2400) << "three gold stars on the result panel";
+    }
+    // A program that does not fit the preset is refused, with its place.
+    std::string errors;
+    EXPECT_EQ(Play("stage_05_mystery_boxes.json", "run\n", &errors, nullptr, {"--program", "F,C"}), 2);
+    EXPECT_NE(errors.find("--program, block 1 (F): the panel holds another block here"), std::string::npos) << errors;
 }

@@ -230,3 +230,18 @@ TEST_F(RenderTest, FreeMouseHoversAndWindowFocusReachesTheComponents) {
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_EQ(card->heard, (std::vector<std::string>{"enter", "exit", "unfocus", "focus"}));
 }
+
+TEST_F(RenderTest, AnObjectWithoutAHintDrawsNothingWhateverItsName) {
+    PlainScene();
+    for (const char* name : {"Floor", "Door", "EndFlag4(Clone)", "PlanetBase2"}) {
+        GameObject::Create(name)->transform.localPosition = {0, 0, 4};
+    }
+    auto p = Shot();
+    EXPECT_EQ(Count(p, {128, 128, 128}, 3), p.width * p.height) << "only the sky is drawn";
+    // The look comes from the hint, on an object of any name.
+    GameObject* g = GameObject::Create("Anything");
+    g->transform.localPosition = {0, -0.5f, 4};
+    g->AddComponent<RenderHint>("floor_tile");
+    auto q = Shot();
+    EXPECT_LT(Count(q, {128, 128, 128}, 3), q.width * q.height - 1000) << "the tile covers part of the sky";
+}

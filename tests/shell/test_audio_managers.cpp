@@ -89,3 +89,12 @@ TEST_F(AudioManagersTest, MusicOffDisablesThePlayerAndNothingStartsUntilItIsOn) 
 }
 
 }  // namespace
+
+TEST_F(AudioManagersTest, TheRecordOfAskedEffectsKeepsTheLastOnesOnly) {
+    auto* effects = engine::Singleton<AudioManager>::Instance();
+    for (size_t i = 0; i < AudioManager::kMaxKeptRequests * 2; ++i) effects->PlayClickCommand();
+    effects->PlayGetCrystalSound();
+    ASSERT_EQ(effects->requests().size(), AudioManager::kMaxKeptRequests);
+    EXPECT_EQ(effects->requests().back(), SFXTypes::GetCrystal);
+    EXPECT_EQ(effects->requests().front(), SFXTypes::ClickCommand);
+}

@@ -27,6 +27,11 @@ public:
     // Appends blocks to a panel; "" on success, else what went wrong and where (name names
     // the program in the message, e.g. "--program").
     std::string Place(Panel panel, const std::vector<AnswerJSON>& blocks, const std::string& name);
+    // Makes the panel hold the whole program: the blocks already there (a stage's preset) stand
+    // for the program's blocks they match, in order (same block, loop count and condition, the
+    // same for what they hold), and only the others are placed. "" on success, else what went
+    // wrong and where (also when the panel holds a block the program does not have there).
+    std::string Complete(Panel panel, const std::vector<AnswerJSON>& blocks, const std::string& name);
 
 private:
     std::string PlaceList(engine::GameObject* list, engine::GameObject* container,
@@ -34,7 +39,9 @@ private:
     std::string PlaceBlock(engine::GameObject* list, engine::GameObject* insertionPoint, const AnswerJSON& block,
                            const std::string& where, engine::GameObject*& placed);
     void OpenPanel(Panel panel);
+    std::string PlaceInPanel(Panel panel, const std::vector<AnswerJSON>& blocks, const std::string& name);
 
     CommandManager& manager_;
     Advance advance_;
+    bool keepPresent_ = false;  // Complete: blocks already in a list stand for the program's
 };

@@ -1,4 +1,4 @@
-#include "app/cli/ProgramPlacer.h"
+#include "app/play/ProgramPlacer.h"
 
 #include "model/CommandNotation.h"
 #include "editor/ActionBlocks.h"
@@ -39,6 +39,18 @@ GameObject* AfterPoint(GameObject* block) {
     return block;
 }
 
+// Whether a block in a list is the program's block: the same command, loop count and condition.
+bool Matches(const ActionBlocksAnswer& present, const AnswerJSON& block) {
+    if (present.commandAction != block.GetCommandActions()) return false;
+    if (const auto* loop = present.gameObject()->GetComponent<LoopActionBlock>();
+        loop && present.commandAction == CommandActions::Loop)
+        return loop->loopCount == static_cast<int>(block.GetLoopTypeEnum());
+    if (const auto* test = present.gameObject()->GetComponent<IfActionBlock>();
+        test && present.commandAction == CommandActions::If)
+        return test->ifConditionEnum == static_cast<int>(block.GetIfTypeEnum());
+    return true;
+}
+
 }  // namespace
 
 void ProgramPlacer::OpenPanel(Panel panel) {
@@ -53,7 +65,19 @@ void ProgramPlacer::OpenPanel(Panel panel) {
 }
 
 std::string ProgramPlacer::Place(Panel panel, const std::vector<AnswerJSON>& blocks, const std::string& name) {
-    if (blocks.empty()) return "";
+    keepPresent_ = false;
+    return PlaceInPanel(panel, blocks, name);
+}
+
+std::string ProgramPlacer::Complete(Panel panel, const std::vector<AnswerJSON>& blocks, const std::string& name) {
+    keepPresent_ = true;
+    std::string error = PlaceInPanel(panel, blocks, name);
+    keepPresent_ = false;
+    return error;
+}
+
+std::string ProgramPlacer::PlaceInPanel(Panel panel, const std::vector<AnswerJSON>& blocks, const std::string& name) {
+    if (blocks.empty() && !keepPresent_) return "";
     OpenPanel(panel);
     GameObject* list = manager_.GetPanel(panel);
     if (!list || manager_.GetCurrentPanel() != list) return name + ": the panel could not be opened";
@@ -66,14 +90,28 @@ std::string ProgramPlacer::PlaceList(GameObject* list, GameObject* container, co
     // each next one right after the one before (after a Loop or If: onto its bottom edge, since
     // its head would take the block inside).
     GameObject* previous = nullptr;
+    std::vector<ActionBlocksAnswer*> present;
+    if (keepPresent_) present = CommandManager::GetBlocks(list);
+    size_t kept = 0;
     for (size_t i = 0; i < blocks.size(); ++i) {
         const std::string here = where + std::to_string(i + 1);
+        if (kept < present.size() && Matches(*present[kept], blocks[i])) {
+            GameObject* block = present[kept++]->gameObject();
+            if (GameObject* inner = CommandManager::GetChildList(block))
+                if (std::string error = PlaceList(inner, block, blocks[i].child, here + "."); !error.empty()) return error;
+            previous = block;
+            continue;
+        }
+        // At the top of a panel a new block goes to its end, so nothing may follow there.
+        if (!container && kept < present.size())
+            return here + " (" + Code(blocks[i]) + "): the panel holds another block here";
         GameObject* insertionPoint = container ? (previous ? AfterPoint(previous) : container) : nullptr;
         GameObject* placed = nullptr;
         if (std::string error = PlaceBlock(list, insertionPoint, blocks[i], here, placed); !error.empty())
             return error;
         previous = placed;
     }
+    if (kept < present.size()) return where + std::to_string(blocks.size() + 1) + ": the panel holds a block the program does not have";
     return "";
 }
 
