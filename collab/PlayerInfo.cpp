@@ -6,7 +6,7 @@
 void PlayerInfo::SetInfo(int id, const std::string& name, bool host, bool showAvatar) {
     playerId = id;
     isHost = host;
-    if (playerName) playerName->text = name;
+    if (playerName) playerName->text = AccountManager::CutDisplayName(name);
     if (avatarFrame) avatarFrame->SetActive(showAvatar);
     if (engine::Image* picture = avatarPicture.get()) {
         auto* account = engine::Singleton<AccountManager>::Instance();

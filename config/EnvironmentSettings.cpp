@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include "engine/CappedFile.h"
 #include "engine/JsonText.h"
 
 namespace {
@@ -66,11 +67,14 @@ EnvironmentSettings EnvironmentSettings::BuiltInLocal() {
 
 EnvironmentSettings EnvironmentSettings::Load(const std::filesystem::path& file) {
     try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw FileProblem("the file cannot be opened");
-        std::stringstream text;
-        text << in.rdbuf();
-        Json doc = engine::ParseJsonText<Json>(text.str());
+        constexpr std::size_t kMaxFileBytes = 1u << 20;
+        engine::CappedFileText text = engine::ReadCappedFile(file, kMaxFileBytes);
+        if (!text) {
+            const std::string why = engine::DescribeCappedFileError(text.error, kMaxFileBytes);
+            const bool opened = text.error == engine::CappedFileError::TooLarge;
+            throw FileProblem(opened ? "the file is " + why : "the file cannot be opened (" + why + ")");
+        }
+        Json doc = engine::ParseJsonText<Json>(text.text);
         if (doc.is_discarded()) throw FileProblem("the file is not valid JSON");
         if (!doc.is_object()) throw FileProblem("the file does not hold a JSON object");
 

@@ -33,6 +33,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include "engine/CappedFile.h"
 #include "engine/JsonText.h"
 
 using engine::GameObject;
@@ -209,14 +210,10 @@ void StageMapManager::GetStageMapDataByLevel() {
 }
 
 void StageMapManager::InitMapByCacheFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    engine::CappedFileText text = engine::ReadCappedFile(path, MapDataInfo::kMaxDefinitionBytes);
     nlohmann::ordered_json node = nlohmann::ordered_json::value_t::discarded;
-    if (in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        node = engine::ParseJsonText<nlohmann::ordered_json>(text.str());
-    }
-    if (!in || node.is_discarded() || !node.is_object()) {
+    if (text) node = engine::ParseJsonText<nlohmann::ordered_json>(text.text);
+    if (!text || node.is_discarded() || !node.is_object()) {
         // The file cannot be used: fetch the definition again. Outside the learning centre the
         // record said the cache is current, so the fetched copy is written over the broken file.
         QVLOG_Important("cached stage definition cannot be read: " + path, Log::Category::General);

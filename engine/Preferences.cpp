@@ -1,5 +1,6 @@
 #include "engine/Preferences.h"
 
+#include "engine/CappedFile.h"
 #include "engine/Debug.h"
 
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -20,7 +22,24 @@ struct Store {
     std::filesystem::path file;
     std::map<std::string, Value> values;
     bool dirty = false;
+    std::string failure;  // why the last write failed; "" after one that worked
+    bool told = false;    // the failure was reported (once for each opened file)
 };
+
+std::function<void(const std::string&)>& failureListener() {
+    static std::function<void(const std::string&)> listener;
+    return listener;
+}
+
+// A write that failed: reported once, and not tried again each frame but at the next change.
+void failed(Store& s, const std::string& why) {
+    s.failure = why;
+    s.dirty = false;
+    if (s.told) return;
+    s.told = true;
+    Debug::LogWarning("[Preferences] " + why);
+    if (failureListener()) failureListener()(why);
+}
 Store& store() {
     static Store s;
     return s;
@@ -48,10 +67,14 @@ void load(Store& s) {
     s.values.clear();
     std::error_code ec;
     if (s.file.empty() || !std::filesystem::exists(s.file, ec)) return;
-    std::ifstream in(s.file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc = ParseJsonText<nlohmann::json>(text.str());
+    CappedFileText text = ReadCappedFile(s.file, Preferences::kMaxFileBytes);
+    if (!text) {
+        Debug::LogWarning("[Preferences] The preferences file " + s.file.filename().string() + " " +
+                          DescribeCappedFileError(text.error, Preferences::kMaxFileBytes) +
+                          "; starting with empty preferences.");
+        return;
+    }
+    nlohmann::json doc = ParseJsonText<nlohmann::json>(text.text);
     if (doc.is_discarded() || !doc.is_object()) {
         Debug::LogWarning("[Preferences] The preferences file " + s.file.filename().string() +
                           " is corrupt or truncated; starting with empty preferences.");
@@ -85,18 +108,22 @@ void write(Store& s) {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out << doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        out.flush();
+        out.close();
         if (!out) {
-            Debug::LogError("[Preferences] Could not write " + tmp.filename().string());
+            std::filesystem::remove(tmp, ec);
+            failed(s, "Settings cannot be saved: " + tmp.parent_path().string() + " cannot be written.");
             return;
         }
     }
     std::filesystem::rename(tmp, s.file, ec);
     if (ec) {
-        Debug::LogError("[Preferences] Could not replace " + s.file.filename().string() + ": " + ec.message());
+        const std::string why = ec.message();
+        std::filesystem::remove(tmp, ec);
+        failed(s, "Settings cannot be saved: " + s.file.string() + " cannot be replaced (" + why + ").");
         return;
     }
     s.dirty = false;
+    s.failure.clear();
 }
 
 void set(const std::string& key, Value v) {
@@ -113,7 +140,15 @@ void Preferences::Open(const std::filesystem::path& file) {
     if (s.dirty) write(s);
     s.file = file;
     s.dirty = false;
+    s.failure.clear();
+    s.told = false;
     load(s);
+}
+
+const std::string& Preferences::WriteFailure() { return store().failure; }
+
+void Preferences::SetWriteFailureListener(std::function<void(const std::string&)> listener) {
+    failureListener() = std::move(listener);
 }
 
 void Preferences::Close() {

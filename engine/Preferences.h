@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -10,9 +12,16 @@ namespace engine {
 // so a crash never leaves a torn file. Without Open() the store lives in memory only.
 class Preferences {
 public:
+    // A file larger than this is not read (reported, and treated as empty).
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
     // Loads the file (a missing file is an empty store; a corrupt one is reported once and treated as empty).
     static void Open(const std::filesystem::path& file);
     static void Close();  // flushes, then forgets the file and the values
+    // Why the last write of the file failed ("" when it worked or none was tried). A failure is
+    // logged as a warning and given to the listener once for each opened file; the values stay
+    // in memory and the write is tried again at the next change.
+    static const std::string& WriteFailure();
+    static void SetWriteFailureListener(std::function<void(const std::string&)> listener);
     static const std::filesystem::path& File();
 
     static void SetString(const std::string& key, const std::string& value);

@@ -1,6 +1,7 @@
 #include "engine/Resources.h"
 
 #include "engine/Application.h"
+#include "engine/CappedFile.h"
 #include "engine/GameObject.h"
 
 #include <algorithm>
@@ -35,11 +36,6 @@ std::optional<fs::path> relativeSafe(const std::string& path) {
     return rel;
 }
 
-std::optional<std::string> readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 }  // namespace
 
 std::optional<fs::path> Resources::Find(const std::string& path) {
@@ -62,14 +58,16 @@ std::optional<fs::path> Resources::Find(const std::string& path) {
     return matches.front();
 }
 
-std::optional<std::string> Resources::LoadText(const std::string& path) {
+std::optional<std::string> Resources::LoadText(const std::string& path, std::size_t maxBytes) {
     auto p = Find(path);
     if (!p) return std::nullopt;
-    return readFile(*p);
+    CappedFileText read = ReadCappedFile(*p, maxBytes);
+    if (!read) return std::nullopt;
+    return std::move(read.text);
 }
 
-std::optional<std::vector<uint8_t>> Resources::LoadBytes(const std::string& path) {
-    auto text = LoadText(path);
+std::optional<std::vector<uint8_t>> Resources::LoadBytes(const std::string& path, std::size_t maxBytes) {
+    auto text = LoadText(path, maxBytes);
     if (!text) return std::nullopt;
     return std::vector<uint8_t>(text->begin(), text->end());
 }

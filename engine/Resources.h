@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,11 @@ class Resources {
 public:
     static std::optional<std::filesystem::path> Find(const std::string& path);
     static bool Exists(const std::string& path) { return Find(path).has_value(); }
-    static std::optional<std::string> LoadText(const std::string& path);
-    static std::optional<std::vector<uint8_t>> LoadBytes(const std::string& path);
+    // A resource larger than maxBytes is not loaded (none of ours comes near the default).
+    static constexpr std::size_t kMaxResourceBytes = 64u << 20;
+    static std::optional<std::string> LoadText(const std::string& path, std::size_t maxBytes = kMaxResourceBytes);
+    static std::optional<std::vector<uint8_t>> LoadBytes(const std::string& path,
+                                                         std::size_t maxBytes = kMaxResourceBytes);
     // A clip named after the file, when the file exists.
     static std::optional<AudioClip> LoadAudioClip(const std::string& path);
 

@@ -17,6 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(info.GetStageFloor().size() >= info.GetPlayersPosition().size());
+    // Nothing beyond what the game can show is read.
+    FUZZ_CHECK(info.GetPlayersPosition().size() <= MapDataInfo::kMaxRobots);
+    FUZZ_CHECK(info.GetStageFloor().size() <= MapDataInfo::kMaxTiles + MapDataInfo::kMaxRobots);
+    FUZZ_CHECK(info.GetCollectablePosition().size() + info.GetMagicBoxPosition().size() +
+                   info.GetBadCrystalPosition().size() + info.GetFirePositionList().size() +
+                   info.GetSwitchsPosition().size() <= MapDataInfo::kMaxObjects);
+    FUZZ_CHECK(info.GetCommandsAvailableList().size() <= MapDataInfo::kMaxLimitations);
     FUZZ_CHECK(info.GetSwitchsPosition().size() == info.GetDoorsPosition().size());
     for (const auto& tile : info.GetStageFloor()) FUZZ_CHECK(tile.isTileWalkable == MapTileInfo::IsWalkableKind(tile.tileTypeId));
     // A robot takes its start tile and direction back as ints (UBSan reports a float out of range).

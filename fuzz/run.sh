@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/h-fuzz"
 seconds=${1:-180}
 shift || true
-all=(fuzz_stage fuzz_stage_world fuzz_notation fuzz_answer fuzz_star fuzz_preferences fuzz_language fuzz_socket_packet)
+all=(fuzz_stage fuzz_stage_world fuzz_notation fuzz_answer fuzz_star fuzz_preferences fuzz_language fuzz_json_text
+     fuzz_script fuzz_socket_packet)
 harnesses=("${@:-${all[@]}}")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=("${all[@]}")
 
@@ -50,6 +51,31 @@ seed_text fuzz_socket_packet ack '4312["ok",{"a":[1,2.5,null]}]'
 seed_text fuzz_socket_packet nsp '42/room,5["ask",true]'
 seed_text fuzz_socket_packet error '44{"message":"Invalid namespace"}'
 seed_text fuzz_socket_packet deep "42[\"x\", $deep]"
+
+# Hostile shapes: contents beyond what the game shows, wide objects, numbers beyond the bounds.
+repeat() {  # repeat <count> <text> [separator]
+    local out="" i
+    for ((i = 0; i < $1; ++i)); do out+="${out:+${3:-,}}$2"; done
+    printf "%s" "$out"
+}
+wide="{$(for ((i = 0; i < 4000; ++i)); do printf '%s"k%d":%d' "${i:+,}" "$i" "$i"; done | sed 's/^,//')}"
+seed_text fuzz_json_text wide "$wide"
+seed_text fuzz_json_text repeated '{"a":1,"b":{"c":[1,2,{"d":null}]},"a":[true,false,-0.5e3],"b":"last"}'
+seed_text fuzz_json_text faults $'{\n  "a": [1,\n   2,,\n}'
+seed_text fuzz_json_text huge '[1e999, 18446744073709551616, -9223372036854775809]'
+seed_text fuzz_json_text deep "$deep"
+seed_text fuzz_stage tiles "{\"stageMap\":[$(repeat 4097 '{"posX":1}')]}"
+seed_text fuzz_stage crowded "{\"stageMap\":[$(repeat 5 '{"posX":3,"posY":3,"posZ":0,"typeId":1}')]}"
+seed_text fuzz_stage crystals "{\"additonal\":[$(repeat 1025 '{"typeId":1}')]}"
+seed_text fuzz_stage robots "{\"players\":[$(repeat 9 '{"endPosX":1}')]}"
+seed_text fuzz_stage limits "{\"limitation\":[$(repeat 65 '{"typeId":7,"limitCount":-2147483648}')]}"
+seed_text fuzz_stage preset "{\"presetCommand\":[$(repeat 257 '{"type":7}')]}"
+seed_text fuzz_stage nested '{"presetCommand":[{"type":10,"commands":[{"type":11,"commands":[{"type":10,"commands":[]}]}]},{"type":14,"commands":[{"type":10,"commands":[{"type":10}]}]}]}'
+seed_text fuzz_answer many "{\"answer\":[$(repeat 501 '{"actionId":1}')]}"
+seed_text fuzz_script a $'drop N\ndrop E\nrun\nwait 2.9\nshot\nframes 10\nshot named.png\nhighlight Robot #ff00ff\ntap 0.5 0.5'
+seed_text fuzz_script waits $'wait 1e30\nwait 3e38\nframes 3e9\nframes 2e9\nwait 600\nframes 36000'
+seed_text fuzz_script shots $'shot ../../x.png\nshot /abs.png\nshot ..\nshot .'
+seed_text fuzz_script hour "$(repeat 8 'wait 600' $'\n')"
 
 mkdir -p "$build/artifacts"
 run_one() {

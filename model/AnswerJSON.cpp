@@ -1,5 +1,7 @@
 #include "model/AnswerJSON.h"
 
+#include "engine/JsonText.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -64,12 +66,7 @@ int ReadJsonInt(const ordered_json& object, std::string_view key) {
 }
 
 std::optional<ordered_json> ParseJsonObject(std::string_view text) {
-    // depth counts the containers around the one that opens: 0 for the top level.
-    ordered_json::parser_callback_t keepShallow = [](int depth, ordered_json::parse_event_t event, ordered_json&) {
-        bool opens = event == ordered_json::parse_event_t::object_start || event == ordered_json::parse_event_t::array_start;
-        return !opens || depth < kMaxJsonDepth;
-    };
-    auto document = ordered_json::parse(text.begin(), text.end(), keepShallow, false);
+    auto document = engine::ParseJsonText<ordered_json>(text, kMaxJsonDepth, nullptr, engine::JsonDeepPolicy::Drop);
     if (!document.is_object()) return std::nullopt;
     return document;
 }

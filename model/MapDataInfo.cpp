@@ -1,14 +1,16 @@
 #include "model/MapDataInfo.h"
 
+#include "engine/CappedFile.h"
+#include "engine/JsonText.h"
+#include "model/CommandTypes.h"
 #include "model/GameDataCtx.h"
 #include "model/StageDefinitionError.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -99,19 +101,6 @@ int NestingDepth(const Json& node, int limit) {
     return deepest;
 }
 
-// Reads the digits at the front of text into value (at most a few billion) and drops them.
-bool ReadNumber(std::string_view& text, int& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end == text.data()) return false;
-    text.remove_prefix(static_cast<size_t>(end - text.data()));
-    return true;
-}
-// The parser's message quotes what it read last, which can be most of a long text.
-std::string Shortened(std::string_view message) {
-    constexpr size_t kMax = 200;
-    if (message.size() <= kMax) return std::string(message);
-    return std::string(message.substr(0, kMax)) + "...";
-}
 
 std::string DescribeType(const Json& node) {
     switch (node.type()) {
@@ -131,6 +120,58 @@ StageDefinitionError TooDeep(std::string_view source) {
     return StageDefinitionError(std::string(source), "arrays and objects nest deeper than " +
                                                          std::to_string(MapDataInfo::kMaxStageDepth) + " levels");
 }
+void RefuseBeyond(std::string_view source, std::size_t count, std::size_t limit, const char* what,
+                  const char* key) {
+    if (count <= limit) return;
+    throw StageDefinitionError(std::string(source), "\"" + std::string(key) + "\" holds " + std::to_string(count) +
+                                                        " " + what + "; a stage holds at most " +
+                                                        std::to_string(limit));
+}
+
+// Tiles on one place: the trigger volumes of copies all touch each other, pair by pair.
+void RefuseCrowdedPlaces(std::string_view source, const Json& stageMap) {
+    std::map<std::tuple<int, int, int>, std::size_t> onPlace;
+    for (const Json& tile : stageMap) {
+        auto place = std::make_tuple(ReadCoordinate(tile, "posX"), ReadCoordinate(tile, "posY"),
+                                     ReadCoordinate(tile, "posZ"));
+        if (++onPlace[place] > MapDataInfo::kMaxTilesOnOnePlace) {
+            throw StageDefinitionError(
+                std::string(source), "\"stageMap\" has more than " + std::to_string(MapDataInfo::kMaxTilesOnOnePlace) +
+                                         " tiles at " + std::to_string(std::get<0>(place)) + "," +
+                                         std::to_string(std::get<1>(place)) + "," + std::to_string(std::get<2>(place)) +
+                                         "; a stage holds at most " + std::to_string(MapDataInfo::kMaxTilesOnOnePlace) +
+                                         " on one place");
+        }
+    }
+}
+
+// Counts the preset blocks (objects in "presetCommand" and in the "commands" of its entries) and
+// checks how loops and ifs nest: a function's blocks start again in their own panel.
+void CheckPresetBlocks(std::string_view source, const Json& entries, int depth, std::size_t& count) {
+    for (const Json& entry : entries) {
+        if (!entry.is_object()) continue;
+        if (++count > MapDataInfo::kMaxPresetBlocks) {
+            throw StageDefinitionError(std::string(source), "\"presetCommand\" holds more than " +
+                                                                std::to_string(MapDataInfo::kMaxPresetBlocks) +
+                                                                " blocks; a stage holds at most " +
+                                                                std::to_string(MapDataInfo::kMaxPresetBlocks));
+        }
+        const int type = ReadInt(entry, "type");
+        const Json& commands = ReadArray(entry, "commands");
+        const bool loopOrIf = type == static_cast<int>(CommandActions::Loop) || type == static_cast<int>(CommandActions::If);
+        const bool function =
+            type == static_cast<int>(CommandActions::FunctionOne) || type == static_cast<int>(CommandActions::FunctionTwo);
+        if (loopOrIf && depth >= MapDataInfo::kMaxPresetNesting) {
+            throw StageDefinitionError(std::string(source),
+                                       "\"presetCommand\" nests a loop or if " + std::to_string(depth + 1) +
+                                           " levels deep; a loop or if stands inside at most " +
+                                           std::to_string(MapDataInfo::kMaxPresetNesting - 1) + " loop or if");
+        }
+        if (loopOrIf) CheckPresetBlocks(source, commands, depth + 1, count);
+        else if (function) CheckPresetBlocks(source, commands, 0, count);
+    }
+}
+
 }  // namespace
 
 MapDataInfo::MapDataInfo(const Json& mapNode, std::string_view source) {
@@ -144,6 +185,13 @@ MapDataInfo::MapDataInfo(const Json& mapNode, std::string_view source) {
     const Json& stageMap = ReadArray(mapNode, "stageMap");
     const Json& additional = ReadArray(mapNode, "additonal");
     const Json& limitation = ReadArray(mapNode, "limitation");
+    RefuseBeyond(source, stageMap.size(), kMaxTiles, "tiles", "stageMap");
+    RefuseBeyond(source, players.size(), kMaxRobots, "robots", "players");
+    RefuseBeyond(source, additional.size(), kMaxObjects, "objects", "additonal");
+    RefuseBeyond(source, limitation.size(), kMaxLimitations, "limitation entries", "limitation");
+    RefuseCrowdedPlaces(source, stageMap);
+    std::size_t presetBlocks = 0;
+    CheckPresetBlocks(source, ReadArray(mapNode, "presetCommand"), 0, presetBlocks);
     if (const Json* condition = Member(mapNode, "starCondition"); condition && condition->is_object()) {
         starConditionJson = condition->dump();
     }
@@ -196,42 +244,25 @@ MapDataInfo::MapDataInfo(const Json& mapNode, std::string_view source) {
 }
 
 MapDataInfo MapDataInfo::Parse(std::string_view text, std::string_view source) {
-    Json document;
-    try {
-        // Refused while parsing: the parser itself copies members as deeply as they nest.
-        Json::parser_callback_t refuseDeep = [&](int depth, Json::parse_event_t event, Json&) {
-            bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-            if (opens && depth >= kMaxStageDepth) throw TooDeep(source);
-            return true;
-        };
-        document = Json::parse(text.begin(), text.end(), refuseDeep);
-    } catch (const Json::exception& e) {
-        // A syntax fault, or a number too large for any number type (out_of_range, no position):
-        // "[json.exception.parse_error.101] parse error at line 2, column 5: syntax error ..."
-        std::string_view what = e.what();
-        if (auto bracket = what.find("] "); bracket != std::string_view::npos) what.remove_prefix(bracket + 2);
-        int line = 0, column = 0;
-        if (auto at = what.find("at line "); at != std::string_view::npos) {
-            std::string_view rest = what.substr(at + 8);
-            bool lineRead = ReadNumber(rest, line) && rest.substr(0, 9) == ", column ";
-            if (lineRead) rest.remove_prefix(9);
-            if (lineRead && ReadNumber(rest, column) && rest.substr(0, 2) == ": ") what = rest.substr(2);
-            else line = column = 0;
-        }
-        throw StageDefinitionError(std::string(source), "not a JSON document: " + Shortened(what), line, column);
+    engine::JsonTextFault fault;
+    Json document = engine::ParseJsonText<Json>(text, kMaxStageDepth, &fault);
+    if (fault.kind == engine::JsonTextFault::Kind::TooDeep) throw TooDeep(source);
+    if (document.is_discarded()) {
+        // A syntax fault ("syntax error while parsing value ...", with its line and column), or a
+        // number too large for any number type (no position).
+        throw StageDefinitionError(std::string(source), "not a JSON document: " + fault.message, fault.line,
+                                   fault.column);
     }
     return MapDataInfo(document, source);
 }
 
 MapDataInfo MapDataInfo::Load(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) throw StageDefinitionError(file.generic_string(), "no such file");
-    if (!std::filesystem::is_regular_file(file, ec)) throw StageDefinitionError(file.generic_string(), "not a regular file");
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) throw StageDefinitionError(file.generic_string(), "cannot read the file");
-    return Parse(text.str(), file.generic_string());
+    engine::CappedFileText text = engine::ReadCappedFile(file, kMaxDefinitionBytes);
+    if (!text) {
+        throw StageDefinitionError(file.generic_string(),
+                                   engine::DescribeCappedFileError(text.error, kMaxDefinitionBytes));
+    }
+    return Parse(text.text, file.generic_string());
 }
 
 float MapDataInfo::YawOfDirection(int directionCode) {

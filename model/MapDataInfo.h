@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,12 +14,25 @@
 
 // A stage definition turned into typed lists. Reads leniently: a missing key, or a value of the
 // wrong type, reads as 0, false or an empty array; positions (and start directions) beyond
-// +-16777216 stop there, so that each converts back to the same int. Only a document that is not JSON at all, or
-// whose top level is not an object, or that nests arrays and objects deeper than kMaxStageDepth
-// levels, is refused (StageDefinitionError).
+// +-16777216 stop there, so that each converts back to the same int. Refused (StageDefinitionError)
+// are only a document that is not JSON at all, whose top level is not an object, that nests arrays
+// and objects deeper than kMaxStageDepth levels, or that holds more than the game can show (the
+// limits below, each named in its message).
 class MapDataInfo {
 public:
     static constexpr int kMaxStageDepth = 64;
+    // A definition's text may be this long (a file, a cached copy, a reply).
+    static constexpr std::size_t kMaxDefinitionBytes = 4u << 20;
+    // What a stage may hold. Far beyond any stage made for the game, and small enough that
+    // setting it up and every step of play stay quick.
+    static constexpr std::size_t kMaxTiles = 4096;          // "stageMap" entries
+    static constexpr std::size_t kMaxTilesOnOnePlace = 4;    // "stageMap" entries with the same position
+    static constexpr std::size_t kMaxObjects = 1024;         // "additonal" entries (crystals, boxes, fires, ...)
+    static constexpr std::size_t kMaxRobots = 8;             // "players" entries
+    static constexpr std::size_t kMaxLimitations = 64;       // "limitation" entries
+    static constexpr std::size_t kMaxPresetBlocks = 256;     // "presetCommand" blocks, nested ones included
+    // A preset loop or if may stand inside one loop or if, not deeper, as in the editor.
+    static constexpr int kMaxPresetNesting = 2;
 
     std::vector<MapTileInfo> stageFloor;              // "stageMap", then one goal tile per robot
     std::vector<engine::Vector4> playerPositionList;  // start tile and start direction code per robot

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -44,6 +45,10 @@ public:
     // Identity and selections the game scene shows.
     std::string Token() const;
     void SetToken(const std::string& value);
+    // A display name is cut to what the profile box shows (characters, not bytes), whatever the
+    // stored value or the server's is.
+    static constexpr std::size_t kMaxDisplayNameLength = 20;
+    static std::string CutDisplayName(const std::string& name);
     std::string DisplayName() const;
     void SetDisplayName(const std::string& value);
     int AmsId() const;

@@ -5,6 +5,7 @@
 #include "config/GameDataConstant.h"
 #include "engine/Preferences.h"
 #include "engine/Singleton.h"
+#include "engine/UIInputField.h"
 #include "net/APICallHandler.h"
 #include "net/AccountManager.h"
 #include "net/ServerResponse.h"
@@ -25,9 +26,14 @@ std::string AccountManager::ErrorTypeName(ErrorType type) {
 
 std::string AccountManager::Token() const { return Preferences::GetString(GameDataConstant::TokenKey, ""); }
 void AccountManager::SetToken(const std::string& value) { Preferences::SetString(GameDataConstant::TokenKey, value); }
-std::string AccountManager::DisplayName() const { return Preferences::GetString(GameDataConstant::DisplayNameKey, ""); }
+std::string AccountManager::CutDisplayName(const std::string& name) {
+    return engine::Utf8Prefix(name, kMaxDisplayNameLength);
+}
+std::string AccountManager::DisplayName() const {
+    return CutDisplayName(Preferences::GetString(GameDataConstant::DisplayNameKey, ""));
+}
 void AccountManager::SetDisplayName(const std::string& value) {
-    Preferences::SetString(GameDataConstant::DisplayNameKey, value);
+    Preferences::SetString(GameDataConstant::DisplayNameKey, CutDisplayName(value));
 }
 int AccountManager::AmsId() const { return Preferences::GetInt(GameDataConstant::AmsIdKey, 0); }
 void AccountManager::SetAmsId(int value) { Preferences::SetInt(GameDataConstant::AmsIdKey, value); }

@@ -1,5 +1,6 @@
 #include "platform/Permissions.h"
 
+#include "engine/CappedFile.h"
 #include "engine/Debug.h"
 
 #include <fstream>
@@ -25,12 +26,13 @@ State& state() {
     return s;
 }
 
+// A setting file is a few lines; one larger than this is not read.
+constexpr std::size_t kMaxSettingFileBytes = 64 * 1024;
+
 bool ReadFile(const std::filesystem::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    text = out.str();
+    engine::CappedFileText read = engine::ReadCappedFile(path, kMaxSettingFileBytes);
+    if (!read) return false;
+    text = std::move(read.text);
     return true;
 }
 

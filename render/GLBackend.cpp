@@ -6,11 +6,25 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <fstream>
+#include <string>
+
 namespace render {
 
 bool Picture::SavePng(const std::string& path) const {
     if (empty()) return false;
-    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+    // Encoded in memory, then written and closed with every error checked: a full disk (or
+    // /dev/full) fails the write, not a later reader.
+    std::string png;
+    auto append = [](void* into, void* data, int size) {
+        static_cast<std::string*>(into)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) == 0) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    out.close();
+    return !out.fail();
 }
 
 std::unique_ptr<GLBackend> GLBackend::Create(const Options& o, std::string* error) {

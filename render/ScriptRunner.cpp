@@ -7,6 +7,7 @@
 #include "engine/UIGeometry.h"
 #include "render/InputBridge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -23,6 +24,12 @@ bool number(const std::string& s, float& out) {
     } catch (...) {
         return false;
     }
+}
+
+// A name for a file in the screenshot's folder: no folder parts, no "." or "..".
+bool PlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
 }
 
 engine::Color parseColor(const std::string& s) {
@@ -52,6 +59,7 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<ScriptStep>& steps
     std::istringstream in(text);
     std::string line;
     int n = 0;
+    long frames = 0;
     steps.clear();
     while (std::getline(in, line)) {
         ++n;
@@ -84,6 +92,30 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<ScriptStep>& steps
         if ((step.verb == "wait" || step.verb == "frames") && (!number(step.args[0], v) || v < 0)) {
             error = "line " + std::to_string(n) + ": '" + step.args[0] + "' is no number of " +
                     (step.verb == "wait" ? "seconds" : "frames");
+            return false;
+        }
+        // Bounded before any arithmetic: a float of 3e38 fits no frame count.
+        if (step.verb == "wait" && v > kMaxWaitSeconds) {
+            error = "line " + std::to_string(n) + ": wait " + step.args[0] + ": a wait is at most " +
+                    std::to_string(static_cast<int>(kMaxWaitSeconds)) + " seconds";
+            return false;
+        }
+        if (step.verb == "frames" && v > static_cast<float>(kMaxFrames)) {
+            error = "line " + std::to_string(n) + ": frames " + step.args[0] + ": a step runs at most " +
+                    std::to_string(kMaxFrames) + " frames";
+            return false;
+        }
+        if (step.verb == "wait" || step.verb == "frames") {
+            frames += step.verb == "wait" ? std::lround(v / engine::Engine::kDefaultFrameTime) : static_cast<long>(v);
+            if (frames > kMaxScriptFrames) {
+                error = "line " + std::to_string(n) + ": the script's waits and frames pass " +
+                        std::to_string(kMaxScriptFrames) + " frames (an hour of play)";
+                return false;
+            }
+        }
+        if (step.verb == "shot" && !step.args.empty() && !PlainFileName(step.args[0])) {
+            error = "line " + std::to_string(n) + ": shot " + step.args[0] +
+                    ": a named shot is a file name beside the screenshot, without folders";
             return false;
         }
         if (step.verb == "tap")
@@ -146,10 +178,13 @@ bool ScriptRunner::Step(const ScriptStep& s, const std::string& screenshotPath, 
     };
     const auto& v = s.verb;
     if (v == "wait") {
-        float seconds = std::stof(s.args[0]);
-        Frames(static_cast<int>(std::lround(seconds / engine::Engine::frameTime())));
+        // Bounded when parsed; the frame count is clamped again for a frame time other than the default.
+        const double seconds = std::stod(s.args[0]);
+        const double count = std::round(seconds / static_cast<double>(engine::Engine::frameTime()));
+        Frames(static_cast<int>(std::clamp(count, 0.0, static_cast<double>(kMaxFrames))));
     } else if (v == "frames") {
-        Frames(static_cast<int>(std::stof(s.args[0])));
+        const double count = std::stod(s.args[0]);
+        Frames(static_cast<int>(std::clamp(count, 0.0, static_cast<double>(kMaxFrames))));
     } else if (v == "click" || v == "press" || v == "release") {
         engine::GameObject* g = need(s.args[0]);
         if (!g) return false;

@@ -2,6 +2,7 @@
 
 #include "render/GLBackend.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,8 +24,8 @@ struct ScriptStep {
 // Replays input steps on the running game, frame by frame, and writes pictures where asked.
 // A script is text, one step a line ("#" starts a comment):
 //
-//   wait SECONDS          let the game run that long
-//   frames N              run N frames
+//   wait SECONDS          let the game run that long (at most kMaxWaitSeconds)
+//   frames N              run N frames (at most kMaxFrames)
 //   click NAME            press and release on the named object
 //   press NAME | release NAME
 //   drag NAME TARGET      press on NAME, move the pointer onto TARGET over a few frames, release
@@ -32,7 +33,8 @@ struct ScriptStep {
 //                         BLOCK is a block's name or its code in the command notation (F, TL, ...)
 //   tap X Y               press and release at a point given as shares of the screen (from the top left)
 //   run | pause           what Space and Escape do: the run (or stop) button, the pause button
-//   shot [FILE]           write a picture of this frame (PNG)
+//   shot [FILE]           write a picture of this frame (PNG); FILE is a name beside the
+//                         screenshot file, without folders
 //   highlight NAME [#RRGGBB] | highlight off
 //                         draw NAME and everything under it in one flat colour (for checks)
 //
@@ -51,6 +53,14 @@ public:
         std::function<void(const std::string&, engine::Color)> highlight;  // "" clears
         std::function<bool()> over;             // the play has ended (the game was left): stop there
     };
+
+    // Bounds of the steps that let the game run: one step, and all of them together (counted at
+    // the default frame time). A script beyond them is refused when parsed.
+    static constexpr float kMaxWaitSeconds = 600.0f;
+    static constexpr long kMaxFrames = 36000;
+    static constexpr long kMaxScriptFrames = 216000;  // an hour of play
+    // A script file larger than this is not read.
+    static constexpr std::size_t kMaxScriptBytes = 1u << 20;
 
     static bool Parse(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
 

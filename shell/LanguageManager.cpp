@@ -59,7 +59,7 @@ std::optional<std::string> LanguageManager::TableResource(LangType lang) {
 
 bool LanguageManager::LoadLanguageFile(const std::string& filename, LangType langType) {
     QVLOG_Normal(filename, Log::Category::General);
-    auto text = engine::Resources::LoadText(filename);
+    auto text = engine::Resources::LoadText(filename, kMaxLanguageTableBytes);
     if (!text) {
         QVLOG_Normal("Fail to load the text Asset. Asset name = " + filename, Log::Category::General);
         return false;

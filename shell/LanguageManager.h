@@ -5,6 +5,7 @@
 #include "config/LangType.h"
 #include "telemetry/LogableClass.h"
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ public:
     using LangType = ::LangType;
     using LabelToKeyDict = std::vector<std::pair<engine::Label*, std::string>>;
     using LabelToParamsDict = std::map<engine::Label*, std::vector<std::string>>;
+    // A language table larger than this is not loaded (ours are a few KiB).
+    static constexpr std::size_t kMaxLanguageTableBytes = 1u << 20;
 
     // Loaded tables: language -> (key -> text).
     std::map<LangType, std::map<std::string, std::string>> languagesSelection;

@@ -1,5 +1,7 @@
 #include "app/cli/CliMain.h"
 
+#include "app/ConsoleText.h"
+#include "app/ExitCodes.h"
 #include "app/cli/RunCommand.h"
 #include "app/cli/SolveCommand.h"
 
@@ -7,8 +9,11 @@
 
 #include <cmath>
 #include <ostream>
+#include <sstream>
 
-int VelmoraCliMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+namespace {
+
+int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Velmora, headless: plays stages frame by frame on a simulated clock."};
     app.set_version_flag("--version", std::string("velmora-cli ") + VELMORA_VERSION);
     app.require_subcommand(0, 1);
@@ -56,7 +61,7 @@ int VelmoraCliMain(int argc, const char* const* argv, std::ostream& out, std::os
         std::string message = e.what();
         if (message.empty()) message = e.get_name();
         err << "velmora-cli: " << message << "\n";
-        return 2;
+        return exitcode::kBadInput;
     }
 
     if (run->parsed()) {
@@ -70,4 +75,14 @@ int VelmoraCliMain(int argc, const char* const* argv, std::ostream& out, std::os
     if (solve->parsed()) return SolveStage(solveOptions, out, err);
     out << app.help();
     return 0;
+}
+
+}  // namespace
+
+int VelmoraCliMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    // Messages quote file names and file contents: written once the run is over, escaped.
+    std::ostringstream messages;
+    const int status = Main(argc, argv, out, messages);
+    err << EscapeForConsole(messages.str());
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "app/cli/HeadlessSession.h"
 
+#include "app/RunFolders.h"
+
 #include "model/GameDataCtx.h"
 #include "core/StageMapManager.h"
 #include "engine/Application.h"
@@ -8,30 +10,13 @@
 #include "engine/Preferences.h"
 #include "telemetry/Log.h"
 
-#include <chrono>
-#include <random>
-#include <unistd.h>
-
-namespace {
-std::filesystem::path MakeFolder() {
-    std::random_device entropy;
-    const auto base = std::filesystem::temp_directory_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = base / ("velmora-run-" + std::to_string(::getpid()) + "-" + std::to_string(entropy()));
-        std::error_code ec;
-        if (std::filesystem::create_directory(candidate, ec)) return candidate;
-    }
-    return {};
-}
-}  // namespace
-
 HeadlessSession::HeadlessSession() : previousPersistent_(engine::Application::persistentDataPath()) {
     engine::Engine::Reset();
     engine::Debug::SetEcho(false);
     engine::Preferences::DeleteAll();
     GameDataCtx::ResetToStartValues();
     Log::Instance().Clear();
-    folder_ = MakeFolder();
+    folder_ = runfolders::Make("velmora-run-");
     if (!folder_.empty()) engine::Application::SetPersistentDataPath(folder_);
 }
 

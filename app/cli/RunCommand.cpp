@@ -28,9 +28,9 @@
 #include "scenes/Scenes.h"
 
 #include <cmath>
-#include <fstream>
 #include <ostream>
-#include <sstream>
+#include "app/InputFile.h"
+#include "engine/CappedFile.h"
 #include "engine/JsonText.h"
 
 using engine::Engine;
@@ -61,13 +61,12 @@ struct Programs {
     std::vector<AnswerJSON> main, functionOne, functionTwo;
 };
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+// An answer document is a program of at most kMaxProgramBlocks blocks; a few hundred bytes a block.
+constexpr std::size_t kMaxAnswerFileBytes = 1u << 20;
+
+
+std::string CheckProgramSize(const std::string& option, const std::vector<AnswerJSON>& list) {
+    return ProgramPlacer::CheckSize(option, list);
 }
 
 bool IsBlockId(int actionId) {
@@ -116,6 +115,7 @@ std::string ParseNotation(const std::string& option, const std::string& text, bo
                           std::vector<AnswerJSON>& into) {
     CommandNotationResult parsed = ParseCommandNotation(text);
     if (!parsed.ok()) return option + ": " + parsed.error;
+    if (std::string error = CheckProgramSize(option, parsed.commands); !error.empty()) return error;
     if (isFunctionPanel)
         if (std::string error = CheckAnswerList(parsed.commands, option, true, 0); !error.empty()) return error;
     into = std::move(parsed.commands);
@@ -129,14 +129,22 @@ std::string ReadPrograms(const RunOptions& options, Programs& programs) {
             return error;
     } else if (options.answerFile) {
         const std::string& path = *options.answerFile;
-        std::optional<std::string> text = ReadFile(path);
-        if (!text) return "--answer " + path + ": the file cannot be read";
-        nlohmann::ordered_json document = engine::ParseJsonText<nlohmann::ordered_json>(*text);
-        if (document.is_discarded()) return "--answer " + path + ": not JSON (or nested deeper than " + std::to_string(engine::kMaxJsonTextDepth) + " levels)";
+        std::string error;
+        std::optional<std::string> text = ReadInputFile("--answer", path, kMaxAnswerFileBytes, error);
+        if (!text) return error;
+        engine::JsonTextFault fault;
+        nlohmann::ordered_json document =
+            engine::ParseJsonText<nlohmann::ordered_json>(*text, engine::kMaxJsonTextDepth, &fault);
+        if (document.is_discarded()) {
+            const std::string where =
+                fault.line ? ":" + std::to_string(fault.line) + ":" + std::to_string(fault.column) : std::string();
+            return "--answer " + path + where + ": not a JSON document: " + fault.message;
+        }
         if (!document.is_object()) return "--answer " + path + ": the document is not a JSON object";
         if (!document.contains("answer") || !document["answer"].is_array())
             return "--answer " + path + ": no \"answer\" array";
         EntireAnswerJSON answer = document.get<EntireAnswerJSON>();
+        if (std::string error = CheckProgramSize("--answer " + path, answer.answer); !error.empty()) return error;
         if (std::string error = CheckAnswerList(answer.answer, path + ": answer", false, 0); !error.empty())
             return "--answer " + error;
         if (const auto* body = FirstCallBody(answer.answer, CommandActions::FunctionOne)) programs.functionOne = *body;
@@ -200,9 +208,11 @@ double Millis(float seconds) { return std::round(static_cast<double>(seconds) * 
 
 int RunStage(const RunOptions& options, std::ostream& out, std::ostream& err) {
     // ---- input ----
-    std::optional<std::string> stageText = ReadFile(options.stageFile);
+    std::string readError;
+    std::optional<std::string> stageText =
+        ReadInputFile("--stage", options.stageFile, MapDataInfo::kMaxDefinitionBytes, readError);
     if (!stageText) {
-        err << kPrefix << "--stage " << options.stageFile << ": the file cannot be read\n";
+        err << kPrefix << readError << "\n";
         return kRunExitBadInput;
     }
     try {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/ExitCodes.h"
+#include "app/play/ProgramPlacer.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -21,10 +25,14 @@ struct RunOptions {
 enum class RunEnding { Won, ProgramEnded, ResetByBadCrystal, Timeout, RunDisabled };
 const char* RunEndingName(RunEnding ending);
 
-// Exit statuses of the run command.
-constexpr int kRunExitCompleted = 0;   // any completed simulation
-constexpr int kRunExitBadInput = 2;    // missing file, bad stage, bad program
-constexpr int kRunExitGameFailed = 3;  // the game scene could not set the stage up
+// Exit statuses of the run command (app/ExitCodes.h lists those of both programs).
+constexpr int kRunExitCompleted = exitcode::kDone;         // any completed simulation
+constexpr int kRunExitBadInput = exitcode::kBadInput;      // missing file, bad stage, bad program
+constexpr int kRunExitGameFailed = exitcode::kGameFailed;  // the game scene could not set the stage up
+
+// Blocks a program given to the run command may have (main panel, or a function panel; nested
+// blocks counted).
+constexpr std::size_t kMaxProgramBlocks = ProgramPlacer::kMaxBlocks;
 
 // Plays the stage and writes one JSON object (one line) to out; on bad input writes one line
 // to err saying what is wrong and where, and returns kRunExitBadInput.

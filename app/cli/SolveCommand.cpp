@@ -1,39 +1,40 @@
 #include "app/cli/SolveCommand.h"
 
+#include "app/ExitCodes.h"
+#include "app/InputFile.h"
 #include "model/CommandNotation.h"
+#include "model/MapDataInfo.h"
 #include "model/StageDefinitionError.h"
 #include "solver/Search.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 
 int SolveStage(const SolveOptions& options, std::ostream& out, std::ostream& err) {
     constexpr const char* kPrefix = "velmora-cli solve: ";
     if (options.stars < 1 || options.stars > 3) {
         err << kPrefix << "--stars " << options.stars << ": a win earns 1 to 3 stars\n";
-        return 2;
+        return exitcode::kBadInput;
     }
     if (!(options.maxSeconds > 0) || !std::isfinite(options.maxSeconds)) {
         err << kPrefix << "--max-seconds: the limit must be above 0\n";
-        return 2;
+        return exitcode::kBadInput;
     }
-    std::ifstream in(options.stageFile, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        err << kPrefix << "--stage " << options.stageFile << ": the file cannot be read\n";
-        return 2;
+    std::string readError;
+    std::optional<std::string> text =
+        ReadInputFile("--stage", options.stageFile, MapDataInfo::kMaxDefinitionBytes, readError);
+    if (!text) {
+        err << kPrefix << readError << "\n";
+        return exitcode::kBadInput;
     }
     solver::Stage stage;
     try {
-        stage = solver::Stage::FromText(text.str(), options.stageFile);
+        stage = solver::Stage::FromText(*text, options.stageFile);
     } catch (const StageDefinitionError& e) {
         err << kPrefix << "--stage " << e.what() << "\n";
-        return 2;
+        return exitcode::kBadInput;
     }
     solver::SearchOptions search;
     search.stars = options.stars;
@@ -55,5 +56,5 @@ int SolveStage(const SolveOptions& options, std::ostream& out, std::ostream& err
     report["optimal"] = result.complete;
     report["programsTried"] = result.programsTried;
     out << report.dump() << "\n";
-    return 0;
+    return exitcode::kDone;
 }

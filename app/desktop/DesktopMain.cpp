@@ -1,5 +1,7 @@
 #include "app/desktop/DesktopMain.h"
 
+#include "app/ConsoleText.h"
+#include "app/ExitCodes.h"
 #include "app/desktop/StageSession.h"
 #include "app/play/ProgramPlacer.h"
 #include "editor/CommandManager.h"
@@ -8,16 +10,20 @@
 #include "model/StageDefinitionError.h"
 #include "engine/Application.h"
 #include "engine/AudioSource.h"
+#include "app/InputFile.h"
+#include "engine/CappedFile.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/RenderBackend.h"
 #include "engine/UISelectable.h"
 #include "platform/Permissions.h"
 #include "render/FrameClock.h"
 #include "render/GLBackend.h"
+#include "scenes/SettingsWarning.h"
 #include "render/InputBridge.h"
 #include "render/SDLAudioBackend.h"
 #include "render/ScriptRunner.h"
@@ -25,8 +31,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -39,13 +45,6 @@ constexpr const char* kPrefix = "velmora: ";
 // Setting the stage up takes a few frames; a scene that is not ready after this long has failed.
 constexpr float kSetUpLimit = 30.0f;
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The window lives as long as the process: GL drivers keep state that outlives a context, and
 // a second play in the same process (tests) reuses it.
@@ -143,9 +142,7 @@ void ApplySpeed(int speed) {
     engine::Engine::Frame();
 }
 
-}  // namespace
-
-int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Velmora, the desktop game: a robot, a map of tiles and a program of blocks."};
     app.set_version_flag("--version", std::string("velmora ") + VELMORA_VERSION);
     Options o;
@@ -170,50 +167,67 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
     app.add_option("--f2", o.functionTwo, "function panel 2's program, placed the same way");
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return exitcode::kDone;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return exitcode::kDone;
+    } catch (const CLI::CallForVersion&) {
+        out << app.version() << "\n";
+        return exitcode::kDone;
     } catch (const CLI::ParseError& e) {
-        return app.exit(e, out, err);
+        std::string message = e.what();
+        if (message.empty()) message = e.get_name();
+        err << kPrefix << message << "\n";
+        return exitcode::kBadInput;
     }
 
     std::optional<int> language;
     if (o.lang && !(language = StageSession::LanguageOf(*o.lang))) {
         err << kPrefix << "--lang " << *o.lang << ": the language is en, tc, sc, es or th\n";
-        return 2;
+        return exitcode::kBadInput;
     }
     if (o.speed != 1 && o.speed != 2) {
         err << kPrefix << "--speed " << o.speed << ": the speed is 1 or 2\n";
-        return 2;
+        return exitcode::kBadInput;
     }
     int width = 0, height = 0;
     if (!ParseSize(o.size, width, height)) {
         err << kPrefix << "--size " << o.size << ": give WIDTHxHEIGHT, for example 1280x720\n";
-        return 2;
+        return exitcode::kBadInput;
+    }
+    if (o.quitAfter && !(std::isfinite(*o.quitAfter) && *o.quitAfter > 0)) {
+        err << kPrefix << "--quit-after " << *o.quitAfter << ": give a number of seconds above 0\n";
+        return exitcode::kBadInput;
     }
     if (o.script && !o.screenshot) {
         err << kPrefix << "--script needs --screenshot (where the pictures go)\n";
-        return 2;
+        return exitcode::kBadInput;
     }
+    std::string readError;
     if (o.developmentStart && o.releaseStart) {
         err << kPrefix << "--dev and --release: choose one\n";
-        return 2;
+        return exitcode::kBadInput;
     }
     std::optional<std::string> stageText;
     if (!o.stage.empty()) {
-        stageText = ReadFile(o.stage);
+        stageText = ReadInputFile("--stage", o.stage, MapDataInfo::kMaxDefinitionBytes, readError);
         if (!stageText) {
-            err << kPrefix << "--stage " << o.stage << ": the file cannot be read\n";
-            return 2;
+            err << kPrefix << readError << "\n";
+            return exitcode::kBadInput;
         }
         try {
             (void)MapDataInfo::Parse(*stageText, o.stage);
         } catch (const StageDefinitionError& e) {
             err << kPrefix << "--stage " << e.what() << "\n";
-            return 2;
+            return exitcode::kBadInput;
         }
     }
-    if (!ApplyPermissions(o, err)) return 2;
+    if (!ApplyPermissions(o, err)) return exitcode::kBadInput;
     if ((o.program || o.functionOne || o.functionTwo) && !stageText) {
         err << kPrefix << "--program, --f1 and --f2 need --stage\n";
-        return 2;
+        return exitcode::kBadInput;
     }
     // The programs to place, main panel first: each parsed before anything opens.
     std::vector<std::tuple<Panel, std::string, std::vector<AnswerJSON>>> programs;
@@ -224,21 +238,26 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
         CommandNotationResult parsed = ParseCommandNotation(**text);
         if (!parsed.ok()) {
             err << kPrefix << option << ": " << parsed.error << "\n";
-            return 2;
+            return exitcode::kBadInput;
+        }
+        if (std::string error = ProgramPlacer::CheckSize(option, parsed.commands); !error.empty()) {
+            err << kPrefix << error << "\n";
+            return exitcode::kBadInput;
         }
         programs.emplace_back(panel, option, std::move(parsed.commands));
     }
     std::vector<render::ScriptStep> steps;
     if (o.script) {
-        std::optional<std::string> text = ReadFile(*o.script);
+        std::optional<std::string> text =
+            ReadInputFile("--script", *o.script, render::ScriptRunner::kMaxScriptBytes, readError);
         std::string error;
         if (!text) {
-            err << kPrefix << "--script " << *o.script << ": the file cannot be read\n";
-            return 2;
+            err << kPrefix << readError << "\n";
+            return exitcode::kBadInput;
         }
         if (!render::ScriptRunner::Parse(*text, steps, error)) {
             err << kPrefix << "--script " << *o.script << ", " << error << "\n";
-            return 2;
+            return exitcode::kBadInput;
         }
     }
 
@@ -259,7 +278,7 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
     if (!window) {
         err << kPrefix << "no window can be opened: " << error
             << (headless ? "\n" : " (without a display, try --screenshot or xvfb-run -a)\n");
-        return 4;
+        return exitcode::kNoWindow;
     }
     engine::Engine::Reset();
     engine::Engine::SetFrameTime(engine::Engine::kDefaultFrameTime);
@@ -279,7 +298,7 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
     StageSession session(so);
     if (!session.ok()) {
         err << kPrefix << session.error() << "\n";
-        return 3;
+        return exitcode::kGameFailed;
     }
     engine::Application::SetQuitting(false);
     // The kind of build asked for holds for this run only (tests run several in one process).
@@ -291,7 +310,7 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
         session.OpenGameScene();
         if (!engine::Engine::RunUntil(&StageSession::StageReady, kSetUpLimit)) {
             err << kPrefix << "the game scene could not set the stage up\n";
-            return 3;
+            return exitcode::kGameFailed;
         }
         engine::Engine::RunFrames(3);  // the palette and the run button settle
         if (!programs.empty()) {
@@ -301,7 +320,7 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
             for (const auto& [panel, option, blocks] : programs) {
                 if (std::string problem = placer.Complete(panel, blocks, option); !problem.empty()) {
                     err << kPrefix << problem << "\n";
-                    return 2;
+                    return exitcode::kBadInput;
                 }
             }
             if (cm->GetCurrentPanel() != cm->mainPanel.get()) {
@@ -332,7 +351,7 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
         render::ScriptRunner runner(GameNames(), hooks);
         if (!runner.Run(steps, *o.screenshot, error)) {
             err << kPrefix << "--script " << o.script.value_or("") << ", " << error << "\n";
-            return 5;
+            return exitcode::kScriptFailed;
         }
         for (const auto& path : runner.written()) out << path << "\n";
         if (engine::Application::isQuitting())
@@ -341,7 +360,7 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
         else if (session.leftTheGame())
             out << "the game was left for the menus"
                 << (runner.stoppedAt() ? " before line " + std::to_string(runner.stoppedAt()) : std::string()) << "\n";
-        return 0;
+        return exitcode::kDone;
     }
 
     // ---- play ----
@@ -358,5 +377,21 @@ int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std
         // Without vertical sync keep to about 60 frames a second.
         clock.WaitForFrame(1.0 / 60);
     }
-    return 0;
+    return exitcode::kDone;
+}
+
+}  // namespace
+
+int VelmoraDesktopMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    // Messages quote file names and file contents: written once the play is over, escaped.
+    std::ostringstream messages;
+    // Settings that cannot be saved are told at once, on the console and on the screen.
+    engine::Preferences::SetWriteFailureListener([&err](const std::string& why) {
+        err << EscapeForConsole(kPrefix + why + "\n") << std::flush;
+        SettingsWarning::Show();
+    });
+    const int status = Main(argc, argv, out, messages);
+    engine::Preferences::SetWriteFailureListener(nullptr);
+    err << EscapeForConsole(messages.str());
+    return status;
 }

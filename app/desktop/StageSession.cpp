@@ -1,5 +1,7 @@
 #include "app/desktop/StageSession.h"
 
+#include "app/RunFolders.h"
+
 #include "app/desktop/DesktopAccount.h"
 #include "core/BaseCrystalAndWater.h"
 #include "model/MapDataInfo.h"
@@ -23,8 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -33,17 +33,6 @@ namespace {
 // The scenes a play can lead to before the menus exist; reaching one ends the play.
 const char* const kMenuScenes[] = {"GameConfig", "Login", "VerifyAppData", "VerifyAppData_RYX", "LevelMap", "StageMap",
                                    "LearningCenterLevel"};
-
-fs::path TemporaryFolder() {
-    std::random_device entropy;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = fs::temp_directory_path() / ("velmora-desktop-" + std::to_string(::getpid()) + "-" +
-                                                      std::to_string(entropy()));
-        std::error_code ec;
-        if (fs::create_directory(candidate, ec)) return candidate;
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -67,7 +56,7 @@ StageSession::StageSession(const Options& o) : previousPersistent_(engine::Appli
             return;
         }
     } else {
-        folder_ = TemporaryFolder();
+        folder_ = runfolders::Make("velmora-desktop-");
         temporary_ = true;
         if (folder_.empty()) {
             error_ = "no temporary data folder can be made";

@@ -158,3 +158,17 @@ std::string ProgramPlacer::PlaceBlock(GameObject* list, GameObject* insertionPoi
     }
     return "";
 }
+
+namespace {
+std::size_t CountBlocks(const std::vector<AnswerJSON>& list) {
+    std::size_t count = list.size();
+    for (const AnswerJSON& block : list) count += CountBlocks(block.child);
+    return count;
+}
+}  // namespace
+
+std::string ProgramPlacer::CheckSize(const std::string& name, const std::vector<AnswerJSON>& blocks) {
+    const std::size_t count = CountBlocks(blocks);
+    if (count <= kMaxBlocks) return "";
+    return name + ": " + std::to_string(count) + " blocks; a program holds at most " + std::to_string(kMaxBlocks);
+}

@@ -3,6 +3,7 @@
 #include "model/AnswerJSON.h"
 #include "model/CommandTypes.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ class GameObject;
 // counts and if conditions are then chosen from the block's own list.
 class ProgramPlacer {
 public:
+    // Blocks a program given from outside may have (one panel, nested blocks counted): far more
+    // than any stage allows, few enough that placing them stays quick.
+    static constexpr std::size_t kMaxBlocks = 500;
+    // "" when blocks is within kMaxBlocks, else "NAME: N blocks; a program holds at most 500".
+    static std::string CheckSize(const std::string& name, const std::vector<AnswerJSON>& blocks);
     // Advances the game by some simulated seconds (panel switches take a moment).
     using Advance = std::function<void(float seconds)>;
 

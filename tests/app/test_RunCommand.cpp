@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -339,6 +342,73 @@ TEST(RunCommand, BadInputExitsWithTwoAndOneLineSayingWhatAndWhere) {
     // The answer document's position.
     const std::string badAnswer = files.Write("bad.json", R"({"answer":[{"actionId":7},{"actionId":13}]})");
     EXPECT_NE(Cli({"run", "--stage", stage1, "--answer", badAnswer}).err.find("answer[1]"), std::string::npos);
+}
+
+// Hostile files and programs: refused with exit 2 and one line naming the limit, without reading
+// more than the cap and without placing more blocks than a program holds.
+TEST(RunCommand, HostileFilesAndProgramsAreRefusedNamingTheLimit) {
+    TempFiles files;
+    const std::string stage1 = Stage("stage_01_first_steps.json");
+    const std::string folder = std::filesystem::path(files.Write("x", "")).parent_path().string();
+    std::string blocks;
+    for (std::size_t i = 0; i <= kMaxProgramBlocks; ++i) blocks += i ? ",N" : "N";
+    std::string answerBlocks;
+    for (std::size_t i = 0; i <= kMaxProgramBlocks; ++i) answerBlocks += std::string(i ? "," : "") + R"({"actionId":1})";
+    const std::string manyBlocks = files.Write("many.json", R"({"answer":[)" + answerBlocks + "]}");
+    const std::string brokenAnswer = files.Write("broken-answer.json", "{\n  \"answer\": [\n    {\"actionId\": 1},,\n  ]\n}");
+    const std::string bigAnswer = files.Write("big-answer.json", R"({"answer":[],"x":")" + std::string(2 << 20, 'x') + "\"}");
+    const std::string crowded = files.Write("crowded.json", [] {
+        Json stage = Json::parse(R"({"players":[{"endPosX":1}],"stageMap":[]})");
+        for (int i = 0; i < 5; ++i) stage["stageMap"].push_back({{"posX", 0}, {"posY", 0}, {"posZ", 0}, {"typeId", 1}});
+        return stage.dump();
+    }());
+    const std::string rawName = files.Write("bad-\xff\xfe-name.json", "[1]");
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"run", "--stage", folder, "--program", "N"}, "--stage " + folder + ": is a directory, not a file"},
+        {{"run", "--stage", "/dev/zero", "--program", "N"}, "--stage /dev/zero: larger than 4 MiB"},
+        {{"run", "--stage", crowded, "--program", "N"}, "more than 4 tiles at 0,0,0"},
+        {{"run", "--stage", stage1, "--answer", folder}, "--answer " + folder + ": is a directory, not a file"},
+        {{"run", "--stage", stage1, "--answer", "/dev/zero"}, "--answer /dev/zero: larger than 1 MiB"},
+        {{"run", "--stage", stage1, "--answer", bigAnswer}, "larger than 1 MiB"},
+        {{"run", "--stage", stage1, "--answer", brokenAnswer}, brokenAnswer + ":3:21: not a JSON document: syntax error"},
+        {{"run", "--stage", stage1, "--answer", manyBlocks}, "501 blocks; a program holds at most 500"},
+        {{"run", "--stage", stage1, "--program", blocks}, "--program: 501 blocks; a program holds at most 500"},
+        {{"run", "--stage", stage1, "--program", "N", "--f1", blocks}, "--f1: 501 blocks"},
+        {{"run", "--stage", rawName, "--program", "N"}, "bad-\\xFF\\xFE-name.json"},
+        {{"solve", "--stage", "/dev/zero"}, "--stage /dev/zero: larger than 4 MiB"},
+        {{"solve", "--stage", folder}, "--stage " + folder + ": is a directory, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        Outcome o = Cli(c.args);
+        EXPECT_EQ(o.code, kRunExitBadInput);
+        EXPECT_TRUE(o.out.empty()) << o.out;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
+        EXPECT_EQ(o.err.rfind("velmora-cli " + c.args[0] + ": ", 0), 0u) << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    }
+}
+
+// A run killed before it could clean up leaves its folder; the next run removes it (and leaves
+// the folders of live runs alone).
+TEST(RunCommand, FoldersOfKilledRunsAreRemovedByTheNextRun) {
+    const auto base = std::filesystem::temp_directory_path();
+    pid_t gone = ::fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const auto stale = base / ("velmora-run-" + std::to_string(gone) + "-1");
+    const auto live = base / ("velmora-run-" + std::to_string(::getppid()) + "-1");
+    std::filesystem::create_directories(stale / "inner");
+    std::filesystem::create_directories(live);
+    Outcome o = Play("stage_01_first_steps.json", "N,N,C,E,E");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live)) << "its process is alive";
+    std::filesystem::remove_all(live);
 }
 
 TEST(RunCommand, VersionAndHelpStillWork) {

@@ -116,6 +116,7 @@ TEST_F(EnvironmentsTest, UnusableFileLogsAnErrorAndFallsBackToTheLocalSet) {
         {"bad-enum", badEnum.dump(), "\"Mixpanel\", no member of AnalyticsType"},
         {"wrong-type", wrongType.dump(), "\"baseURL\" in environments.development is not a text"},
         {"no-credential", noCredential.dump(), "missing \"developerAuthorization\""},
+        {"huge", "{\"x\":\"" + std::string(1 << 20, 'x') + "\"}", "is larger than 1 MiB"},
     };
     const GameConfigSet local = EnvironmentSettings::BuiltInLocal().local;
     for (const auto& c : cases) {

@@ -98,6 +98,57 @@ TEST_F(PreferencesTest, CorruptOrTruncatedFileIsReportedOnceAndTreatedAsEmpty) {
     }
 }
 
+// A file that cannot be written: the player's values stay for this run, the failure is told once
+// (a warning and the listener), and a later change tries again.
+TEST_F(PreferencesTest, AFileThatCannotBeWrittenIsToldOnceAndTheValuesStay) {
+    write(dir / "plain-file", "x");
+    fs::create_directories(dir / "folder-named-like-the-file.json" / "inside");
+    const fs::path cases[] = {
+        dir / "folder-named-like-the-file.json",  // the file's name is taken by a folder
+        dir / "plain-file" / "prefs.json",        // its folder is a file
+    };
+    int told = 0;
+    std::string lastWhy;
+    Preferences::SetWriteFailureListener([&](const std::string& why) {
+        ++told;
+        lastWhy = why;
+    });
+    for (const fs::path& path : cases) {
+        SCOPED_TRACE(path.string());
+        Debug::ClearHistory();
+        told = 0;
+        Preferences::Open(path);
+        EXPECT_EQ(Preferences::WriteFailure(), "");
+        for (int i = 0; i < 5; ++i) {
+            Preferences::SetInt("volume", i);
+            Engine::Frame();  // each frame saves what changed
+        }
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(warningsMentioning("Settings cannot be saved"), 1);
+        EXPECT_NE(lastWhy.find("Settings cannot be saved"), std::string::npos) << lastWhy;
+        EXPECT_EQ(Preferences::WriteFailure(), lastWhy);
+        EXPECT_EQ(Preferences::GetInt("volume"), 4) << "kept in memory";
+        EXPECT_FALSE(fs::exists(fs::path(path.string() + ".tmp"))) << "no half-written file left";
+        Preferences::Close();
+    }
+    Preferences::SetWriteFailureListener(nullptr);
+    // A file that can be written again clears the failure.
+    Preferences::Open(file);
+    Preferences::SetInt("volume", 1);
+    Preferences::Save();
+    EXPECT_EQ(Preferences::WriteFailure(), "");
+    EXPECT_TRUE(fs::exists(file));
+}
+
+// A file larger than the cap is not read: reported, and treated as empty.
+TEST_F(PreferencesTest, AFileLargerThanTheCapIsNotRead) {
+    write(file, "{\"name\":{\"t\":\"s\",\"v\":\"" + std::string(Preferences::kMaxFileBytes, 'x') + "\"}}");
+    Debug::ClearHistory();
+    Preferences::Open(file);
+    EXPECT_FALSE(Preferences::HasKey("name"));
+    EXPECT_EQ(warningsMentioning("larger than 1 MiB"), 1);
+}
+
 // A file edited by hand: numbers beyond what the stored kinds hold are clamped, and a value that
 // is read survives the next write (a float beyond the float range read as infinity, was written
 // as null and was lost; a huge integer wrapped around).

@@ -2,6 +2,8 @@
 #include "model/MapDataInfo.h"
 #include "model/StageDefinitionError.h"
 
+#include "support/TestDirs.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -438,12 +440,14 @@ TEST_F(MapDataInfoTest, DefinitionsNestedBeyondTheLimitAreRefusedWithoutExhausti
 }
 
 TEST_F(MapDataInfoTest, LoadsAFileAndNamesTheFileInItsErrors) {
-    auto dir = std::filesystem::temp_directory_path() / ("velmora_mapdata_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir tmp("velmora-mapdata");
+    const std::filesystem::path& dir = tmp.path();
     auto good = dir / "good.json";
     auto bad = dir / "bad.json";
+    auto huge = dir / "huge.json";
     std::ofstream(good) << R"({"stageMap": [{"posX": 1, "typeId": 1}], "limitation": [{"typeId": 13, "limitCount": 6}]})";
     std::ofstream(bad) << "{\n\"stageMap\": [,]\n}";
+    std::ofstream(huge) << "{\"stageMap\": [], \"x\": \"" << std::string(MapDataInfo::kMaxDefinitionBytes, 'x') << "\"}";
 
     MapDataInfo map = MapDataInfo::Load(good);
     ASSERT_EQ(map.GetStageFloor().size(), 1u);
@@ -459,6 +463,68 @@ TEST_F(MapDataInfoTest, LoadsAFileAndNamesTheFileInItsErrors) {
     };
     EXPECT_EQ(problemOf(bad).rfind(bad.generic_string() + ":2:14: not a JSON document: ", 0), 0u) << problemOf(bad);
     EXPECT_EQ(problemOf(dir / "missing.json"), (dir / "missing.json").generic_string() + ": no such file");
-    EXPECT_EQ(problemOf(dir), dir.generic_string() + ": not a regular file");
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(problemOf(dir), dir.generic_string() + ": is a directory, not a file");
+    EXPECT_EQ(problemOf(huge), huge.generic_string() + ": larger than 4 MiB (the most this file may hold)");
+    EXPECT_EQ(problemOf("/dev/zero"), "/dev/zero: larger than 4 MiB (the most this file may hold)")
+        << "an endless file stops at the cap";
+}
+
+// A stage holding more than the game can show is refused, naming the limit; one at each limit is
+// read (and quickly: the limits keep set-up and play bounded).
+TEST_F(MapDataInfoTest, StagesBeyondWhatTheGameCanShowAreRefusedNamingTheLimit) {
+    auto entries = [](std::size_t n, auto make) {
+        Json list = Json::array();
+        for (std::size_t i = 0; i < n; ++i) list.push_back(make(static_cast<int>(i)));
+        return list;
+    };
+    auto tile = [](int i) { return Json{{"posX", i % 64}, {"posY", i / 64}, {"posZ", 0}, {"typeId", 1}}; };
+    auto sameTile = [](int) { return Json{{"posX", 3}, {"posY", 3}, {"posZ", 0}, {"typeId", 1}}; };
+    auto crystal = [](int i) { return Json{{"typeId", 1}, {"pos1X", i % 64}, {"pos1Y", i / 64}, {"pos1Z", 0}}; };
+    auto robot = [](int i) { return Json{{"startPosX", i}, {"endPosX", i}}; };
+    auto limit = [](int i) { return Json{{"typeId", 1 + i % 12}, {"limitCount", 3}}; };
+    auto block = [](int) { return Json{{"type", 7}}; };
+    auto loop = [](Json commands) { return Json{{"type", 10}, {"count", 2}, {"commands", std::move(commands)}}; };
+    auto function = [](Json commands) { return Json{{"type", 14}, {"count", 2}, {"commands", std::move(commands)}}; };
+    struct Case {
+        const char* key;
+        Json value;
+        const char* refusal;  // nullptr: read
+    };
+    const Case cases[] = {
+        {"stageMap", entries(MapDataInfo::kMaxTiles, tile), nullptr},
+        {"stageMap", entries(MapDataInfo::kMaxTiles + 1, tile), "\"stageMap\" holds 4097 tiles; a stage holds at most 4096"},
+        {"stageMap", entries(MapDataInfo::kMaxTilesOnOnePlace, sameTile), nullptr},
+        {"stageMap", entries(MapDataInfo::kMaxTilesOnOnePlace + 1, sameTile), "more than 4 tiles at 3,3,0; a stage holds at most 4 on one place"},
+        {"stageMap", entries(MapDataInfo::kMaxTiles, sameTile), "more than 4 tiles at 3,3,0"},
+        {"additonal", entries(MapDataInfo::kMaxObjects, crystal), nullptr},
+        {"additonal", entries(10000, crystal), "\"additonal\" holds 10000 objects; a stage holds at most 1024"},
+        {"players", entries(MapDataInfo::kMaxRobots, robot), nullptr},
+        {"players", entries(MapDataInfo::kMaxRobots + 1, robot), "\"players\" holds 9 robots; a stage holds at most 8"},
+        {"limitation", entries(MapDataInfo::kMaxLimitations, limit), nullptr},
+        {"limitation", entries(20000, limit), "\"limitation\" holds 20000 limitation entries; a stage holds at most 64"},
+        {"presetCommand", entries(MapDataInfo::kMaxPresetBlocks, block), nullptr},
+        {"presetCommand", entries(5000, block), "\"presetCommand\" holds more than 256 blocks"},
+        {"presetCommand", Json::array({loop(entries(MapDataInfo::kMaxPresetBlocks, block))}),
+         "\"presetCommand\" holds more than 256 blocks"},
+        {"presetCommand", Json::array({loop(Json::array({loop(Json::array({block(0)}))}))}), nullptr},
+        {"presetCommand", Json::array({loop(Json::array({loop(Json::array({loop(Json::array())}))}))}),
+         "nests a loop or if 3 levels deep; a loop or if stands inside at most 1 loop or if"},
+        {"presetCommand", Json::array({function(Json::array({loop(Json::array({loop(Json::array())}))}))}), nullptr},
+    };
+    for (const Case& c : cases) {
+        Json stage = Json::object();
+        stage[c.key] = c.value;
+        std::string problem = "read";
+        try {
+            MapDataInfo::Parse(stage.dump(), "s.json");
+        } catch (const StageDefinitionError& e) {
+            problem = e.what();
+        }
+        if (c.refusal) {
+            EXPECT_EQ(problem.rfind("s.json: ", 0), 0u) << problem;
+            EXPECT_NE(problem.find(c.refusal), std::string::npos) << c.key << ": " << problem;
+        } else {
+            EXPECT_EQ(problem, "read") << c.key << " of " << c.value.size();
+        }
+    }
 }

@@ -178,6 +178,30 @@ TEST_F(ApiTest, QuestionDetailsHandTheWholeAnswerOverOrTheErrorType) {
     EXPECT_TRUE(Logged("GetQuestionDetails Success."));
 }
 
+// A display name from the preferences (edited by hand, say) or the server is cut to what the
+// profile box shows: characters, never a broken one.
+TEST_F(ApiTest, DisplayNamesAreCutToWhatTheProfileBoxShows) {
+    const std::string cjk = "\u674e\u5c0f\u9f8d";  // three characters of three bytes
+    std::string thirty;
+    for (int i = 0; i < 10; ++i) thirty += cjk;
+    struct Case {
+        std::string stored, shown;
+    } cases[] = {
+        {"Ada", "Ada"},
+        {"", ""},
+        {std::string(AccountManager::kMaxDisplayNameLength, 'x'), std::string(AccountManager::kMaxDisplayNameLength, 'x')},
+        {std::string(1 << 20, 'x'), std::string(AccountManager::kMaxDisplayNameLength, 'x')},
+        {thirty, thirty.substr(0, 3 * AccountManager::kMaxDisplayNameLength)},
+        {std::string(19, 'a') + cjk, std::string(19, 'a') + "\u674e"},
+    };
+    for (const Case& c : cases) {
+        engine::Preferences::SetString("DISPLAY_NAME", c.stored);
+        EXPECT_EQ(account->DisplayName(), c.shown) << c.stored.substr(0, 30);
+        account->SetDisplayName(c.stored);
+        EXPECT_EQ(engine::Preferences::GetString("DISPLAY_NAME", "?"), c.shown) << "stored cut";
+    }
+}
+
 TEST_F(ApiTest, ARequestOutlivedByItsHandlerReportsNothing) {
     int calls = 0;
     api->GetQuestionDetail(1, [&](const ServerResponse&) { ++calls; }, [&](const ErrorResponse&) { ++calls; });

@@ -54,6 +54,10 @@ TEST_F(PermissionsTest, TheSettingFileIsCheckedAndFollowedWhileItChanges) {
     std::string error;
     EXPECT_FALSE(Permissions::UseSettingFile(dir / "missing.txt", error));
     EXPECT_NE(error.find("cannot be read"), std::string::npos);
+    for (const std::filesystem::path& endless : {std::filesystem::path("/dev/zero"), dir.path()}) {
+        EXPECT_FALSE(Permissions::UseSettingFile(endless, error)) << "read only up to its cap: " << endless;
+        EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+    }
 
     const std::pair<const char*, const char*> bad[] = {
         {"CAMERA\n", "line 1"}, {"# fine\nCAMERA deny\n", "line 2"}, {"PHOTOS refuse\n", "is no permission name"},

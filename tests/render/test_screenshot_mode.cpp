@@ -1,8 +1,10 @@
 #include "app/desktop/DesktopMain.h"
+#include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -57,15 +59,6 @@ double Distance(const Blob& a, const Blob& b) { return std::hypot(a.x - b.x, a.y
 
 class ScreenshotModeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velmora-shots-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     int Play(const std::string& stage, const std::string& script, std::string* errors = nullptr,
              std::string* output = nullptr, const std::vector<std::string>& extra = {}) {
         std::ofstream(dir_ / "steps.txt") << script;
@@ -84,7 +77,8 @@ protected:
         }
         return rc;
     }
-    fs::path dir_;
+    testsupport::TempDir tmp_{"velmora-shots"};
+    fs::path dir_ = tmp_.path();
 };
 
 }  // namespace
@@ -192,7 +186,99 @@ TEST_F(ScreenshotModeTest, BadScriptsAndStagesAreReportedWithTheirPlace) {
     const std::string nowhere = (dir_ / "nowhere.json").string();
     argv[2] = nowhere.c_str();
     EXPECT_EQ(VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out3, err3), 2);
-    EXPECT_NE(err3.str().find("the file cannot be read"), std::string::npos) << err3.str();
+    EXPECT_NE(err3.str().find(nowhere + ": no such file"), std::string::npos) << err3.str();
+}
+
+// Hostile scripts and options: refused before the play with exit 2 and a "velmora: " line that
+// states the bound; nothing is written outside the screenshot's folder.
+TEST_F(ScreenshotModeTest, HostileScriptsAndOptionsAreRefusedWithTheBound) {
+    const std::string stage = (Source() / "content" / "stage_01_first_steps.json").string();
+    const std::string shot = (dir_ / "x.png").string(), folder = dir_.string();
+    struct Case {
+        std::string script;  // "" : no script file of its own
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"wait 1e30\n", {}, "line 1: wait 1e30: a wait is at most 600 seconds"},
+        {"wait 3e38\n", {}, "a wait is at most 600 seconds"},
+        {"frames 3e9\n", {}, "line 1: frames 3e9: a step runs at most 36000 frames"},
+        {"frames 2e9\n", {}, "a step runs at most 36000 frames"},
+        {"wait 1\n" + std::string(""), {"--script", "/dev/zero"}, "--script /dev/zero: larger than 1 MiB"},
+        {"", {"--script", folder}, "--script " + folder + ": is a directory, not a file"},
+        {"", {"--stage", folder}, "--stage " + folder + ": is a directory, not a file"},
+        {"shot ../../x.png\n", {}, "line 1: shot ../../x.png: a named shot is a file name beside the screenshot"},
+        {"shot /abs.png\n", {}, "a named shot is a file name beside the screenshot"},
+        {"shot ..\n", {}, "a named shot is a file name beside the screenshot"},
+        {"", {"--speed", "fast"}, "--speed"},
+        {"", {"--no-such-option"}, "--no-such-option"},
+        {"", {"--seed", "-1"}, "--seed"},
+        {"", {"--quit-after", "nan"}, "--quit-after nan: give a number of seconds above 0"},
+        {"", {"--program", [] {
+                  std::string blocks;
+                  for (int i = 0; i <= 500; ++i) blocks += i ? ",N" : "N";
+                  return blocks;
+              }()},
+         "--program: 501 blocks; a program holds at most 500"},
+        {"", {"--quit-after", "-3"}, "--quit-after -3: give a number"},
+    };
+    std::string hour;
+    for (int i = 0; i < 7; ++i) hour += "wait 600\n";  // each allowed, together over an hour
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({hour, {}, "line 7: the script's waits and frames pass 216000 frames (an hour of play)"});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.says);
+        std::ofstream(dir_ / "steps.txt") << (c.script.empty() ? "wait 0\n" : c.script);
+        const std::string steps = (dir_ / "steps.txt").string();
+        std::vector<std::string> args = {"velmora", "--stage", stage, "--script", steps, "--screenshot", shot};
+        for (size_t i = 0; i < c.args.size(); ++i) {
+            auto at = std::find(args.begin(), args.end(), c.args[i]);
+            if (at != args.end() && i + 1 < c.args.size()) *(at + 1) = c.args[++i];
+            else args.push_back(c.args[i]);
+        }
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        std::ostringstream out, err;
+        EXPECT_EQ(VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out, err), 2);
+        EXPECT_EQ(err.str().rfind("velmora: ", 0), 0u) << err.str();
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_FALSE(fs::exists(shot));
+    }
+    EXPECT_FALSE(fs::exists(dir_.parent_path().parent_path() / "x.png"));
+}
+
+// A picture that cannot be written is an error (exit 5 and a message), never reported as written.
+TEST_F(ScreenshotModeTest, APictureThatCannotBeWrittenIsAnError) {
+    const std::string stage = (Source() / "content" / "stage_01_first_steps.json").string();
+    for (const std::string& shot : {std::string("/dev/full"), (dir_ / "no-such-folder" / "x.png").string()}) {
+        std::vector<const char*> argv = {"velmora", "--stage", stage.c_str(), "--screenshot", shot.c_str(), "--size", "320x240"};
+        std::ostringstream out, err;
+        EXPECT_EQ(VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out, err), 5) << shot;
+        EXPECT_NE(err.str().find("the picture " + shot + " could not be written"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str().find(shot), std::string::npos) << "not listed as written: " << out.str();
+    }
+}
+
+// Settings that cannot be saved (the preferences file's name taken by a folder) are told once on
+// the console and shown on the screen; the play goes on.
+TEST_F(ScreenshotModeTest, SettingsThatCannotBeSavedAreToldOnceOnTheConsoleAndTheScreen) {
+    fs::create_directories(dir_ / "data" / "preferences.json" / "inside");
+    std::ofstream(dir_ / "steps.txt") << "wait 1\nshot\n";
+    const std::string stage = (Source() / "content" / "stage_01_first_steps.json").string();
+    const std::string steps = (dir_ / "steps.txt").string(), shot = (dir_ / "shot.png").string(),
+                      data = (dir_ / "data").string();
+    std::vector<const char*> argv = {"velmora", "--stage", stage.c_str(), "--script", steps.c_str(), "--screenshot",
+                                     shot.c_str(), "--lang", "en", "--size", "960x540", "--data-dir", data.c_str()};
+    std::ostringstream out, err;
+    EXPECT_EQ(VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+    const std::string said = err.str();
+    EXPECT_EQ(said.rfind("velmora: Settings cannot be saved: ", 0), 0u) << said;
+    EXPECT_EQ(said.find("Settings cannot be saved", 10), std::string::npos) << "once: " << said;
+    Image img = Load(shot);
+    ASSERT_GT(img.w, 0);
+    int strip = 0;  // the warning's dark red strip across the top
+    for (int x = 0; x < img.w; x += 4) strip += img.Near(x, 3, 140, 30, 30, 30) ? 1 : 0;
+    EXPECT_GT(strip, img.w / 8) << "of " << img.w / 4;
 }
 
 // A written program is placed through the palette before the steps run: blocks the stage has

@@ -28,7 +28,7 @@ void ExpectAgreement(const Case& c, const std::string& what) {
 
 int PlayCount() {
     if (const char* env = std::getenv("VELMORA_DIFF_PLAYS"); env && *env) return std::atoi(env);
-    return 150;
+    return 80;  // a bounded share for CI; VELMORA_DIFF_PLAYS runs more
 }
 
 uint32_t FirstSeed() {
