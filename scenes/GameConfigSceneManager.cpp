@@ -9,6 +9,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
 #include "telemetry/MicroBehaviourManager.h"
+#include "telemetry/PLLogManager.h"
 
 #include <charconv>
 
@@ -311,7 +312,8 @@ void GameConfigSceneManager::PrepareContentThenEnter() {
 
 void GameConfigSceneManager::EnterFirstScene() {
     enteredGame_ = true;
-    QVLOG_Normal("the event log is not built yet; it is not initialised", Log::Category::System);
+    if (auto* events = engine::Singleton<PLLogManager>::Instance())
+        events->initWithUserInfo(engine::Application::identifier(), engine::Application::version(), "", "", 10);
     if (auto* micro = engine::Singleton<MicroBehaviourManager>::Instance()) micro->AddViewSplashLog();
     engine::SceneManager::LoadScene(GameManager::GetFirstSceneName());
 }

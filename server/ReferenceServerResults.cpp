@@ -118,9 +118,10 @@ namespace server {
 
 Envelope ReferenceServer::MicroBehaviour(const ApiCall& call) {
     static constexpr std::size_t kMaxRecords = 100;
-    const auto list = call.json.value("contentList", nlohmann::ordered_json());
+    // Micro-behaviour records come as a "contentList", pixel events as a "batch".
+    const auto list = call.json.contains("batch") ? call.json["batch"] : call.json.value("contentList", nlohmann::ordered_json());
     if (!list.is_array() || list.empty() || list.size() > kMaxRecords)
-        return Envelope::Failure(ErrorCode::BadRequest, "The body needs a content list of 1 to 100 records.");
+        return Envelope::Failure(ErrorCode::BadRequest, "The body needs a content list or a batch of 1 to 100 records.");
     std::vector<std::string> records;
     for (const auto& record : list) {
         if (!record.is_object()) return Envelope::Failure(ErrorCode::BadRequest, "A record of the content list is not an object.");

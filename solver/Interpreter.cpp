@@ -3,6 +3,7 @@
 #include "model/StarConditionRules.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace solver {
 
@@ -107,12 +108,7 @@ private:
         outcome_.yaw = yaw_;
         outcome_.crystals = crystals_;
         outcome_.frames = static_cast<int>(std::min<long long>(frame_, 1 << 30));
-        uint64_t h = 1469598103934665603ULL;
-        auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ULL; };
-        for (int v : {x_, y_, z_, yaw_, hit_, crystals_, won_ ? 1 : 0}) mix(static_cast<uint64_t>(v) + 0x9e37);
-        for (const auto* list : {&walkable_, &present_, &boxOpen_})
-            for (uint8_t v : *list) mix(v);
-        outcome_.worldHash = h;
+        outcome_.worldHash = WorldHash();
         if (outcome_.ending == Ending::Won) {
             StarConditionCounts counts = ProgramCounts(program_.main);
             counts.numberOfCrystals = crystals_;
@@ -362,8 +358,39 @@ private:
         }
     }
 
+    // Everything a play's future depends on but the clock.
+    uint64_t WorldHash() const {
+        uint64_t h = 1469598103934665603ULL;
+        auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ULL; };
+        for (int v : {x_, y_, z_, yaw_, hit_, crystals_, won_ ? 1 : 0}) mix(static_cast<uint64_t>(v) + 0x9e37);
+        for (const auto* list : {&walkable_, &present_, &boxOpen_})
+            for (uint8_t v : *list) mix(v);
+        return h;
+    }
+
     void RunList(const BlockList& list, int passes, bool isMain) {
+        const bool skip = passes > 2 && options_.skipRepeatedPasses;
+        struct PassStart {
+            int pass;
+            long long frame;
+            int steps;
+        };
+        std::unordered_map<uint64_t, PassStart> passStarts;
         for (int pass = 0; pass < passes; ++pass) {
+            if (skip && started_ && !won_) {
+                auto [it, fresh] = passStarts.try_emplace(WorldHash(), PassStart{pass, frame_, outcome_.steps});
+                if (!fresh) {
+                    const int period = pass - it->second.pass;
+                    const long long repeats = (passes - pass) / period;
+                    frame_ += repeats * (frame_ - it->second.frame);
+                    outcome_.steps += static_cast<int>(repeats * (outcome_.steps - it->second.steps));
+                    pass += static_cast<int>(repeats * period);
+                    passStarts.clear();
+                    if (frame_ >= deadline_) frame_ = deadline_;
+                    CheckEnd();
+                    if (pass >= passes) break;
+                }
+            }
             for (const Block& b : list) RunBlock(b);
             Wait(kFrame);
         }

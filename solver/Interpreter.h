@@ -25,6 +25,10 @@ struct PlayOptions {
     bool recordEvents = true;
     // The search only asks whether and how a play wins: it stops at the win.
     bool stopAtWin = false;
+    // When a Loop starts a pass in the same world as an earlier pass, the passes between repeat
+    // until the loop's count runs out: they are skipped, the clock and the steps moved on by as
+    // much (the robot's log lines of the skipped passes are then left out).
+    bool skipRepeatedPasses = false;
 };
 
 struct PlayOutcome {

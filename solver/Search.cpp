@@ -32,6 +32,8 @@ public:
         maxAdded_ = options.maxBlocks - presetBlocks_;
         if (stage.mainLimit != -1) maxAdded_ = std::min(maxAdded_, stage.mainLimit - presetBlocks_);
         for (int c : {1, 2, 3, 4, 5, 999}) loopCounts_.push_back(c);
+        FindHoles(stage.preset.program.main, 0, {});
+        holeFill_.resize(holes_.size());
         loopOneUseful_ = stage.star2.find("loop(1") != std::string::npos || stage.star3.find("loop(1") != std::string::npos;
     }
 
@@ -45,13 +47,15 @@ public:
         } catch (const OutOfTime&) {
             result_.complete = false;
         }
-        // Blocks are only added after the preset ones, never inside a preset Loop or If or
-        // between preset blocks: with a preset main panel the search is not exhaustive.
+        // Blocks are added after the preset ones and into empty preset Loops and Ifs, never
+        // between preset blocks or beside preset ones inside a Loop or If: with a preset main
+        // panel the search is not exhaustive.
         const bool presetLimitsSearch = !stage_.preset.program.main.empty();
         if (presetLimitsSearch) result_.complete = false;
         if (!result_.found && presetLimitsSearch) {
             result_.reason = "none found by adding blocks after the stage's " + std::to_string(presetBlocks_) +
-                             " preset blocks (blocks inside or between preset blocks are not searched)";
+                             " preset blocks and into their empty Loops and Ifs (blocks between preset blocks are "
+                             "not searched)";
             return result_;
         }
         if (!result_.found)
@@ -69,6 +73,50 @@ private:
         return result_;
     }
 
+    // The empty Loops and Ifs of the preset main panel: where each stands, and the nesting
+    // depth of its body.
+    struct Hole {
+        std::vector<size_t> path;
+        int depth = 0;
+    };
+    void FindHoles(const BlockList& list, int depth, std::vector<size_t> path) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Block& b = list[i];
+            if (b.command != CommandActions::Loop && b.command != CommandActions::If) continue;
+            path.push_back(i);
+            if (b.children.empty()) holes_.push_back({path, depth + 1});
+            else FindHoles(b.children, depth + 1, path);
+            path.pop_back();
+        }
+    }
+
+    // The panels as the game runs them: the preset with its holes filled, then the added blocks.
+    Program Compose(const Program& added) const {
+        Program full = WithPreset(stage_, added);
+        for (size_t h = 0; h < holes_.size(); ++h) {
+            BlockList* list = &full.main;
+            Block* block = nullptr;
+            for (size_t index : holes_[h].path) {
+                block = &(*list)[index];
+                list = &block->children;
+            }
+            block->children = holeFill_[h];
+        }
+        return full;
+    }
+
+    int HoleBlocks() const {
+        int n = 0;
+        for (const BlockList& fill : holeFill_) n += CountBlocks(fill);
+        return n;
+    }
+
+    int HoleUses(CommandActions command) const {
+        int n = 0;
+        for (const BlockList& fill : holeFill_) n += CountCommand(fill, command);
+        return n;
+    }
+
     bool Offered(CommandActions c) const { return limits_.count(c) > 0; }
 
     void CheckTime() {
@@ -80,7 +128,7 @@ private:
         for (const auto& [command, limit] : limits_) {
             if (limit < 0) continue;
             int used = CountCommand(added.main, command) + CountCommand(added.functionOne, command) +
-                       CountCommand(added.functionTwo, command);
+                       CountCommand(added.functionTwo, command) + HoleUses(command);
             if (used > limit) return false;
         }
         return true;
@@ -88,7 +136,7 @@ private:
 
     // Plays a candidate on every filling of the boxes; true when it wins with the stars on all.
     bool Wins(const Program& added, int& stars, int& steps, uint64_t* world, bool& stillRunning) {
-        Program full = WithPreset(stage_, added);
+        Program full = Compose(added);
         stars = 3;
         steps = 0;
         stillRunning = true;
@@ -98,6 +146,7 @@ private:
             PlayOptions play;
             play.boxFilling = filling;
             play.recordEvents = false;
+            play.skipRepeatedPasses = true;
             PlayOutcome o = Play(stage_, full, play);
             combined = combined * 31 + o.worldHash;
             if (o.ending != Ending::Won) {
@@ -114,10 +163,16 @@ private:
     }
 
     void Offer(const Program& added, int stars, int steps) {
-        const int blocks = presetBlocks_ + CountBlocks(added.main);
+        const int blocks = presetBlocks_ + CountBlocks(added.main) + HoleBlocks();
         if (result_.found && (blocks > result_.blocks || (blocks == result_.blocks && steps >= result_.steps))) return;
         result_.found = true;
+        result_.fillsPreset = HoleBlocks() > 0;
         result_.program = added;
+        if (result_.fillsPreset) {
+            result_.program = Compose(added);
+            result_.program.functionOne = added.functionOne;
+            result_.program.functionTwo = added.functionTwo;
+        }
         result_.stars = stars;
         result_.blocks = blocks;
         result_.steps = steps;
@@ -125,6 +180,15 @@ private:
 
     // Programs of single commands only, breadth first, one world state per length kept.
     void StraightLines() {
+        // The preset blocks alone may already win.
+        {
+            int stars = 0, steps = 0;
+            bool running = false;
+            if (Wins(Program{}, stars, steps, nullptr, running)) {
+                Offer(Program{}, stars, steps);
+                return;
+            }
+        }
         std::unordered_set<uint64_t> seen;
         std::deque<BlockList> frontier{BlockList{}};
         for (int length = 1; length <= maxAdded_ && !frontier.empty(); ++length) {
@@ -216,16 +280,33 @@ private:
         return bodies;
     }
 
+    // Shares n blocks among the preset's holes (from hole h on) and the end of the main panel;
+    // emit gets the blocks at the end, the holes' blocks stand in holeFill_.
+    void FillHoles(size_t h, int n, const Emit& emit) {
+        if (h == holes_.size()) {
+            BlockList tail;
+            Lists(n, 0, false, tail, emit);
+            return;
+        }
+        for (int size = 0; size <= n; ++size) {
+            BlockList body;
+            Lists(size, holes_[h].depth, false, body, [&](BlockList& fill) {
+                holeFill_[h] = fill;
+                FillHoles(h + 1, n - size, emit);
+            });
+        }
+        holeFill_[h].clear();
+    }
+
     void Structured() {
         const auto oneBodies = Offered(CommandActions::FunctionOne) ? Bodies(stage_.functionOneLimit) : std::vector<BlockList>{};
         const auto twoBodies = Offered(CommandActions::FunctionTwo) ? Bodies(stage_.functionTwoLimit) : std::vector<BlockList>{};
         const int upTo = result_.found ? std::min(maxAdded_, result_.blocks - presetBlocks_) : maxAdded_;
         for (int n = 1; n <= upTo; ++n) {
             if (result_.found && presetBlocks_ + n > result_.blocks) break;
-            BlockList main;
-            Lists(n, 0, false, main, [&](BlockList& candidate) {
-                const bool one = CountCommand(candidate, CommandActions::FunctionOne) > 0;
-                const bool two = CountCommand(candidate, CommandActions::FunctionTwo) > 0;
+            FillHoles(0, n, [&](BlockList& candidate) {
+                const bool one = CountCommand(candidate, CommandActions::FunctionOne) + HoleUses(CommandActions::FunctionOne) > 0;
+                const bool two = CountCommand(candidate, CommandActions::FunctionTwo) + HoleUses(CommandActions::FunctionTwo) > 0;
                 const std::vector<BlockList> none{BlockList{}};
                 for (const BlockList& f1 : one ? oneBodies : none)
                     for (const BlockList& f2 : two ? twoBodies : none) {
@@ -250,6 +331,8 @@ private:
     std::vector<int> loopCounts_;
     bool loopOneUseful_ = false;
     int presetBlocks_ = 0, maxAdded_ = 0;
+    std::vector<Hole> holes_;
+    std::vector<BlockList> holeFill_;
     SearchResult result_;
 };
 

@@ -4,6 +4,7 @@
 #include "app/ExitCodes.h"
 #include "app/cli/RunCommand.h"
 #include "app/cli/SolveCommand.h"
+#include "app/cli/ValidateCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -46,6 +47,12 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     solve->add_option("--stars", solveOptions.stars, "Stars the win must earn (default 3)");
     solve->add_option("--max-seconds", solveOptions.maxSeconds, "Seconds the search may take (default 10)");
 
+    ValidateOptions validateOptions;
+    CLI::App* validate = app.add_subcommand("validate", "Check every stage of a catalogue; one line per stage.");
+    validate->add_option("--catalogue", validateOptions.catalogue, "Catalogue folder (default content)");
+    validate->add_option("--max-seconds", validateOptions.maxSecondsPerSolve, "Seconds each search may take (default 20)")
+        ->check(CLI::PositiveNumber);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -73,6 +80,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         return RunStage(options, out, err);
     }
     if (solve->parsed()) return SolveStage(solveOptions, out, err);
+    if (validate->parsed()) return ValidateCatalogue(validateOptions, out, err);
     out << app.help();
     return 0;
 }

@@ -50,6 +50,8 @@ int SolveStage(const SolveOptions& options, std::ostream& out, std::ostream& err
         report["stars"] = result.stars;
         report["blocks"] = result.blocks;
         report["steps"] = result.steps;
+        // The main panel as a whole, preset blocks included (run appends to the preset ones).
+        if (result.fillsPreset) report["fillsPreset"] = true;
     } else {
         report["reason"] = result.reason;
     }

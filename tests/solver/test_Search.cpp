@@ -41,4 +41,21 @@ TEST(Search, FindsTheShortestProgramsOfContentStages) {
     }
 }
 
+// Stage 5's preset loop holds an empty If: the program that wins fills it.
+TEST(Search, FillsTheEmptyBodiesOfPresetBlocks) {
+    solver::Stage stage = Load("stage_05_mystery_boxes.json");
+    solver::SearchResult result = solver::Solve(stage);
+    ASSERT_TRUE(result.found) << result.reason;
+    EXPECT_TRUE(result.fillsPreset);
+    EXPECT_EQ(FormatCommandNotation(solver::ToAnswers(result.program.main)), "LP_L3,F,IF_Cs,C,IF_end,F,LP_end");
+    EXPECT_EQ(result.blocks, 5);
+    for (const auto& filling : solver::AllBoxFillings(stage)) {
+        solver::PlayOptions options;
+        options.boxFilling = filling;
+        solver::PlayOutcome o = solver::Play(stage, result.program, options);
+        EXPECT_EQ(o.ending, solver::Ending::Won);
+        EXPECT_EQ(o.stars, 3);
+    }
+}
+
 }  // namespace
