@@ -43,3 +43,22 @@ void AssetChecksumTable::AddOrUpdateAssetChecksum(const std::string& assetType, 
                      additionalInfo.value_or("null") + ", checksum = " + checksum,
                  Log::Category::System);
 }
+
+std::optional<std::string> AssetChecksumTable::GetAssetChecksum(DownloadEnum::DownloadAssetType downloadAssetType,
+                                                                const std::optional<std::string>& additionalInfo) {
+    auto key = DownloadEnum::DownloadAssetTypeSearchKey(downloadAssetType);
+    if (!key) return std::nullopt;
+    return GetAssetChecksum(*key, additionalInfo);
+}
+
+void AssetChecksumTable::AddOrUpdateAssetChecksum(DownloadEnum::DownloadAssetType downloadAssetType,
+                                                  const std::string& checksum,
+                                                  const std::optional<std::string>& additionalInfo) {
+    auto key = DownloadEnum::DownloadAssetTypeSearchKey(downloadAssetType);
+    if (!key) {
+        QVLOG_Important("No search key for asset type " + std::to_string(static_cast<int>(downloadAssetType)),
+                        Log::Category::System);
+        return;
+    }
+    AddOrUpdateAssetChecksum(*key, checksum, additionalInfo);
+}

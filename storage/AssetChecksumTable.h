@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/DownloadEnum.h"
 #include "telemetry/LogableClass.h"
 
 #include <optional>
@@ -22,5 +23,11 @@ public:
                                     const std::optional<std::string>& additionalInfo);
     // Updates the matching rows when there are any, else inserts one.
     static void AddOrUpdateAssetChecksum(const std::string& assetType, const std::string& checksum,
+                                         const std::optional<std::string>& additionalInfo);
+
+    // The same by package type (its search key); a type without a key has no record.
+    static std::optional<std::string> GetAssetChecksum(DownloadEnum::DownloadAssetType downloadAssetType,
+                                                       const std::optional<std::string>& additionalInfo);
+    static void AddOrUpdateAssetChecksum(DownloadEnum::DownloadAssetType downloadAssetType, const std::string& checksum,
                                          const std::optional<std::string>& additionalInfo);
 };

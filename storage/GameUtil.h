@@ -3,6 +3,7 @@
 #include "engine/Task.h"
 #include "shell/AlertPopupDetails.h"
 #include "platform/SqliteValue.h"
+#include "storage/DownloadEnum.h"
 #include "storage/RowBinding.h"
 #include "telemetry/LogableMonoBahaviour.h"
 
@@ -34,6 +35,10 @@ class AlertPopupViewControllerBase;
 // The interface helpers of this class (the loading canvas, the alert popups and their
 // templates, placing children under a parent) belong with the popups and are declared in
 // the section marked below by their owner.
+namespace Quorvane::Networking {
+class DownloadHandler;
+}
+
 class GameUtil : public Quorvane::LogableMonoBahaviour {
 public:
     using OnFinished = std::function<void(bool isSuccess)>;
@@ -87,6 +92,15 @@ public:
         }
         return out;
     }
+
+    using OnDownloadFinished = std::function<void(DownloadEnum::DownloadResultType)>;
+    // Downloads sourcePath through the DownloadHandler of this object (added when absent) to
+    // destPath, or, when unzipping, to the temporary zip that is then unpacked into destPath
+    // (onBeforeUnzipAction runs just before) and deleted. An archive that cannot be unpacked
+    // reports Failure, and nothing of it is left in destPath. Returns the request id.
+    int DownlaodFile(std::string sourcePath, std::string destPath, bool isNeedUnzip, OnDownloadFinished onFinished,
+                     std::function<void()> onBeforeUnzipAction = nullptr);
+    Quorvane::Networking::DownloadHandler* downloadHandlerInstance();
 
     // Milliseconds since 1970-01-01 00:00 UTC.
     static int64_t ConvertDateTimeToTimestampMillisecondLong(std::chrono::system_clock::time_point dateTime);
