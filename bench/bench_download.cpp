@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "platform/HttpClient.h"
 #include "platform/ZipArchive.h"
+#include "LargeCatalogue.h"
 #include "server/ReferenceServer.h"
 #include "server/Secrets.h"
 
@@ -35,31 +36,13 @@ Fixture& fixture() {
     return f;
 }
 
-// A catalogue of 66 questions of 1 MB each, of text that does not compress much.
-void MakeContent(const fs::path& content) {
-    fs::create_directories(content / "level_details");
-    std::mt19937 random(7);
-    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    nlohmann::ordered_json questions = nlohmann::ordered_json::array();
-    std::ofstream sources(content / "level_details" / "question_sources.txt");
-    for (int i = 0; i < 66; ++i) {
-        std::string padding(1000000 - 64, 'x');
-        for (char& c : padding) c = alphabet[random() % 64];
-        std::string name = "stage_" + std::to_string(i) + ".json";
-        std::ofstream(content / name) << nlohmann::ordered_json{{"players", nlohmann::ordered_json::array()}, {"padding", padding}}.dump();
-        sources << 1000 + i << "||" << name << "\n";
-        questions.push_back({{"id", 1000 + i}, {"order", std::to_string(i + 1)}, {"fileName", "question_" + std::to_string(1000 + i) + ".json"}});
-    }
-    nlohmann::ordered_json catalogue = {{"levels", {{{"id", 1}, {"order", 1}, {"stages", {{{"id", 10}, {"questions", questions}}}}}}}};
-    std::ofstream(content / "level_details" / "levelstage.json") << catalogue.dump();
-}
 
 void Setup() {
     auto& f = fixture();
     std::string pattern = (fs::temp_directory_path() / "velmora-bench-download-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     f.root = pattern;
-    MakeContent(f.root / "content");
+    benchsupport::MakeLargeCatalogue(f.root / "content", 7);
     server::ServerOptions options;
     options.dataDir = f.root / "data";
     options.contentDir = f.root / "content";
