@@ -85,7 +85,8 @@ engine::Task DownloadHandler::DownloadTask(int id, std::string sourcePath, std::
 
     while (!outcome->done) {
         co_await engine::NextFrame{};
-        if (outcome->done) break;
+        // A stop asked for before this task saw the answer wins, even when the last bytes came
+        // in the same frame: what the caller asked for does not depend on the frame's timing.
         if (TakeStopRequest(id)) {
             client.Cancel(requestId);
             platform::Files::Delete(temp);
@@ -93,6 +94,7 @@ engine::Task DownloadHandler::DownloadTask(int id, std::string sourcePath, std::
             Finish(id, DownloadResultType::ForceStopped, onFinished);
             co_return;
         }
+        if (outcome->done) break;
         if (auto progress = client.Progress(requestId)) {
             const double fraction = progress->DownloadFraction();
             std::lock_guard lock(listLock_);
