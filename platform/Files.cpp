@@ -32,19 +32,6 @@ int OpenTemporary(const fs::path& dest, fs::path& tempPath, std::string* error) 
     return fd;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Flushes and closes the temporary, then renames it over `dest`; removes it on any failure.
 bool Finish(int fd, const fs::path& tempPath, const fs::path& dest, std::string* error, bool durable = true) {
     bool ok = !durable || ::fsync(fd) == 0;
@@ -140,7 +127,7 @@ bool Files::WriteAtomic(const fs::path& file, const std::string& bytes, std::str
     fs::path temp;
     int fd = OpenTemporary(file, temp, error);
     if (fd < 0) return false;
-    if (!WriteAll(fd, bytes.data(), bytes.size())) {
+    if (!Files::WriteAll(fd, bytes.data(), bytes.size())) {
         SetError(error, Errno("cannot write " + file.filename().string()));
         ::close(fd);
         ::unlink(temp.c_str());
@@ -175,7 +162,7 @@ bool Files::Copy(const fs::path& source, const fs::path& dest, std::string* erro
             ok = false;
         } else if (n == 0) {
             break;
-        } else if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+        } else if (!Files::WriteAll(out, buffer, static_cast<size_t>(n))) {
             SetError(error, Errno("cannot write " + dest.filename().string()));
             ok = false;
         }
@@ -241,6 +228,19 @@ void Files::RemoveStaleTemporaries(const fs::path& folder) {
             fs::remove_all(folder / name, ec);
         }
     }
+}
+
+bool Files::WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ public:
     static void SyncFolder(const std::filesystem::path& folder);
     // Removes the temporary files a crash left behind in a folder (those of WriteAtomic and Copy).
     static void RemoveStaleTemporaries(const std::filesystem::path& folder);
+    // Writes every byte to an open file descriptor, going on after interrupted writes.
+    static bool WriteAll(int fd, const char* data, size_t size);
 
     // Marks the temporaries of this class: "." + name + kTempMarker + six random characters.
     static constexpr const char* kTempMarker = ".part-";

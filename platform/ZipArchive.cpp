@@ -66,19 +66,6 @@ bool ReadEntryInfo(zip_t* zip, zip_uint64_t i, ZipArchive::Entry& entry, std::st
     return true;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Unpacks one file entry to `dest` (a fresh file), refusing more bytes than the entry declares.
 bool UnpackFile(zip_t* zip, zip_uint64_t i, const ZipArchive::Entry& entry, const fs::path& dest, bool sync,
                 std::string* error) {
@@ -106,7 +93,7 @@ bool UnpackFile(zip_t* zip, zip_uint64_t i, const ZipArchive::Entry& entry, cons
         } else if ((written += static_cast<uint64_t>(n)) > entry.size) {
             SetError(error, "entry " + entry.name + " holds more than it declares");
             ok = false;
-        } else if (!WriteAll(fd, buffer, static_cast<size_t>(n))) {
+        } else if (!Files::WriteAll(fd, buffer, static_cast<size_t>(n))) {
             SetError(error, "cannot write entry " + entry.name + ": " + std::strerror(errno));
             ok = false;
         }
