@@ -97,7 +97,12 @@
     X(TutorialLevelOneStageTwoTwo, "TUTORIAL_LEVELONE_STAGETWO_TWO")           \
     X(TutorialLevelOneStageTwoThree, "TUTORIAL_LEVELONE_STAGETWO_THREE")       \
     X(Tutorial_1_01_04_2, "TUTORIAL_1_01_04_2")                                \
-    X(Tutorial_1_01_04_3, "TUTORIAL_1_01_04_3")
+    X(Tutorial_1_01_04_3, "TUTORIAL_1_01_04_3")                                \
+    /* the settings panel: switches and logging out without the server */      \
+    X(AskForForceLogout, "ASK_FOR_FORCE_LOGOUT")                               \
+    X(ComfirmForceLogout, "COMFIRM_FORCE_LOGOUT")                              \
+    X(On, "ON")                                                                \
+    X(Off, "OFF")
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;
