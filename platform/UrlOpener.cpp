@@ -1,7 +1,5 @@
 #include "platform/UrlOpener.h"
 
-#include "engine/Debug.h"
-
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,63 +9,50 @@ extern char** environ;
 
 namespace platform {
 namespace {
-struct State {
-    std::mutex mutex;
-    bool recordOnly = false;
-    std::vector<std::string> requested;
-};
-State& state() {
-    static State s;
-    return s;
+
+std::mutex& Lock() {
+    static std::mutex m;
+    return m;
 }
+std::function<void(const std::string&)>& Recorder() {
+    static std::function<void(const std::string&)> r;
+    return r;
+}
+
 }  // namespace
 
-bool UrlOpener::IsWebAddress(const std::string& url) {
-    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    if (!web) return false;
+bool UrlOpener::IsOpenable(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    if (!starts("http://") && !starts("https://")) return false;
     for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
-    return true;
+        if (c < 0x21 || c == 0x7f) return false;  // no spaces or control characters
+    return url.size() > 8 && url.size() < 4096;
 }
 
 bool UrlOpener::Open(const std::string& url) {
-    bool recordOnly = false;
+    if (!IsOpenable(url)) return false;
     {
-        std::lock_guard<std::mutex> lock(state().mutex);
-        state().requested.push_back(url);
-        recordOnly = state().recordOnly;
+        std::lock_guard<std::mutex> lock(Lock());
+        if (Recorder()) {
+            Recorder()(url);
+            return true;
+        }
     }
-    if (!IsWebAddress(url)) {
-        engine::Debug::LogWarning("UrlOpener : not a web address, not opened");
-        return false;
-    }
-    if (recordOnly) return true;
     std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        engine::Debug::LogWarning("UrlOpener : xdg-open could not be started");
-        return false;
-    }
-    // The frame does not wait for the browser; a thread reaps the opener when it ends.
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    // xdg-open hands the address to the desktop and ends; it is collected off the main thread.
     std::thread([pid] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        (void)waitpid(pid, &status, 0);
     }).detach();
     return true;
 }
 
-void UrlOpener::SetRecordOnly(bool recordOnly) {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    state().recordOnly = recordOnly;
-}
-
-const std::vector<std::string>& UrlOpener::Requested() { return state().requested; }
-
-void UrlOpener::ClearRequested() {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    state().requested.clear();
+void UrlOpener::SetRecorder(std::function<void(const std::string&)> recorder) {
+    std::lock_guard<std::mutex> lock(Lock());
+    Recorder() = std::move(recorder);
 }
 
 }  // namespace platform

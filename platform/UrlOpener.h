@@ -1,24 +1,22 @@
 #pragma once
 
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace platform {
 
-// Opens a web address in the system's browser (xdg-open on the desktop). Only http and https
-// addresses are opened, handed over as one argument without a shell. In recording mode (tests)
-// nothing is started: the addresses are only kept.
+// Opens a web address in the system's browser or store (xdg-open on the desktop). Only http and
+// https addresses are opened: an address comes from a server answer, and another scheme
+// (file:, a custom handler) could start something on this machine.
 class UrlOpener {
 public:
-    // False when the address is refused or the opener cannot be started; the frame does not
-    // wait for the browser.
+    // Whether the address is one Open hands on.
+    static bool IsOpenable(const std::string& url);
+    // False (nothing started) for an address that is not openable or when the opener cannot be
+    // started. The address is given as one argument, never through a shell.
     static bool Open(const std::string& url);
-
-    static void SetRecordOnly(bool recordOnly);
-    // Every address asked for (accepted or not), in order.
-    static const std::vector<std::string>& Requested();
-    static void ClearRequested();
-    static bool IsWebAddress(const std::string& url);
+    // Tests: every address Open would hand on goes here instead; none restores the system.
+    static void SetRecorder(std::function<void(const std::string&)> recorder);
 };
 
 }  // namespace platform

@@ -58,6 +58,7 @@ protected:
     SettingsPanelScene scene;
     int reloads = 0;
     std::vector<std::string> loaded;
+    std::vector<std::string> opened;  // web addresses handed to the browser
 
     void SetUp() override {
         ShellTest::SetUp();
@@ -65,8 +66,7 @@ protected:
         GameSetting::SetLanguage(LangType::English);
         for (const char* name : {"Login", "VerifyAppData", "VerifyAppData_RYX"})
             engine::SceneManager::RegisterScene(name, [this, name] { loaded.push_back(name); });
-        platform::UrlOpener::SetRecordOnly(true);
-        platform::UrlOpener::ClearRequested();
+        platform::UrlOpener::SetRecorder([this](const std::string& url) { opened.push_back(url); });
         ShellTemplates::RegisterAll();
         Manager();
         engine::Singleton<SoundManager>::Instance()->StartSoundManager();
@@ -74,7 +74,7 @@ protected:
         Build();
     }
     void TearDown() override {
-        platform::UrlOpener::ClearRequested();
+        platform::UrlOpener::SetRecorder(nullptr);
         ShellTest::TearDown();
     }
     void Build() {
@@ -251,7 +251,7 @@ TEST_F(SettingsPanelTest, PagesSwitchAndComeBackToTheMainPage) {
     Manager()->SetLang(LangType::TraditionalChinese);
     Tap("AboutUsButton");
     Tap("AboutUsConfirmButton");
-    EXPECT_EQ(platform::UrlOpener::Requested(),
+    EXPECT_EQ(opened,
               (std::vector<std::string>{GameDataConstant::AboutUsUrl_EN(), GameDataConstant::AboutUsUrl_ZH()}));
     Tap("AboutUsCancelButton");
 
