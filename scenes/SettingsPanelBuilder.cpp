@@ -22,8 +22,9 @@ using sceneparts::Fill;
 
 namespace {
 
-// Over the map screens, under the terms panel (150), the loading screen and the popups.
-constexpr int kSettingsOrder = 100;
+// Over the map screens and the tutorial text (90), under the settings-not-saved strip (100), the
+// terms panel (150), the loading screen and the popups.
+constexpr int kSettingsOrder = 95;
 const Color kInk{0.16f, 0.2f, 0.33f, 1};
 // Button colours: on, off, choices, and the quiet way back.
 const Color kOn{0.33f, 0.8f, 0.38f, 1};
