@@ -1,8 +1,8 @@
 #include "app/desktop/StageSession.h"
 
 #include "app/RunFolders.h"
+#include "app/local/NoServerAccount.h"
 
-#include "app/desktop/DesktopAccount.h"
 #include "core/BaseCrystalAndWater.h"
 #include "model/MapDataInfo.h"
 
@@ -72,8 +72,8 @@ StageSession::StageSession(const Options& o) : previousPersistent_(engine::Appli
         return;
     }
 
-    // A guest playing the chosen stage alone, with no server to report to.
-    DesktopAccount::Install();
+    // The player of the chosen stage, alone.
+    if (o.noServer) NoServerAccount::Install();
     auto* account = engine::Singleton<AccountManager>::Instance();
     account->SetChosenStageId(o.questionId);
     account->SetChosenStageNum(1);
