@@ -84,9 +84,9 @@ LoginManager* LoginSceneBuilder::Build() {
     m->nicknameField = Field("NicknameField", genderForm, {860, 96}, {0, 240});
     Label* maleText = nullptr;
     Label* femaleText = nullptr;
-    m->maleButton = Button("MaleButton", genderForm, {380, 220}, {-220, 40}, "UI/ButtonMale", on(&LoginManager::OnMaleBtnClick),
+    m->maleButton = Button("MaleButton", genderForm, {380, 220}, {-220, 40}, "UI/ButtonMenuBoy", on(&LoginManager::OnMaleBtnClick),
                            &maleText, 40);
-    m->femaleButton = Button("FemaleButton", genderForm, {380, 220}, {220, 40}, "UI/ButtonFemale",
+    m->femaleButton = Button("FemaleButton", genderForm, {380, 220}, {220, 40}, "UI/ButtonMenuGirl",
                              on(&LoginManager::OnFemaleBtnClick), &femaleText, 40);
     labels[7] = maleText;
     labels[8] = femaleText;

@@ -44,7 +44,7 @@ inline engine::GameObject* Button(const std::string& name, engine::GameObject* p
 inline engine::InputField* Field(const std::string& name, engine::GameObject* parent, engine::Vector2 size,
                                  engine::Vector2 position, bool password = false) {
     engine::GameObject* box = Rect(name, parent, size, position);
-    sceneparts::AddImage(box, "UI/FieldBackground");
+    sceneparts::AddImage(box, "UI/FieldBackground", engine::Color(0.9f, 0.93f, 1.0f, 1));
     auto* field = box->AddComponent<engine::InputField>();
     engine::Label* text = sceneparts::AddLabel(sceneparts::Fill("Text", box, {40, 8}), "", 36);
     text->alignment = engine::TextAnchor::MiddleLeft;
