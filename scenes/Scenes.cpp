@@ -7,6 +7,9 @@
 #include "net/APICallHandler.h"
 #include "scenes/GameConfigSceneBuilder.h"
 #include "scenes/GameSceneBuilder.h"
+#include "scenes/LoginSceneBuilder.h"
+#include "scenes/VerifyAppData.h"
+#include "scenes/VerifyAppDataSceneBuilder.h"
 #include "scenes/ResultPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
 #include "shell/GeneralLoadingScreen.h"
@@ -17,7 +20,9 @@
 #include <sstream>
 
 const std::vector<std::string>& Scenes::Names() {
-    static const std::vector<std::string> names{GameConfigSceneBuilder::kSceneName, GameSceneBuilder::kSceneName};
+    static const std::vector<std::string> names{GameConfigSceneBuilder::kSceneName, GameSceneBuilder::kSceneName,
+                                                LoginSceneBuilder::kSceneName, VerifyAppData::kSceneName,
+                                                VerifyAppData::kKestrinSceneName};
     return names;
 }
 
@@ -35,6 +40,16 @@ void Scenes::RegisterAll() {
         ShellTemplates::RegisterAll();
         GameConfigSceneBuilder::Build();
     });
+    // The start-up screens of the three editions.
+    engine::SceneManager::RegisterScene(LoginSceneBuilder::kSceneName, [] {
+        ShellTemplates::RegisterAll();
+        LoginSceneBuilder::Build();
+    });
+    for (const char* name : {VerifyAppData::kSceneName, VerifyAppData::kKestrinSceneName})
+        engine::SceneManager::RegisterScene(name, [name] {
+            ShellTemplates::RegisterAll();
+            VerifyAppDataSceneBuilder::Build(name);
+        });
 }
 
 bool Scenes::CacheStageAsQuestion(int questionId, const std::string& stageText) {

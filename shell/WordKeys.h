@@ -97,7 +97,28 @@
     X(TutorialLevelOneStageTwoTwo, "TUTORIAL_LEVELONE_STAGETWO_TWO")           \
     X(TutorialLevelOneStageTwoThree, "TUTORIAL_LEVELONE_STAGETWO_THREE")       \
     X(Tutorial_1_01_04_2, "TUTORIAL_1_01_04_2")                                \
-    X(Tutorial_1_01_04_3, "TUTORIAL_1_01_04_3")
+    X(Tutorial_1_01_04_3, "TUTORIAL_1_01_04_3")                                \
+    /* start-up: login, version and content update */                          \
+    X(ZudaPass, "ZUDA_PASS")                                                   \
+    X(Username, "USERNAME")                                                    \
+    X(Password, "PASSWORD")                                                    \
+    X(BtnLogin, "BTN_LOGIN")                                                   \
+    X(TypeNickname, "TYPE_NICKNAME")                                           \
+    X(Male, "MALE")                                                            \
+    X(Female, "FEMALE")                                                        \
+    X(Next, "NEXT")                                                            \
+    X(NicknameCannotBeBlank, "NICKNAME_CANNOT_BE_BLANK")                       \
+    X(NewVersionAvailable, "NEW_VERSION_AVAILABLE")                            \
+    X(UpdateVersionText, "UPDATE_VERSION_TEXT")                                \
+    X(Update, "UPDATE")                                                        \
+    X(Skip, "SKIP")                                                            \
+    X(ErrorMessage, "ERROR_MESSAGE")                                           \
+    X(LoginNoSchoolPermission, "LOGIN_NO_SCHOOL_PERMISSION")                   \
+    X(IncorrectLogin, "INCORRECT_LOGIN")                                       \
+    X(ZudaTokenSwitchAccountContent, "ZUDA_TOKEN_SWITCH_ACCOUNT_CONTENT")      \
+    X(PlayAsGuest, "PLAY_AS_GUEST")                                            \
+    X(UpdatingContent, "UPDATING_CONTENT")                                     \
+    X(OtherDeviceLoggedInTitle, "OTHER_DEVICE_LOGGED_IN_TITLE")
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;

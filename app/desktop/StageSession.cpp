@@ -154,8 +154,8 @@ void StageSession::OpenGameScene() {
 
 void StageSession::OpenStartScene() {
     Scenes::RegisterAll();
-    // The edition's first scenes come with the start-up screens; until then each says so.
-    NotBuiltSceneBuilder::RegisterWhereMissing({"Login", "VerifyAppData", "VerifyAppData_RYX"});
+    // The screens after the start-up ones that are not built yet each say so.
+    NotBuiltSceneBuilder::RegisterWhereMissing({"LevelMap", "StageMap", "LearningCenterLevel"});
     engine::Singleton<SoundManager>::Instance()->StartSoundManager();
     engine::SceneManager::LoadScene(GameConfigSceneManager::kSceneName);
 }
