@@ -7,8 +7,10 @@
 #include "net/APICallHandler.h"
 #include "scenes/GameConfigSceneBuilder.h"
 #include "scenes/GameSceneBuilder.h"
+#include "scenes/LevelMapSceneBuilder.h"
 #include "scenes/ResultPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
+#include "scenes/StageMapSceneBuilder.h"
 #include "shell/GeneralLoadingScreen.h"
 
 #include <cstdint>
@@ -17,7 +19,8 @@
 #include <sstream>
 
 const std::vector<std::string>& Scenes::Names() {
-    static const std::vector<std::string> names{GameConfigSceneBuilder::kSceneName, GameSceneBuilder::kSceneName};
+    static const std::vector<std::string> names{GameConfigSceneBuilder::kSceneName, GameSceneBuilder::kSceneName,
+                                                LevelMapSceneBuilder::kSceneName, StageMapSceneBuilder::kSceneName};
     return names;
 }
 
@@ -35,6 +38,9 @@ void Scenes::RegisterAll() {
         ShellTemplates::RegisterAll();
         GameConfigSceneBuilder::Build();
     });
+    // The level list and the chapter pages.
+    engine::SceneManager::RegisterScene(LevelMapSceneBuilder::kSceneName, [] { LevelMapSceneBuilder::Build(); });
+    engine::SceneManager::RegisterScene(StageMapSceneBuilder::kSceneName, [] { StageMapSceneBuilder::Build(); });
 }
 
 bool Scenes::CacheStageAsQuestion(int questionId, const std::string& stageText) {

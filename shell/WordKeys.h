@@ -97,7 +97,17 @@
     X(TutorialLevelOneStageTwoTwo, "TUTORIAL_LEVELONE_STAGETWO_TWO")           \
     X(TutorialLevelOneStageTwoThree, "TUTORIAL_LEVELONE_STAGETWO_THREE")       \
     X(Tutorial_1_01_04_2, "TUTORIAL_1_01_04_2")                                \
-    X(Tutorial_1_01_04_3, "TUTORIAL_1_01_04_3")
+    X(Tutorial_1_01_04_3, "TUTORIAL_1_01_04_3")                                \
+    /* the level list, the chapter pages and the mission briefing */           \
+    X(LockedDialogText, "LOCKED_DIALOG_TEXT")                                  \
+    X(Objective, "OBJECTIVE")                                                  \
+    X(CollectThreeCrystal, "COLLECT_THREE_CRYSTAL")                            \
+    X(ReachFinishPoint, "REACH_FINISH_POINT")                                  \
+    X(JoinNow, "JOIN_NOW")                                                     \
+    X(Tips, "TIPS")                                                            \
+    X(WelcomeAboard, "WELCOME_ABOARD")                                         \
+    X(ChooseAPlanet, "CHOOSE_A_PLANET")                                        \
+    X(AllQuestions, "ALL_QUESTIONS")
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;
