@@ -56,7 +56,10 @@ bool LevelObject::AddLevelImage() {
     const std::filesystem::path file = engine::Application::persistentDataPath() / std::filesystem::path(imagePath).relative_path();
     std::error_code ec;
     if (imagePath.empty() || !std::filesystem::is_regular_file(file, ec)) return false;
-    if (levelImage) levelImage->sprite = file.string();
+    if (levelImage) {
+        levelImage->sprite = file.string();
+        levelImage->color = engine::Color::white();  // the picture as it is
+    }
     imageSettled_ = true;
     return true;
 }

@@ -15,7 +15,7 @@
 // fails (or the picture has not come after kMaxImageTries looks) the default picture stays.
 class LevelObject : public Quorvane::LogableMonoBahaviour {
 public:
-    static inline const std::string DefaultLevelImage = "UI/LevelPlanetDefault";
+    static inline const std::string DefaultLevelImage = "UI/PlanetCircle";
     static constexpr float kImageRetrySeconds = 1.0f;
     static constexpr int kMaxImageTries = 30;
 

@@ -20,6 +20,7 @@ namespace {
 LevelMapScene last;
 
 const engine::Color kDarkText{0.16f, 0.2f, 0.35f, 1};
+const engine::Color kPlanetColour{0.98f, 0.62f, 0.32f, 1};
 
 // One planet of the list (the template the manager copies).
 GameObject* LevelEntryTemplate(GameObject* parent) {
@@ -27,7 +28,7 @@ GameObject* LevelEntryTemplate(GameObject* parent) {
     sceneparts::AddImage(entry, "UI/LevelCardPanel");
     auto* level = entry->AddComponent<LevelObject>();
     GameObject* picture = Box("LevelImage", entry, {320, 320}, {0, 60});
-    level->levelImage = sceneparts::AddImage(picture, LevelObject::DefaultLevelImage, false);
+    level->levelImage = sceneparts::AddImage(picture, LevelObject::DefaultLevelImage, kPlanetColour, false);
     level->levelImage->preserveAspect = true;
     GameObject* badge = Box("LevelNumberBadge", entry, {90, 90}, {-150, 230});
     sceneparts::AddImage(badge, "UI/LevelNumberBadge", false);
@@ -48,7 +49,7 @@ void BuildDeveloperMode(GameObject* root, LevelMapScene& scene, ChooseLevelManag
     auto* developer = holder->AddComponent<LevelDeveloperMode>();
     scene.developerMode = developer;
     Ref<LevelDeveloperMode> self(developer);
-    scene.developerButton = Button("DeveloperButton", root, {110, 110}, {-90, 90}, "UI/DeveloperSettingsButton", [self] {
+    scene.developerButton = Button("DeveloperButton", root, {110, 110}, {-90, 90}, "UI/DeveloperSettingResumeButton", [self] {
         if (self) self->LoadDeveloperMode();
     });
     Anchor(scene.developerButton, {1, 0});
@@ -135,7 +136,7 @@ LevelMapScene LevelMapSceneBuilder::Build() {
     sceneparts::AddImage(frame, "UI/MessagePanel");
     engine::Label* message = Text("ErrorText", frame, {800, 200}, {0, 80}, 40, kDarkText);
     Ref<ChooseLevelManager> self(manager);
-    scene.tryAgainButton = Button("TryAgainButton", frame, {360, 120}, {0, -140}, "UI/ButtonGeneral", [self] {
+    scene.tryAgainButton = Button("TryAgainButton", frame, {360, 120}, {0, -140}, "UI/TryButton", [self] {
         if (self) self->TryAgainButton();
     });
     engine::Label* tryAgain = Text("Text", scene.tryAgainButton, {340, 100}, {0, 0}, 40);

@@ -21,8 +21,9 @@ namespace {
 StageMapScene last;
 
 const engine::Color kDarkText{0.16f, 0.2f, 0.35f, 1};
+const engine::Color kLockColour{0.32f, 0.34f, 0.42f, 1};
 constexpr float kPageWidth = 1600;
-constexpr float kPageHeight = 720;
+constexpr float kPageHeight = 680;
 
 GameObject* QuestionButton(GameObject* parent, int index) {
     const float x = -540.0f + 360.0f * static_cast<float>(index % 4);
@@ -33,7 +34,7 @@ GameObject* QuestionButton(GameObject* parent, int index) {
     question->stageImage = sceneparts::AddImage(g, question->stageStatusSprites[0]);
     question->stageNumberText = Text("StageNumberText", g, {180, 120}, {0, 10}, 64, kDarkText);
     GameObject* lock = Box("LockImage", g, {80, 80}, {60, 60});
-    sceneparts::AddImage(lock, "UI/LockIcon", false);
+    sceneparts::AddImage(lock, "UI/LockIcon", kLockColour, false);
     question->lockImage = lock;
     for (int s = 0; s < 3; ++s) {
         GameObject* star = Box("Star" + std::to_string(s + 1), g, {56, 56}, {-60.0f + 60.0f * static_cast<float>(s), -70});
@@ -55,7 +56,7 @@ GameObject* ChapterTemplate(GameObject* parent) {
     GameObject* page = Box("ChapterTemplate", parent, {kPageWidth, kPageHeight});
     auto* chapter = page->AddComponent<EntireStageObject>();
     GameObject* route = sceneparts::Fill("RouteProgress", page, {120, 140}, {0, -10});
-    chapter->routeProgressImages = {"UI/ChapterRoutePanel", "UI/ChapterRouteLockedPanel"};
+    chapter->routeProgressImages = {"UI/ChapterRouteTabPanel", "UI/ChapterRouteLockPanel"};
     chapter->routeProgress = sceneparts::AddImage(route, chapter->routeProgressImages[0], false);
     GameObject* badge = Box("ChapterNumberBadge", page, {110, 110}, {-640, 280});
     sceneparts::AddImage(badge, "UI/ChapterNumberBadge", false);
@@ -72,7 +73,7 @@ GameObject* ChapterTemplate(GameObject* parent) {
         OnTap(b, onPage(call));
         return b;
     };
-    chapter->leftArrow = pageButton("LeftArrow", {100, 150}, {-740, 0}, "UI/PrevArrowButton", &EntireStageObject::PrevPage);
+    chapter->leftArrow = pageButton("LeftArrow", {100, 150}, {-740, 0}, "UI/LeftArrowPrevButton", &EntireStageObject::PrevPage);
     chapter->rightArrow = pageButton("RightArrow", {100, 150}, {740, 0}, "UI/NextArrowButton", &EntireStageObject::NextPage);
     chapter->startButton = pageButton("StartButton", {140, 140}, {640, 280}, "UI/StartPlayButton", &EntireStageObject::StartGame);
     chapter->startButton->SetActive(false);
@@ -84,7 +85,8 @@ GameObject* ChapterTemplate(GameObject* parent) {
 }
 
 GameObject* PagesView(const char* name, GameObject* root, const char* background) {
-    GameObject* view = Box(name, root, {kPageWidth, kPageHeight}, {0, -40});
+    GameObject* view = Box(name, root, {kPageWidth, kPageHeight}, {0, -80});
+    view->AddComponent<engine::RectMask>();  // the neighbouring pages stay out of sight
     sceneparts::AddImage(view, background, engine::Color(1, 1, 1, 0.0f));
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     scroll->vertical = false;
@@ -115,7 +117,7 @@ StageDescriptionPanel* DescriptionPanel(GameObject* root, const char* name, bool
     mission->gameObject()->SetActive(false);  // the number text says it
     engine::Label* collect = Text("CollectLabel", frame, {520, 50}, {0, 0}, 32, kDarkText);
     engine::Label* reach = Text("ReachLabel", frame, {520, 50}, {0, 0}, 32, kDarkText);
-    GameObject* start = Button("StartButton", frame, {340, 110}, {halfWidth - 230, -top + 90}, "UI/ButtonGeneral",
+    GameObject* start = Button("StartButton", frame, {340, 110}, {halfWidth - 230, -top + 90}, "UI/ReadyButton",
                                [manager = Ref<LevelMapManager>(manager)] {
                                    if (manager) manager->GoToGame();
                                });
@@ -169,22 +171,20 @@ StageMapScene StageMapSceneBuilder::Build() {
     Ref<LevelMapManager> self(manager);
 
     // The top bar: back, the page's number and title, the player.
-    scene.backButton = Button("BackButton", root, {110, 110}, {90, -80}, "UI/BackButton", [self] {
+    scene.backButton = Button("BackButton", root, {110, 110}, {90, -80}, "UI/BackCloseButton", [self] {
         if (self) self->BackButton();
     });
     Anchor(scene.backButton, {0, 1});
     auto* paging = root->AddComponent<LevelMapPaging>();
     manager->paging = paging;
-    GameObject* header = Box("PageHeader", root, {1100, 100}, {0, -80});
+    // Under the top bar: the page's title between the arrows to the pages beside it.
+    GameObject* header = Box("PageHeader", root, {1100, 100}, {0, -190});
     Anchor(header, {0.5f, 1});
-    GameObject* badge = Box("PageNumberBadge", header, {96, 96}, {-500, 0});
-    sceneparts::AddImage(badge, "UI/ChapterNumberBadge", false);
-    paging->pageNumberText = Text("PageNumberText", badge, {96, 96}, {0, 0}, 50);
-    paging->pageTitleText = Text("PageTitleText", header, {860, 90}, {20, 0}, 52);
-    paging->leftArrow = Button("PagePrevArrow", header, {70, 90}, {-610, 0}, "UI/PrevArrowButton", [self] {
+    paging->pageTitleText = Text("PageTitleText", header, {820, 90}, {0, 0}, 52);
+    paging->leftArrow = Button("PagePrevArrow", header, {80, 90}, {-480, 0}, "UI/LeftArrowPrevButton", [self] {
         if (self) self->ArrowClicked(true);
     });
-    paging->rightArrow = Button("PageNextArrow", header, {70, 90}, {610, 0}, "UI/NextArrowButton", [self] {
+    paging->rightArrow = Button("PageNextArrow", header, {80, 90}, {480, 0}, "UI/NextArrowButton", [self] {
         if (self) self->ArrowClicked(false);
     });
     GameObject* profile = Box("Profile", root, {420, 110}, {-250, -80});
@@ -231,7 +231,7 @@ StageMapScene StageMapSceneBuilder::Build() {
     sceneparts::AddImage(locked, "UI/Dim");
     GameObject* lockedFrame = Box("Frame", locked, {900, 460});
     sceneparts::AddImage(lockedFrame, "UI/MessagePanel");
-    sceneparts::AddImage(Box("LockIcon", lockedFrame, {110, 110}, {0, 130}), "UI/LockIcon", false);
+    sceneparts::AddImage(Box("LockIcon", lockedFrame, {110, 110}, {0, 130}), "UI/LockIcon", kLockColour, false);
     manager->lockedDialogText = Text("LockedDialogText", lockedFrame, {820, 160}, {0, -20}, 40, kDarkText);
     scene.lockedDialogCloseButton = Button("CloseButton", lockedFrame, {200, 100}, {0, -160}, "UI/ConfirmButton", [self] {
         if (self) self->CloseLockedDialog();
@@ -245,7 +245,7 @@ StageMapScene StageMapSceneBuilder::Build() {
     GameObject* frame = Box("Frame", error, {900, 500});
     sceneparts::AddImage(frame, "UI/MessagePanel");
     engine::Label* message = Text("ErrorText", frame, {800, 200}, {0, 80}, 40, kDarkText);
-    scene.tryAgainButton = Button("TryAgainButton", frame, {360, 120}, {0, -140}, "UI/ButtonGeneral", [self] {
+    scene.tryAgainButton = Button("TryAgainButton", frame, {360, 120}, {0, -140}, "UI/TryButton", [self] {
         if (self) self->TryAgainButton();
     });
     engine::Label* tryAgain = Text("Text", scene.tryAgainButton, {340, 100}, {0, 0}, 40);

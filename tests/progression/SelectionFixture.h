@@ -82,7 +82,8 @@ inline void WriteCatalogue(const fs::path& dir) {
     auto briefing = [](const std::string& objective, const std::string& image, const std::string& text) {
         nlohmann::ordered_json entries = nlohmann::ordered_json::array();
         if (!image.empty() || !text.empty())
-            entries.push_back({{"image", InEveryLanguage(image)}, {"text", InEveryLanguage(text)}});
+            entries.push_back({{"image", {{"en_US", image}, {"es_MX", image}, {"zh_CN", image}, {"zh_HK", image}, {"th_TH", image}}},
+                               {"text", InEveryLanguage(text)}});
         return nlohmann::ordered_json{{"objective", InEveryLanguage(objective)}, {"imagesAndText", entries}};
     };
     nlohmann::ordered_json one = nlohmann::ordered_json::array();
