@@ -129,6 +129,11 @@
     X(WelcomeAboard, "WELCOME_ABOARD")                                         \
     X(ChooseAPlanet, "CHOOSE_A_PLANET")                                        \
     X(AllQuestions, "ALL_QUESTIONS")
+    /* the settings panel: switches and logging out without the server */      \
+    X(AskForForceLogout, "ASK_FOR_FORCE_LOGOUT")                               \
+    X(ComfirmForceLogout, "COMFIRM_FORCE_LOGOUT")                              \
+    X(On, "ON")                                                                \
+    X(Off, "OFF")
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;
