@@ -14,6 +14,7 @@
 #include "core/InGameDeveloperMode.h"
 #include "core/PlayerController.h"
 #include "core/RingRotate.h"
+#include "core/RunFeedback.h"
 #include "core/StageMapManager.h"
 #include "core/StarConditionManager.h"
 #include "editor/CommandManager.h"
@@ -32,6 +33,7 @@
 #include "scenes/PointerRelay.h"
 #include "scenes/SceneParts.h"
 #include "shell/GameLanguageManager.h"
+#include "shell/LabelLocalizer.h"
 #include "shell/WordKeys.h"
 #include "tutorial/InGameTutorial.h"
 
@@ -392,6 +394,41 @@ void BuildInGameCanvas(GameScene& scene) {
     map->generalErrorMessage = error;
 }
 
+// What went wrong in a run: a speech bubble under the profile header with a try-again button,
+// and a warning ring on the tile the robot could not go to.
+void BuildRunFeedback(GameScene& scene) {
+    GameObject* managers = scene.stageResult->gameObject()->parent();
+    auto* feedback = Child("RunFeedback", managers)->AddComponent<RunFeedback>();
+
+    GameObject* bubble = At("FeedbackBubble", scene.inGameCanvas, {0.35f, 1}, {760, 210}, {0, -180}, {0.5f, 1});
+    AddImage(bubble, "GameScene/FeedbackMessage", false);
+    auto* message = AddLabel(At("FeedbackText", bubble, {0, 0.5f}, {560, 190}, {300, 0}), "", 34);
+    auto* localizer = bubble->AddComponent<LabelLocalizer>();
+    localizer->localizedLabels.emplace_back(message);
+    localizer->labelKeys.assign(1, "");
+    GameObject* again = MakeButton(scene, "FeedbackTryAgainButton", bubble, {1, 0.5f}, {150, 150}, {-95, 0});
+    feedback->bubble = bubble;
+    feedback->messageLocalizer = localizer;
+    feedback->tryAgainButton = again;
+
+    GameObject* spot = Child("MishapSpot", scene.world);
+    spot->AddComponent<engine::RenderHint>(engine::RenderShape::Ring, engine::Color{1.0f, 0.33f, 0.2f, 1},
+                                           Vector3{0.9f, 0.12f, 0.9f})->unlit = true;
+    feedback->spotMark = spot;
+    feedback->Clear();
+
+    // A run that is over still counts as running until it is stopped: the button stops it, as
+    // the stop button does (the attempt is recorded, the stage starts over); after a reset it
+    // only puts the bubble away.
+    Ref<CommandManager> cmRef(scene.commandManager);
+    Ref<MultiplayerManager> mpRef(scene.multiplayer);
+    Ref<RunFeedback> feedbackRef(feedback);
+    OnClick(again, [cmRef, mpRef, feedbackRef] {
+        if (cmRef && !cmRef->areCommandsRunning && mpRef) mpRef->RunCommands(true);
+        else if (feedbackRef) feedbackRef->Clear();
+    });
+}
+
 void WireRunControls(GameScene& scene) {
     CommandManager* cm = scene.commandManager;
     MultiplayerManager* multiplayer = scene.multiplayer;
@@ -597,6 +634,7 @@ GameScene GameSceneBuilder::Build() {
     BuildWorld(scene);
     BuildInGameCanvas(scene);
     WireRunControls(scene);
+    BuildRunFeedback(scene);
     for (const Part& part : Parts())
         if (part) part(scene);
     RegisterBlockCopyLabels(scene);

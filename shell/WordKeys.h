@@ -97,7 +97,13 @@
     X(TutorialLevelOneStageTwoTwo, "TUTORIAL_LEVELONE_STAGETWO_TWO")           \
     X(TutorialLevelOneStageTwoThree, "TUTORIAL_LEVELONE_STAGETWO_THREE")       \
     X(Tutorial_1_01_04_2, "TUTORIAL_1_01_04_2")                                \
-    X(Tutorial_1_01_04_3, "TUTORIAL_1_01_04_3")
+    X(Tutorial_1_01_04_3, "TUTORIAL_1_01_04_3")                                \
+    X(FeedbackWall, "FEEDBACK_WALL")                                           \
+    X(FeedbackWater, "FEEDBACK_WATER")                                         \
+    X(FeedbackEdge, "FEEDBACK_EDGE")                                           \
+    X(FeedbackJumpInPlace, "FEEDBACK_JUMP_IN_PLACE")                           \
+    X(FeedbackBadCrystal, "FEEDBACK_BAD_CRYSTAL")                              \
+    X(FeedbackEndedBeforeGoal, "FEEDBACK_ENDED_BEFORE_GOAL")
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;
