@@ -394,13 +394,13 @@ void BuildInGameCanvas(GameScene& scene) {
     map->generalErrorMessage = error;
 }
 
-// What went wrong in a run: a speech bubble under the profile header with a try-again button,
+// What went wrong in a run: a speech bubble at the bottom left, over the camera slider with a try-again button,
 // and a warning ring on the tile the robot could not go to.
 void BuildRunFeedback(GameScene& scene) {
     GameObject* managers = scene.stageResult->gameObject()->parent();
     auto* feedback = Child("RunFeedback", managers)->AddComponent<RunFeedback>();
 
-    GameObject* bubble = At("FeedbackBubble", scene.inGameCanvas, {0.35f, 1}, {760, 210}, {0, -180}, {0.5f, 1});
+    GameObject* bubble = At("FeedbackBubble", scene.inGameCanvas, {0, 0}, {760, 210}, {20, 170}, {0, 0});
     AddImage(bubble, "GameScene/FeedbackMessage", false);
     auto* message = AddLabel(At("FeedbackText", bubble, {0, 0.5f}, {560, 190}, {300, 0}), "", 34);
     auto* localizer = bubble->AddComponent<LabelLocalizer>();
