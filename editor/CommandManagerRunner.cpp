@@ -6,6 +6,7 @@
 #include "model/GameDataCtx.h"
 #include "core/PlayerController.h"
 #include "core/RunFeedback.h"
+#include "core/StarGoals.h"
 #include "core/StageMapManager.h"
 #include "editor/ActionBlocksAnswer.h"
 #include "editor/IfActionBlock.h"
@@ -117,6 +118,7 @@ void CommandManager::RunCommands() {
         LogTracker("tap_game_run_cmd");
         areCommandsRunning = false;
         if (RunFeedback::instance) RunFeedback::instance->Clear();
+        if (StarGoals::instance) StarGoals::instance->HideGoalCard();
         if (GameDataCtx::isSinglePlayer) SetActive(againButton, true);
         if (isFunctionOneOpen || isFunctionTwoOpen) ShowMainPanel();
         if (!mainPanelScrollRect && mainPanel) mainPanelScrollRect = mainPanel->GetComponentInParent<engine::ScrollRect>();

@@ -17,6 +17,7 @@
 #include "core/RunFeedback.h"
 #include "core/StageMapManager.h"
 #include "core/StarConditionManager.h"
+#include "core/StarGoals.h"
 #include "editor/CommandManager.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
@@ -38,6 +39,7 @@
 #include "tutorial/InGameTutorial.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -429,6 +431,48 @@ void BuildRunFeedback(GameScene& scene) {
     });
 }
 
+// Three rows of a star and its goal, from the top of a card.
+void AddStarRows(GameObject* card, std::array<StarGoals::Row, 3>& rows, float top, float rowHeight, float width,
+                 int fontSize) {
+    for (int i = 0; i < 3; ++i) {
+        const float y = top - rowHeight * (static_cast<float>(i) + 0.5f);
+        const std::string n = std::to_string(i + 1);
+        rows[i].star = AddImage(At("Star" + n, card, {0.5f, 1}, {80, 80}, {-width / 2 + 55, y}), StarGoals::kEarnedSprite, false);
+        engine::Label* text = AddLabel(At("Goal" + n, card, {0.5f, 1}, {width - 130, rowHeight - 6}, {50, y}), "", fontSize);
+        text->alignment = engine::TextAnchor::MiddleLeft;
+        rows[i].text = text;
+    }
+}
+
+// The goal card over the map, shown when the stage is ready, and the goal button that opens it again.
+void BuildStarGoals(GameScene& scene) {
+    GameObject* managers = scene.stageResult->gameObject()->parent();
+    auto* goals = Child("StarGoals", managers)->AddComponent<StarGoals>();
+    scene.starGoals = goals;
+
+    // At the left, clear of the middle of the map where the robot and the goal stand.
+    GameObject* card = At("GoalCard", scene.inGameCanvas, {0, 0.5f}, {600, 500}, {20, 0}, {0, 0.5f});
+    AddImage(card, "GameScene/GoalMessageBox", false);
+    scene.AddLabel(WordKeys::GoalCardTitle,
+                   AddLabel(At("GoalCardTitle", card, {0.5f, 1}, {560, 70}, {0, -45}), WordKeys::GoalCardTitle, 40));
+    AddStarRows(card, goals->goalRows, -85, 95, 580, 30);
+    GameObject* start = MakeButton(scene, "GoalCardStartButton", card, {0.5f, 0}, {280, 90}, {0, 60},
+                                   WordKeys::GoalCardStart);
+    goals->goalCard = card;
+    card->SetActive(false);
+
+    GameObject* top = scene.pauseButton->parent();
+    GameObject* open = MakeButton(scene, "GoalButton", top, {0, 0.5f}, {120, 120}, {210, 0});
+
+    Ref<StarGoals> goalsRef(goals);
+    OnClick(start, [goalsRef] {
+        if (goalsRef) goalsRef->HideGoalCard();
+    });
+    OnClick(open, [goalsRef] {
+        if (goalsRef) goalsRef->ToggleGoalCard();
+    });
+}
+
 void WireRunControls(GameScene& scene) {
     CommandManager* cm = scene.commandManager;
     MultiplayerManager* multiplayer = scene.multiplayer;
@@ -635,6 +679,7 @@ GameScene GameSceneBuilder::Build() {
     BuildInGameCanvas(scene);
     WireRunControls(scene);
     BuildRunFeedback(scene);
+    BuildStarGoals(scene);
     for (const Part& part : Parts())
         if (part) part(scene);
     RegisterBlockCopyLabels(scene);
