@@ -437,8 +437,8 @@ void AddStarRows(GameObject* card, std::array<StarGoals::Row, 3>& rows, float to
     for (int i = 0; i < 3; ++i) {
         const float y = top - rowHeight * (static_cast<float>(i) + 0.5f);
         const std::string n = std::to_string(i + 1);
-        rows[i].star = AddImage(At("Star" + n, card, {0.5f, 1}, {80, 80}, {-width / 2 + 55, y}), StarGoals::kEarnedSprite, false);
-        engine::Label* text = AddLabel(At("Goal" + n, card, {0.5f, 1}, {width - 130, rowHeight - 6}, {50, y}), "", fontSize);
+        rows[i].star = AddImage(At("Star" + n, card, {0.5f, 1}, {64, 64}, {-width / 2 + 50, y}), StarGoals::kEarnedSprite, false);
+        engine::Label* text = AddLabel(At("Goal" + n, card, {0.5f, 1}, {width - 110, rowHeight - 4}, {45, y}), "", fontSize);
         text->alignment = engine::TextAnchor::MiddleLeft;
         rows[i].text = text;
     }
@@ -450,13 +450,14 @@ void BuildStarGoals(GameScene& scene) {
     auto* goals = Child("StarGoals", managers)->AddComponent<StarGoals>();
     scene.starGoals = goals;
 
-    // At the left, clear of the middle of the map where the robot and the goal stand.
-    GameObject* card = At("GoalCard", scene.inGameCanvas, {0, 0.5f}, {600, 500}, {20, 0}, {0, 0.5f});
-    AddImage(card, "GameScene/GoalMessageBox", false);
+    // At the bottom left, below the palette and clear of the middle of the map, where the robot
+    // and the goal stand. The run's feedback bubble takes the same place once the run starts.
+    GameObject* card = At("GoalCard", scene.inGameCanvas, {0, 0}, {600, 400}, {20, 170}, {0, 0});
+    AddImage(card, "GameScene/CardMessageBox", false);
     scene.AddLabel(WordKeys::GoalCardTitle,
-                   AddLabel(At("GoalCardTitle", card, {0.5f, 1}, {560, 70}, {0, -45}), WordKeys::GoalCardTitle, 40));
-    AddStarRows(card, goals->goalRows, -85, 95, 580, 30);
-    GameObject* start = MakeButton(scene, "GoalCardStartButton", card, {0.5f, 0}, {280, 90}, {0, 60},
+                   AddLabel(At("GoalCardTitle", card, {0.5f, 1}, {560, 56}, {0, -34}), WordKeys::GoalCardTitle, 36));
+    AddStarRows(card, goals->goalRows, -62, 76, 580, 28);
+    GameObject* start = MakeButton(scene, "GoalCardStartButton", card, {0.5f, 0}, {240, 76}, {0, 48},
                                    WordKeys::GoalCardStart);
     goals->goalCard = card;
     card->SetActive(false);

@@ -168,7 +168,7 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     // Beside the frame, the three stars' goals: earned or not, and why not.
     if (StarGoals* goals = options.starGoals) {
         GameObject* card = Rect("StarGoalsCard", single, {400, 900}, {-760, 0});
-        AddImage(card, "UI/StarGoalsMessageBox", false);
+        AddImage(card, "UI/CardMessageBox", false);
         for (int i = 0; i < 3; ++i) {
             const float y = 300.0f - 300.0f * static_cast<float>(i);
             const std::string n = std::to_string(i + 1);
