@@ -34,6 +34,19 @@ public:
         if (running_) Control({"stop", "-m", "immediate"});
     }
 
+    static std::filesystem::path Programs() {
+        if (const char* env = std::getenv("VELMORA_PG_BIN"); env && *env) return env;
+        std::filesystem::path found;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
+            if (std::filesystem::exists(entry.path() / "bin" / "initdb")) found = entry.path() / "bin";
+        return found;
+    }
+    static bool ProgramsInstalled() {
+        auto bin = Programs();
+        return !bin.empty() && std::filesystem::exists(bin / "initdb") && std::filesystem::exists(bin / "pg_ctl");
+    }
+
     bool available() const { return running_; }
     const std::string& whyUnavailable() const { return why_; }
 
@@ -71,13 +84,8 @@ public:
 
 private:
     PostgresCluster() {
-        for (const char* root : {"/usr/lib/postgresql"}) {
-            std::error_code ec;
-            for (const auto& entry : std::filesystem::directory_iterator(root, ec))
-                if (std::filesystem::exists(entry.path() / "bin" / "initdb")) bin_ = entry.path() / "bin";
-        }
-        if (const char* env = std::getenv("VELMORA_PG_BIN"); env && *env) bin_ = env;
-        if (bin_.empty() || !std::filesystem::exists(bin_ / "initdb") || !std::filesystem::exists(bin_ / "pg_ctl")) {
+        bin_ = Programs();
+        if (!ProgramsInstalled()) {
             why_ = "the PostgreSQL server programs (initdb, pg_ctl) are not installed";
             return;
         }
