@@ -110,7 +110,7 @@ private:
             std::ofstream conf(data_ / "postgresql.conf", std::ios::app);
             conf << "listen_addresses = ''\n"
                  << "unix_socket_directories = '" << dir_->path().string() << "'\n"
-                 << "max_connections = 200\nfsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
+                 << "max_connections = 200\nfsync = off\nfull_page_writes = off\n"
                  << "shared_buffers = 32MB\n";
         }
         if (!Start()) why_ = "the PostgreSQL server did not start (see its server.log)";
