@@ -106,6 +106,9 @@ defaults
   timeout server 60s
   retries 3
   option redispatch
+  # A new connection to a server for every request, as the game makes: a server connection
+  # kept open between requests would hold one of its workers.
+  option http-server-close
 frontend game
   bind 127.0.0.1:$port
   default_backend servers

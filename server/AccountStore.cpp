@@ -130,7 +130,7 @@ std::optional<AccountStore::Account> AccountStore::CheckPassword(const std::stri
 }
 
 std::optional<AccountStore::Account> AccountStore::FindAccount(std::int64_t id) {
-    return db_->Run([&](StoreSession& s) { return FindIn(s, id); });
+    return db_->Run([&](StoreSession& s) { return FindIn(s, id); }, StoreDatabase::Scope::Statements);
 }
 
 void AccountStore::UpdateProfile(std::int64_t id, const std::string& displayName, const std::string& gender) {
@@ -156,7 +156,8 @@ AccountStore::TokenCheck AccountStore::CheckToken(const std::string& token) {
     TokenCheck check;
     if (token.empty()) return check;
     auto rows = db_->Run(
-        [&](StoreSession& s) { return s.Query("SELECT account_id, state FROM tokens WHERE digest = ?", {Secrets::TokenDigest(token)}); });
+        [&](StoreSession& s) { return s.Query("SELECT account_id, state FROM tokens WHERE digest = ?", {Secrets::TokenDigest(token)}); },
+        StoreDatabase::Scope::Statements);
     if (rows.empty()) return check;
     check.accountId = rows.front().at("account_id").ToInt64();
     switch (rows.front().at("state").ToInt64()) {
@@ -174,22 +175,30 @@ void AccountStore::EndToken(const std::string& token) {
 }
 
 std::vector<AccountStore::StoredPlay> AccountStore::AddPlays(std::int64_t accountId, const std::vector<Play>& plays) {
-    return db_->Run([&](StoreSession& s) {
-        std::vector<StoredPlay> stored;
-        for (const auto& p : plays) {
-            std::string key = platform::Sha256::Of(std::to_string(p.questionId) + "\n" + p.status + "\n" + p.trialsJson);
-            StoreValue createdAt = p.createdAt ? StoreValue(*p.createdAt) : StoreValue();
-            // A copy stored by another process at the same moment makes this one wait for it,
-            // then do nothing.
-            int changed = s.Execute(
-                "INSERT INTO results(account_id, question_id, status, difficulty, trials_json, stars, created_at, received_at, "
-                "play_key) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(account_id, play_key) DO NOTHING",
-                {accountId, p.questionId, p.status, p.difficulty, p.trialsJson, p.stars, createdAt, NowMillis(), key});
-            auto rows = s.Query("SELECT id FROM results WHERE account_id = ? AND play_key = ?", {accountId, key});
-            stored.push_back({rows.empty() ? 0 : rows.front().at("id").ToInt64(), changed > 0});
-        }
-        return stored;
-    });
+    // One play is one row, and storing it again changes nothing: it needs no transaction.
+    auto scope = plays.size() > 1 ? StoreDatabase::Scope::Transaction : StoreDatabase::Scope::Statements;
+    return db_->Run(
+        [&](StoreSession& s) {
+            std::vector<StoredPlay> stored;
+            for (const auto& p : plays) {
+                std::string key = platform::Sha256::Of(std::to_string(p.questionId) + "\n" + p.status + "\n" + p.trialsJson);
+                StoreValue createdAt = p.createdAt ? StoreValue(*p.createdAt) : StoreValue();
+                // A copy stored by another process at the same moment makes this one wait for
+                // it, then do nothing; the stored copy's id is then read.
+                auto added = s.Query(
+                    "INSERT INTO results(account_id, question_id, status, difficulty, trials_json, stars, created_at, received_at, "
+                    "play_key) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(account_id, play_key) DO NOTHING RETURNING id",
+                    {accountId, p.questionId, p.status, p.difficulty, p.trialsJson, p.stars, createdAt, NowMillis(), key});
+                if (!added.empty()) {
+                    stored.push_back({added.front().at("id").ToInt64(), true});
+                    continue;
+                }
+                auto rows = s.Query("SELECT id FROM results WHERE account_id = ? AND play_key = ?", {accountId, key});
+                stored.push_back({rows.empty() ? 0 : rows.front().at("id").ToInt64(), false});
+            }
+            return stored;
+        },
+        scope);
 }
 
 bool AccountStore::SetDifficulty(std::int64_t accountId, std::int64_t resultId, const std::string& difficulty) {
@@ -204,7 +213,7 @@ std::map<int, AccountStore::QuestionProgress> AccountStore::Progress(std::int64_
             "SELECT question_id, MAX(stars) AS best, MAX(CASE WHEN status = 'complete' THEN 1 ELSE 0 END) AS completed "
             "FROM results WHERE account_id = ? GROUP BY question_id",
             {accountId});
-    });
+    }, StoreDatabase::Scope::Statements);
     std::map<int, QuestionProgress> out;
     for (const auto& row : rows)
         out[static_cast<int>(row.at("question_id").ToInt64())] = {static_cast<int>(row.at("best").ToInt64()),
@@ -213,7 +222,8 @@ std::map<int, AccountStore::QuestionProgress> AccountStore::Progress(std::int64_
 }
 
 std::int64_t AccountStore::CountPlays(std::int64_t accountId) {
-    auto rows = db_->Run([&](StoreSession& s) { return s.Query("SELECT COUNT(*) AS n FROM results WHERE account_id = ?", {accountId}); });
+    auto rows = db_->Run([&](StoreSession& s) { return s.Query("SELECT COUNT(*) AS n FROM results WHERE account_id = ?", {accountId}); },
+                         StoreDatabase::Scope::Statements);
     return rows.empty() ? 0 : rows.front().at("n").ToInt64();
 }
 

@@ -13,7 +13,7 @@ constexpr std::int64_t kMigrationLock = 0x76656c6d6f7261;
 
 class PostgresSession : public StoreSession {
 public:
-    explicit PostgresSession(pqxx::work& tx) : tx_(tx) {}
+    explicit PostgresSession(pqxx::transaction_base& tx) : tx_(tx) {}
 
     std::vector<StoreRow> Query(const std::string& sql, const std::vector<StoreValue>& params) override {
         pqxx::result result = Run(sql, params);
@@ -48,7 +48,7 @@ private:
         return tx_.exec_params(PostgresStoreDatabase::NumberedParameters(sql), pqxx::prepare::make_dynamic_params(values));
     }
 
-    pqxx::work& tx_;
+    pqxx::transaction_base& tx_;
 };
 
 // A failure that means the connection is gone rather than the statement wrong: the server shut
@@ -111,7 +111,7 @@ void PostgresStoreDatabase::GiveBack(std::unique_ptr<Link> link) {
     returned_.notify_one();
 }
 
-void PostgresStoreDatabase::Transact(const std::function<void(StoreSession&)>& work) {
+void PostgresStoreDatabase::Transact(const std::function<void(StoreSession&)>& work, Scope scope) {
     const auto deadline = std::chrono::steady_clock::now() + reconnectFor_;
     auto pause = std::chrono::milliseconds(20);
     for (int conflicts = 0;;) {
@@ -125,6 +125,12 @@ void PostgresStoreDatabase::Transact(const std::function<void(StoreSession&)>& w
         std::string why;
         try {
             if (!link || !link->connection.is_open()) link = std::make_unique<Link>(conninfo_);
+            if (scope == Scope::Statements) {
+                pqxx::nontransaction statements(link->connection);
+                PostgresSession session(statements);
+                work(session);
+                return;
+            }
             pqxx::work tx(link->connection);
             PostgresSession session(tx);
             work(session);

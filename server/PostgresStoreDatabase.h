@@ -22,7 +22,7 @@ public:
                                    std::chrono::milliseconds reconnectFor = std::chrono::seconds(20));
     ~PostgresStoreDatabase() override;
     Dialect dialect() const override { return Dialect::Postgres; }
-    void Transact(const std::function<void(StoreSession&)>& work) override;
+    void Transact(const std::function<void(StoreSession&)>& work, Scope scope) override;
 
     // "?" markers outside quoted texts numbered as PostgreSQL's "$1", "$2", …
     static std::string NumberedParameters(const std::string& sql);

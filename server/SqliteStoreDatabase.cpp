@@ -21,10 +21,14 @@ SqliteStoreDatabase::SqliteStoreDatabase(const std::filesystem::path& file) : db
     db_.ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
 }
 
-void SqliteStoreDatabase::Transact(const std::function<void(StoreSession&)>& work) {
+void SqliteStoreDatabase::Transact(const std::function<void(StoreSession&)>& work, Scope scope) {
     std::lock_guard lock(mutex_);
-    platform::SqliteTransaction tx(db_);
     SqliteSession session(db_);
+    if (scope == Scope::Statements) {
+        work(session);
+        return;
+    }
+    platform::SqliteTransaction tx(db_);
     work(session);
     tx.Commit();
 }

@@ -14,7 +14,7 @@ class SqliteStoreDatabase : public StoreDatabase {
 public:
     explicit SqliteStoreDatabase(const std::filesystem::path& file);
     Dialect dialect() const override { return Dialect::Sqlite; }
-    void Transact(const std::function<void(StoreSession&)>& work) override;
+    void Transact(const std::function<void(StoreSession&)>& work, Scope scope) override;
 
 protected:
     void LockForMigration(StoreSession&) override {}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,21 +34,26 @@ class StoreDatabase {
 public:
     enum class Dialect { Sqlite, Postgres };
 
+    // Transaction: the work's statements commit together (or not at all). Statements: each
+    // statement stands on its own (a read, or a write of one row that may be made twice), with
+    // no transaction around them: a round trip less for each on a database server.
+    enum class Scope { Transaction, Statements };
+
     virtual ~StoreDatabase() = default;
     virtual Dialect dialect() const = 0;
-    // Runs the work in one transaction: committed when it returns, rolled back when it throws.
-    // Work may be run again when the database was lost before its commit was asked for, so it
-    // must do nothing outside the session that cannot be done twice.
-    virtual void Transact(const std::function<void(StoreSession&)>& work) = 0;
+    // Runs the work: committed when it returns, rolled back (in Transaction scope) when it
+    // throws. Work may be run again when the database was lost before its commit was asked
+    // for, so it must do nothing outside the session that cannot be done twice.
+    virtual void Transact(const std::function<void(StoreSession&)>& work, Scope scope = Scope::Transaction) = 0;
 
     template <typename Work>
-    auto Run(Work&& work) -> decltype(work(std::declval<StoreSession&>())) {
+    auto Run(Work&& work, Scope scope = Scope::Transaction) -> decltype(work(std::declval<StoreSession&>())) {
         using Result = decltype(work(std::declval<StoreSession&>()));
         if constexpr (std::is_void_v<Result>) {
-            Transact([&](StoreSession& s) { work(s); });
+            Transact([&](StoreSession& s) { work(s); }, scope);
         } else {
             std::optional<Result> result;
-            Transact([&](StoreSession& s) { result = work(s); });
+            Transact([&](StoreSession& s) { result = work(s); }, scope);
             return std::move(*result);
         }
     }
