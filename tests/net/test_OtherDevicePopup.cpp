@@ -1,5 +1,5 @@
 // The popup that tells the player that their account was opened on another device, in the
-// editions that change no scene after it.
+// Kestrin edition, reached through the server's own answer.
 
 #include "NetFixture.h"
 #include "engine/GameObject.h"
@@ -20,7 +20,7 @@ protected:
     void SetUp() override { SetUpEdition(GameConfigEnum::GameMode::Kestrin); }
 };
 
-TEST_F(KestrinOtherDeviceTest, ThePopupClosesOnItsButtonAndTheAccountIsCleared) {
+TEST_F(KestrinOtherDeviceTest, ThePopupsButtonClearsTheAccountAndTheStartUpScreenTakesThePopupAway) {
     AccountManager::otherDeviceLoggedInPopup = nullptr;
     ShellTemplates::RegisterAll();
     std::vector<std::string> loaded;
@@ -49,7 +49,7 @@ TEST_F(KestrinOtherDeviceTest, ThePopupClosesOnItsButtonAndTheAccountIsCleared) 
     EXPECT_EQ(engine::GameObject::Find("LCGeneralPopupCanvas(Clone)"), nullptr) << "the popup is gone";
     EXPECT_EQ(account->Token(), "");
     EXPECT_EQ(account->IsGuestAccount(), 1);
-    EXPECT_TRUE(loaded.empty()) << "the edition stays on its screen";
+    EXPECT_EQ(loaded, std::vector<std::string>{"VerifyAppData_RYX"}) << "the edition's start-up screen again";
 }
 
 }  // namespace
