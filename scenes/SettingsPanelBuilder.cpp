@@ -232,7 +232,8 @@ SettingsPanelScene SettingsPanelBuilder::Build(const Options& options) {
         parent->rect.sizeDelta = {0, 0};
         parent->AddComponent<engine::Canvas>()->sortingOrder = kSettingsOrder - 1;
     }
-    GameObject* gear = PanelButton("SettingsButton", parent, "UI/SettingsIcon", {130, 130}, {-90, -90}, panel,
+    GameObject* gear = PanelButton("SettingsButton", parent, "UI/SettingsIcon", {120, 120},
+                                   {-options.gearFromRight, -options.gearFromTop}, panel,
                                    &SettingsPanel::OpenSettingsPanel);
     gear->rect.anchorMin = gear->rect.anchorMax = {1, 1};
     out.openButton = gear;
