@@ -1,5 +1,5 @@
 // The popup that tells the player that their account was opened on another device, in the
-// Kestrin edition, reached through the server's own answer.
+// editions that change no scene after it.
 
 #include "NetFixture.h"
 #include "engine/GameObject.h"
@@ -20,7 +20,7 @@ protected:
     void SetUp() override { SetUpEdition(GameConfigEnum::GameMode::Kestrin); }
 };
 
-TEST_F(KestrinOtherDeviceTest, ThePopupsButtonClearsTheAccountAndTheStartUpScreenTakesThePopupAway) {
+TEST_F(KestrinOtherDeviceTest, ThePopupClosesOnItsButtonAndTheAccountIsCleared) {
     AccountManager::otherDeviceLoggedInPopup = nullptr;
     ShellTemplates::RegisterAll();
     std::vector<std::string> loaded;
@@ -49,7 +49,9 @@ TEST_F(KestrinOtherDeviceTest, ThePopupsButtonClearsTheAccountAndTheStartUpScree
     EXPECT_EQ(engine::GameObject::Find("LCGeneralPopupCanvas(Clone)"), nullptr) << "the popup is gone";
     EXPECT_EQ(account->Token(), "");
     EXPECT_EQ(account->IsGuestAccount(), 1);
-    EXPECT_EQ(loaded, std::vector<std::string>{"VerifyAppData_RYX"}) << "the edition's start-up screen again";
+    // With the account cleared, the edition starts again at its start-up screen (which signs in
+    // as a guest again) rather than staying on a screen whose calls would all fail.
+    EXPECT_EQ(loaded, std::vector<std::string>{"VerifyAppData_RYX"});
 }
 
 }  // namespace
