@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
     app.add_option("--store", options.store,
                    "where accounts and results are kept: sqlite:PATH or postgres:CONNINFO (default: server.db in the data folder)");
     app.add_option("--public-url", options.publicBaseUrl, "address the game downloads packages from");
+    app.add_option("--latest-app-version", options.latestAppVersion,
+                   "the newest app version: an older game is told to update (not given: never)");
+    app.add_option("--app-url", options.appUrl, "the store address of that version");
+    app.add_flag("--force-update", options.forceAppUpdate, "the update is forced (the game cannot go on without it)");
     std::string credentialFile;
     app.add_option("--developer-credential-file", credentialFile,
                    "file whose first line is the Authorization header of the developer's question list (not offered without)");

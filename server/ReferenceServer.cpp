@@ -8,6 +8,8 @@
 #include "server/JsonLimits.h"
 #include "server/StoreDatabase.h"
 
+#include "platform/Files.h"
+
 #include <fstream>
 
 #include <sys/socket.h>
@@ -16,6 +18,7 @@
 namespace server {
 namespace {
 constexpr int kListenBacklog = 512;
+constexpr std::uint64_t kMaxPictureBytes = 4u << 20;  // a stage picture is some tens of kilobytes
 }
 
 struct ReferenceServer::Http {
@@ -168,6 +171,17 @@ void ReferenceServer::Route() {
                                      if (got <= 0) return false;
                                      return sink.write(buffer.data(), static_cast<size_t>(got));
                                  });
+    });
+
+    // The stages' and levels' pictures (the level list's "imagePath", the briefings' images).
+    s.Get(R"(/images/([A-Za-z0-9_]+\.png))", [this](const httplib::Request& req, httplib::Response& res) {
+        auto file = catalogue_->PictureFile(req.matches[1]);
+        auto bytes = file ? platform::Files::ReadText(*file, kMaxPictureBytes) : std::nullopt;
+        if (!bytes) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(*bytes, "image/png");
     });
 
     // The path only: never the query, a field or a body.

@@ -9,6 +9,7 @@
 #include "support/TestDirs.h"
 
 #include "server/AccountStore.h"
+#include "server/Catalogue.h"
 #include "server/ReferenceServer.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,22 @@ inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
 
 class ServerTest : public ::testing::TestWithParam<StoreKind> {
 protected:
+    // The repository's catalogue, as the server serves it: tests take their ids and counts from it.
+    static const server::Catalogue& Shipped() {
+        static const server::Catalogue catalogue = [] {
+            std::string error;
+            auto loaded = server::Catalogue::Load(testsupport::SourceDir() / "content", &error);
+            if (!loaded) throw std::runtime_error("the shipped catalogue does not load: " + error);
+            return std::move(*loaded);
+        }();
+        return catalogue;
+    }
+    // The ids of a chapter's questions, in order.
+    static std::vector<int> QuestionIds(const server::Catalogue::Stage& chapter) {
+        std::vector<int> ids;
+        for (const auto& q : chapter.questions) ids.push_back(q.id);
+        return ids;
+    }
     using Json = nlohmann::ordered_json;
     using Fields = std::vector<std::pair<std::string, std::string>>;
 

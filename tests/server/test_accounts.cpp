@@ -202,10 +202,16 @@ TEST_P(AccountsTest, TheDevelopersQuestionListOpensOnlyToTheConfiguredCredential
     EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB4", {}).errorCode(), server::ErrorCode::NoAccess);
     auto all = ask("ZGV2ZWxvcGVyOnB3", {{"levelId", ""}, {"stageId", ""}});
     ASSERT_TRUE(all.success()) << all.text;
-    ASSERT_EQ(all.body["result"].size(), 8u);
-    EXPECT_EQ(all.body["result"][0], Json::parse(R"({"id":1001,"filename_ref":"question_1001.json"})"));
-    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "1"}, {"stageId", "12"}}).body["result"].size(), 4u);
-    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "2"}, {"stageId", ""}}).body["result"].size(), 0u);
+    ASSERT_EQ(all.body["result"].size(), Shipped().sources().size());
+    const auto& first = Shipped().levels().front().stages.front().questions.front();
+    EXPECT_EQ(all.body["result"][0], (Json{{"id", first.id}, {"filename_ref", first.fileName}}));
+    const auto& second = Shipped().levels().front().stages.at(1);
+    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "1"}, {"stageId", std::to_string(second.id)}}).body["result"].size(),
+              second.questions.size());
+    // A chapter of another level is not the first level's.
+    const std::string otherChapter = std::to_string(Shipped().levels().at(1).stages.front().id);
+    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "1"}, {"stageId", otherChapter}}).body["result"].size(), 0u);
+    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "9"}, {"stageId", ""}}).body["result"].size(), 0u);
 }
 
 TEST_P(AccountsTest, EventLogBatchesAreStoredAsReceived) {
