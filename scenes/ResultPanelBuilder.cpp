@@ -72,6 +72,9 @@ GameObject* BuildEnergyBar(GameObject* inGameCanvas, StageResult* result) {
     fillImage->SetFillAmount(0);
     engine::Label* barText = Text("EnergyBarText", bar, {200, 60}, {0, 0}, 34);
     barText->text = "0/0";
+    // A crystal at the bar's left end says what the figure counts.
+    GameObject* icon = Rect("EnergyBarCrystalIcon", bar, {64, 64}, {-190, 0});
+    AddImage(icon, "UI/CrystalIcon", false);
     result->energyBarBase = bar;
     result->energyBar = fillImage;
     result->energyBarPercentageText = barText;
