@@ -98,6 +98,42 @@
     X(TutorialLevelOneStageTwoThree, "TUTORIAL_LEVELONE_STAGETWO_THREE")       \
     X(Tutorial_1_01_04_2, "TUTORIAL_1_01_04_2")                                \
     X(Tutorial_1_01_04_3, "TUTORIAL_1_01_04_3")                                \
+    /* start-up: login, version and content update */                          \
+    X(ZudaPass, "ZUDA_PASS")                                                   \
+    X(Username, "USERNAME")                                                    \
+    X(Password, "PASSWORD")                                                    \
+    X(BtnLogin, "BTN_LOGIN")                                                   \
+    X(TypeNickname, "TYPE_NICKNAME")                                           \
+    X(Male, "MALE")                                                            \
+    X(Female, "FEMALE")                                                        \
+    X(Next, "NEXT")                                                            \
+    X(NicknameCannotBeBlank, "NICKNAME_CANNOT_BE_BLANK")                       \
+    X(NewVersionAvailable, "NEW_VERSION_AVAILABLE")                            \
+    X(UpdateVersionText, "UPDATE_VERSION_TEXT")                                \
+    X(Update, "UPDATE")                                                        \
+    X(Skip, "SKIP")                                                            \
+    X(ErrorMessage, "ERROR_MESSAGE")                                           \
+    X(LoginNoSchoolPermission, "LOGIN_NO_SCHOOL_PERMISSION")                   \
+    X(IncorrectLogin, "INCORRECT_LOGIN")                                       \
+    X(ZudaTokenSwitchAccountContent, "ZUDA_TOKEN_SWITCH_ACCOUNT_CONTENT")      \
+    X(PlayAsGuest, "PLAY_AS_GUEST")                                            \
+    X(UpdatingContent, "UPDATING_CONTENT")                                     \
+    X(OtherDeviceLoggedInTitle, "OTHER_DEVICE_LOGGED_IN_TITLE")
+    /* the level list, the chapter pages and the mission briefing */           \
+    X(LockedDialogText, "LOCKED_DIALOG_TEXT")                                  \
+    X(Objective, "OBJECTIVE")                                                  \
+    X(CollectThreeCrystal, "COLLECT_THREE_CRYSTAL")                            \
+    X(ReachFinishPoint, "REACH_FINISH_POINT")                                  \
+    X(JoinNow, "JOIN_NOW")                                                     \
+    X(Tips, "TIPS")                                                            \
+    X(WelcomeAboard, "WELCOME_ABOARD")                                         \
+    X(ChooseAPlanet, "CHOOSE_A_PLANET")                                        \
+    X(AllQuestions, "ALL_QUESTIONS")
+    /* the settings panel: switches and logging out without the server */      \
+    X(AskForForceLogout, "ASK_FOR_FORCE_LOGOUT")                               \
+    X(ComfirmForceLogout, "COMFIRM_FORCE_LOGOUT")                              \
+    X(On, "ON")                                                                \
+    X(Off, "OFF")
     X(FeedbackWall, "FEEDBACK_WALL")                                           \
     X(FeedbackWater, "FEEDBACK_WATER")                                         \
     X(FeedbackEdge, "FEEDBACK_EDGE")                                           \
