@@ -40,6 +40,7 @@ enum class UIPart {
     ChooserList,    // a Loop's or If's chooser list: its sheet starts just above the first choice
     IfPaletteEntry, // the If entry of the palette: its picture at the left, its word beside it
     FunctionTab,    // a function tab: drawn open (filled) while openWhileShown is shown
+    Compass,        // the map's compass: its needle and the letters N, E, S, W turn with the main camera
 };
 
 // How the desktop renderer draws an interface part beyond its widgets; headless runs ignore it.

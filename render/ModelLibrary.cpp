@@ -92,6 +92,12 @@ void fallingBlock(Sketch& s, const ModelPose&) {
     s.at(Mesh::Bevel, 0.12f, 0.3f, 0.1f, 0.4f, 0.34f, 0.4f, {0.48f, 0.45f, 0.44f, 1});
 }
 
+// A flat yellow arrowhead pointing along +z, centred at the origin of `at`.
+void robotFrontMark(Sketch& s, const Mat4& at) {
+    const Color mark{1.0f, 0.84f, 0.18f, 1};
+    s.add(Mesh::Cone, at * R(90, 0, 0) * S(0.32f, 0.22f, 0.02f), mark, true);
+}
+
 void robot(Sketch& s, const ModelPose& p, bool girl) {
     const Color white{0.95f, 0.96f, 1.0f, 1};
     const Color accent = girl ? Color{1.0f, 0.47f, 0.66f, 1} : Color{0.27f, 0.58f, 0.98f, 1};
@@ -145,6 +151,8 @@ void robot(Sketch& s, const ModelPose& p, bool girl) {
     Mat4 base = s.group;
     // Soft shadow on the floor.
     s.at(Mesh::Cylinder, 0, 0.005f, 0, 0.56f - lift, 0.01f, 0.56f - lift, {0.1f, 0.15f, 0.1f, 0.25f});
+    // The way it faces, on the floor in front of its feet: seen from every side of the map.
+    robotFrontMark(s, T(0, 0.012f, 0.39f));
     s.group = base * T(0, bob + lift, 0) * R(0, spin, 0) * S(1, squash, 1);
     // Legs and feet, swinging from the hips.
     for (int side = -1; side <= 1; side += 2) {
@@ -180,6 +188,11 @@ void robot(Sketch& s, const ModelPose& p, bool girl) {
     s.at(Mesh::Cylinder, -0.29f, 0.19f, 0, 0.08f, 0.14f, 0.14f, accent);
     s.add(Mesh::Cylinder, T(-0.29f, 0.19f, 0) * R(0, 0, 90) * S(0.14f, 0.06f, 0.14f), accent);
     s.add(Mesh::Cylinder, T(0.29f, 0.19f, 0) * R(0, 0, 90) * S(0.14f, 0.06f, 0.14f), accent);
+    // A smile under the eyes, and the same mark as on the floor on top of the head.
+    s.at(Mesh::Box, 0, 0.1f, 0.235f, 0.14f, 0.03f, 0.02f, eye, true);
+    s.at(Mesh::Box, -0.085f, 0.115f, 0.235f, 0.03f, 0.045f, 0.02f, eye, true);
+    s.at(Mesh::Box, 0.085f, 0.115f, 0.235f, 0.03f, 0.045f, 0.02f, eye, true);
+    robotFrontMark(s, T(0, 0.385f, 0.1f) * S(0.8f, 1, 0.8f));
     s.at(Mesh::Cylinder, 0, 0.42f, 0, 0.025f, 0.1f, 0.025f, joint);
     float glow = 0.75f + 0.25f * wave(p.time, 4.0f);
     Color tip = mix(accent, Color{1, 1, 1, 1}, 0.3f);

@@ -1,5 +1,6 @@
 #include "render/UIRenderer.h"
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/RenderHint.h"
 #include "engine/UICanvas.h"
@@ -271,6 +272,11 @@ bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& imag
         return true;
     }
 
+    if (part == engine::UIPart::Compass) {
+        DrawCompass(rect, c, unit);
+        return true;
+    }
+
     // The function-panel look of the tabs: the open function's tab is filled with its colour.
     if (part == engine::UIPart::FunctionTab) {
         const engine::GameObject* panel = g->GetComponent<engine::UIRenderHint>()->openWhileShown.get();
@@ -456,6 +462,60 @@ void UIRenderer::DrawPlainWidgets(engine::GameObject* g, Rect rect, float alpha,
             Rect in{box.x + k * 0.22f, box.y + k * 0.22f, k * 0.56f, k * 0.56f};
             painter_.RoundBox(in, fill, k * 0.12f);
         }
+    }
+}
+
+void UIRenderer::DrawCompass(Rect rect, Color c, float unit) {
+    // The camera's forward and right on the ground: screen up and screen right.
+    Vector2 fwd{0, 1}, right{1, 0};
+    engine::Camera* cam = engine::Camera::main();
+    engine::GameObject* camObject = cam ? cam->gameObject() : engine::GameObject::Find("Main Camera");
+    if (camObject) {
+        engine::Quaternion q = camObject->transform.rotation();
+        engine::Vector3 f = q * engine::Vector3{0, 0, 1}, r = q * engine::Vector3{1, 0, 0};
+        float fl = std::hypot(f.x, f.z), rl = std::hypot(r.x, r.z);
+        if (fl > 1e-4f && rl > 1e-4f) {
+            fwd = {f.x / fl, f.z / fl};
+            right = {r.x / rl, r.z / rl};
+        }
+    }
+    // A ground direction (x east, y north) on the screen, y up.
+    auto onScreen = [&](Vector2 d) { return Vector2{d.x * right.x + d.y * right.y, d.x * fwd.x + d.y * fwd.y}; };
+    const Vector2 centre = rect.center();
+    const float radius = std::min(rect.width, rect.height) * 0.5f;
+    auto at = [&](Vector2 d, float share) {
+        Vector2 s = onScreen(d);
+        return Vector2{centre.x + s.x * radius * share, centre.y + s.y * radius * share};
+    };
+    Color face = mul(c, Color{1, 1, 1, 0.92f}), rim = mul(c, Color{0.22f, 0.36f, 0.62f, 1});
+    painter_.RoundBox(rect, face, radius);
+    painter_.RoundBox(rect, rim, radius, 5 * unit);
+    // The needle: red to the north, grey to the south.
+    const Vector2 n{0, 1}, e{1, 0};
+    Vector2 tipN = at(n, 0.44f), tipS = at({0, -1}, 0.44f), sideE = at(e, 0.13f), sideW = at({-1, 0}, 0.13f);
+    painter_.Triangle(tipN, sideE, sideW, mul(c, Color{0.9f, 0.2f, 0.2f, 1}));
+    painter_.Triangle(tipS, sideW, sideE, mul(c, Color{0.6f, 0.64f, 0.72f, 1}));
+    struct Side {
+        Vector2 dir;
+        const char* letter;
+        Color colour;
+    };
+    const Side sides[] = {{n, "N", {0.85f, 0.12f, 0.12f, 1}},
+                          {e, "E", {0.15f, 0.2f, 0.35f, 1}},
+                          {{0, -1}, "S", {0.15f, 0.2f, 0.35f, 1}},
+                          {{-1, 0}, "W", {0.15f, 0.2f, 0.35f, 1}}};
+    TextStyle st;
+    st.pixelSize = std::max(14.0f, radius * 0.42f);
+    st.unitScale = unit;
+    st.bold = true;
+    st.alignment = engine::TextAnchor::MiddleCenter;
+    st.richText = false;
+    st.wrap = false;
+    const float box = st.pixelSize * 1.4f;
+    for (const Side& s : sides) {
+        Vector2 p = at(s.dir, 0.74f);
+        st.color = mul(c, s.colour);
+        text_.Draw(painter_, s.letter, Rect{p.x - box / 2, p.y - box / 2, box, box}, st);
     }
 }
 

@@ -37,6 +37,9 @@ private:
     bool DrawEditorPart(engine::GameObject* g, const engine::Image& image, engine::Rect& rect, float alpha, float unit,
                         float tintFactor, float fade, const std::optional<engine::Rect>& clip, bool& skip);
     std::optional<engine::Rect> ClipFor(const engine::GameObject* g) const;
+    // The compass turned as the map is seen: north (+z of the world) and east (+x) where the
+    // main camera shows them.
+    void DrawCompass(engine::Rect rect, engine::Color c, float unit);
 
     Painter2D painter_;
     FontLibrary fonts_;

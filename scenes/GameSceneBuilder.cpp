@@ -345,7 +345,9 @@ void BuildInGameCanvas(GameScene& scene) {
     // Top buttons with the compass, top right, left of the command panels.
     GameObject* top = At("TopButtons", root, {1, 1}, {560, 140}, {-650, -20}, {1, 1});
     map->topButtonsAnimator = top->AddComponent<engine::Animator>();
-    AddImage(At("Compass", top, {0, 0.5f}, {120, 120}, {70, 0}), "GameScene/Compass", false);
+    GameObject* compass = At("Compass", top, {0, 0.5f}, {120, 120}, {70, 0});
+    AddImage(compass, "GameScene/Compass", false);
+    compass->AddComponent<engine::UIRenderHint>(engine::UIPart::Compass);
     scene.pauseButton = MakeButton(scene, "PauseButton", top, {1, 0.5f}, {120, 120}, {-70, 0});
     scene.fastForwardX1 = MakeButton(scene, "FastForwardX1", top, {1, 0.5f}, {120, 120}, {-210, 0});
     scene.fastForwardX2 = MakeButton(scene, "FastForwardX2", top, {1, 0.5f}, {120, 120}, {-210, 0});
