@@ -155,18 +155,20 @@ const std::vector<int>& FontLibrary::Chain(const std::string& fontName, bool bol
                 if (fs::path(*p).extension() == ".ttf" || fs::path(*p).extension() == ".otf") add(LoadFace(*p, ""));
     }
     std::string n = lower(fontName);
-    const char* cjk = bold ? "NotoSansCJK-Bold.ttc" : "NotoSansCJK-Regular.ttc";
-    const char* thai = bold ? "NotoSansThai-Bold.ttf" : "NotoSansThai-Regular.ttf";
-    const char* latin = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
     auto has = [&](const char* part) { return n.find(part) != std::string::npos; };
+    // The game's display faces (a "...Bold" face, and the Noto faces the Chinese and Thai
+    // languages ask for) are drawn in bold in every script, so that Thai and Chinese words are
+    // as strong as English ones; their regular cuts are much lighter on screen.
+    const bool heavy = bold || has("bold") || has("notosans");
+    const char* cjk = heavy ? "NotoSansCJK-Bold.ttc" : "NotoSansCJK-Regular.ttc";
+    const char* thai = heavy ? "NotoSansThai-Bold.ttf" : "NotoSansThai-Regular.ttf";
+    const char* latin = heavy ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
     bool traditional = has("notosanstc") || has("cjk tc") || has("cjktc");
     bool simplified = has("notosanssc") || has("cjk sc") || has("cjksc");
     if (traditional) add(FaceByFile(cjk, "Noto Sans CJK TC"));
     if (simplified) add(FaceByFile(cjk, "Noto Sans CJK SC"));
     if (has("thai")) add(FaceByFile(thai));
-    if (has("notosans-")) add(FaceByFile(bold ? "NotoSans-Bold.ttf" : "NotoSans-Regular.ttf"));
-    // The game's rounded display faces are drawn with the bold sans.
-    add(FaceByFile((bold || has("bold")) ? "DejaVuSans-Bold.ttf" : latin));
+    if (has("notosans-")) add(FaceByFile(heavy ? "NotoSans-Bold.ttf" : "NotoSans-Regular.ttf"));
     add(FaceByFile(latin));
     add(FaceByFile(thai));
     add(FaceByFile(cjk, traditional ? "Noto Sans CJK TC" : "Noto Sans CJK SC"));
