@@ -89,7 +89,8 @@ void ChooseLevelManager::OnListAnswer(const std::string& body) {
             return;
         case SelectionAnswer::Kind::Ok: break;
     }
-    if (levels_.empty()) CreateAllLevels(answer.result);
+    const bool firstList = levels_.empty();
+    if (firstList) CreateAllLevels(answer.result);
     else UpdateLevelLanguage(answer.result);
     if (onLevelsListed) {
         std::vector<int> ids;
@@ -98,7 +99,7 @@ void ChooseLevelManager::OnListAnswer(const std::string& body) {
     }
     SelectionScreens::HideLoading();
     engine::SetActive(levelList, true);
-    if (SelectionScreens::TutorialState() == 0) {
+    if (firstList && SelectionScreens::TutorialState() == 0) {
         auto* language = Singleton<LanguageManager>::Instance();
         auto* account = Singleton<AccountManager>::Instance();
         std::string text = language ? language->GetWord(WordKeys::WelcomeAboard) : std::string(WordKeys::WelcomeAboard);
