@@ -1,8 +1,8 @@
 #include "app/desktop/StageSession.h"
 
 #include "app/RunFolders.h"
+#include "app/local/NoServerAccount.h"
 
-#include "app/desktop/DesktopAccount.h"
 #include "core/BaseCrystalAndWater.h"
 #include "model/MapDataInfo.h"
 
@@ -72,8 +72,8 @@ StageSession::StageSession(const Options& o) : previousPersistent_(engine::Appli
         return;
     }
 
-    // A guest playing the chosen stage alone, with no server to report to.
-    DesktopAccount::Install();
+    // The player of the chosen stage, alone.
+    if (o.noServer) NoServerAccount::Install();
     auto* account = engine::Singleton<AccountManager>::Instance();
     account->SetChosenStageId(o.questionId);
     account->SetChosenStageNum(1);
@@ -154,8 +154,8 @@ void StageSession::OpenGameScene() {
 
 void StageSession::OpenStartScene() {
     Scenes::RegisterAll();
-    // The edition's first scenes come with the start-up screens; until then each says so.
-    NotBuiltSceneBuilder::RegisterWhereMissing({"Login", "VerifyAppData", "VerifyAppData_RYX"});
+    // The screens after the start-up ones that are not built yet each say so.
+    NotBuiltSceneBuilder::RegisterWhereMissing({"LevelMap", "StageMap", "LearningCenterLevel"});
     engine::Singleton<SoundManager>::Instance()->StartSoundManager();
     engine::SceneManager::LoadScene(GameConfigSceneManager::kSceneName);
 }
