@@ -8,6 +8,7 @@
 #include "progression/SelectionScreens.h"
 #include "shell/LanguageManager.h"
 #include "shell/WordKeys.h"
+#include "tutorial/TutorialManager.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -105,8 +106,12 @@ void ChooseLevelManager::OnListAnswer(const std::string& body) {
         std::string text = language ? language->GetWord(WordKeys::WelcomeAboard) : std::string(WordKeys::WelcomeAboard);
         const std::string name = account ? account->DisplayName() : "";
         if (auto at = text.find("{1}"); at != std::string::npos) text.replace(at, 3, name);
-        if (SelectionScreens::openTutorialPanel) SelectionScreens::openTutorialPanel(text);
-        else QVLOG_Normal("no tutorial text panel in this scene; the welcome is not shown", Log::Category::GUI);
+        if (TutorialManager* panel = TutorialManager::instance) {
+            panel->SetTutorialTexts(text);
+            panel->OpenTutorialPanel();
+        } else {
+            QVLOG_Normal("no tutorial text panel in this scene; the welcome is not shown", Log::Category::GUI);
+        }
     }
 }
 

@@ -7,7 +7,9 @@
 #include "progression/LevelDeveloperMode.h"
 #include "scenes/ClickAction.h"
 #include "scenes/MenuParts.h"
+#include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
+#include "scenes/TutorialPanelBuilder.h"
 #include "shell/LabelLocalizer.h"
 #include "shell/WordKeys.h"
 
@@ -150,6 +152,10 @@ LevelMapScene LevelMapSceneBuilder::Build() {
     // Reachable in development builds only.
     if (engine::Application::isDebugBuild()) BuildDeveloperMode(root, scene, manager);
 
+    SettingsPanelBuilder::Options settings;
+    settings.parent = root;
+    scene.settingsButton = SettingsPanelBuilder::Build(settings).openButton;
+    TutorialPanelBuilder::Build();  // the welcome
     ShellTemplates::AddGeneralLoadingScreen();
     last = scene;
     return scene;

@@ -19,6 +19,7 @@ struct LevelMapScene {
     engine::GameObject* developerList = nullptr;  // "DeveloperList"
     engine::GameObject* filterButton = nullptr;   // "FilterButton"
     engine::GameObject* closeDeveloperButton = nullptr;
+    engine::GameObject* settingsButton = nullptr;  // "SettingsButton"
 };
 
 // The level list: a row of planets with their stars; in a development build also the

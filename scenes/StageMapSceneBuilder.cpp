@@ -6,6 +6,7 @@
 #include "progression/PageController.h"
 #include "scenes/ClickAction.h"
 #include "scenes/MenuParts.h"
+#include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
 #include "shell/LabelLocalizer.h"
 #include "shell/WordKeys.h"
@@ -187,7 +188,7 @@ StageMapScene StageMapSceneBuilder::Build() {
     paging->rightArrow = Button("PageNextArrow", header, {80, 90}, {480, 0}, "UI/NextArrowButton", [self] {
         if (self) self->ArrowClicked(false);
     });
-    GameObject* profile = Box("Profile", root, {420, 110}, {-250, -80});
+    GameObject* profile = Box("Profile", root, {420, 110}, {-400, -80});  // left of the settings gear
     Anchor(profile, {1, 1});
     manager->profilePicture = sceneparts::AddImage(Box("ProfilePicture", profile, {100, 100}, {150, 0}), "UI/ProfileBoy", false);
     manager->profileName = Text("ProfileName", profile, {300, 80}, {-50, 0}, 36);
@@ -256,6 +257,9 @@ StageMapScene StageMapSceneBuilder::Build() {
     manager->errorMessage = error;
     scene.errorMessage = error;
 
+    SettingsPanelBuilder::Options settings;
+    settings.parent = root;
+    scene.settingsButton = SettingsPanelBuilder::Build(settings).openButton;
     ShellTemplates::AddGeneralLoadingScreen();
     last = scene;
     return scene;

@@ -23,6 +23,7 @@ struct StageMapScene {
     std::array<engine::GameObject*, 2> startButtons{};    // the large and the small panel's
     std::array<engine::GameObject*, 2> closeButtons{};
     engine::GameObject* pageDots = nullptr;
+    engine::GameObject* settingsButton = nullptr;  // "SettingsButton"
 };
 
 // The chapter pages of the chosen level, the mission briefing and the locked dialog.

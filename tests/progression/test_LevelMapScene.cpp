@@ -8,6 +8,8 @@
 #include "scenes/LevelMapSceneBuilder.h"
 #include "shell/GeneralLoadingScreen.h"
 #include "shell/LanguageManager.h"
+#include "shell/WordKeys.h"
+#include "tutorial/TutorialManager.h"
 
 namespace selection_test {
 namespace {
@@ -46,7 +48,16 @@ TEST_F(LevelMapTest, ListsEveryLevelOfTheServerWithItsStarsAndOpensTheChosenOne)
     EXPECT_TRUE(levels[0]->imageSettled());
     EXPECT_TRUE(LevelMapSceneBuilder::Last().levelParent->activeSelf());
     EXPECT_FALSE(GeneralLoadingScreen::instance->canvas->activeSelf());
-    EXPECT_TRUE(Logged("the welcome is not shown")) << "tutorial state 0, and no tutorial panel in this build";
+    // A new player (tutorial state 0) is welcomed by name.
+    ASSERT_NE(TutorialManager::instance, nullptr);
+    EXPECT_TRUE(TutorialManager::instance->IsOpen());
+    const std::string welcome = engine::Singleton<LanguageManager>::Instance()->GetWord(WordKeys::WelcomeAboard);
+    std::string expected = welcome;
+    expected.replace(expected.find("{1}"), 3, account->DisplayName());
+    ASSERT_TRUE(PumpUntil([&] { return TutorialManager::instance->tutorialText->text.size() >= 20; }, 5));
+    EXPECT_EQ(expected.rfind(TutorialManager::instance->tutorialText->text, 0), 0u) << "typed from the welcome";
+    EXPECT_NE(expected.find(account->DisplayName()), std::string::npos);
+    TutorialManager::instance->CloseTutorialPanel();
 
     Tap(levels[1]->gameObject());
     EXPECT_EQ(account->ChosenLevelKey(), 2);
