@@ -91,6 +91,8 @@ void ChooseLevelManager::OnListAnswer(const std::string& body) {
         case SelectionAnswer::Kind::Ok: break;
     }
     const bool firstList = levels_.empty();
+    // Shown first: the entries' picture tasks run only on active objects.
+    engine::SetActive(levelList, true);
     if (firstList) CreateAllLevels(answer.result);
     else UpdateLevelLanguage(answer.result);
     if (onLevelsListed) {
@@ -99,7 +101,6 @@ void ChooseLevelManager::OnListAnswer(const std::string& body) {
         onLevelsListed(ids);
     }
     SelectionScreens::HideLoading();
-    engine::SetActive(levelList, true);
     if (firstList && SelectionScreens::TutorialState() == 0) {
         auto* language = Singleton<LanguageManager>::Instance();
         auto* account = Singleton<AccountManager>::Instance();
