@@ -51,7 +51,7 @@ void BuildDeveloperMode(GameObject* root, LevelMapScene& scene, ChooseLevelManag
     auto* developer = holder->AddComponent<LevelDeveloperMode>();
     scene.developerMode = developer;
     Ref<LevelDeveloperMode> self(developer);
-    scene.developerButton = Button("DeveloperButton", root, {110, 110}, {-90, 90}, "UI/DeveloperSettingResumeButton", [self] {
+    scene.developerButton = Button("DeveloperButton", root, {110, 110}, {-90, 90}, "UI/DeveloperCompassTryButton", [self] {
         if (self) self->LoadDeveloperMode();
     });
     Anchor(scene.developerButton, {1, 0});
