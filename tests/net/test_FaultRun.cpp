@@ -10,7 +10,6 @@
 
 #include "net/Networking.h"
 #include "server/AccountStore.h"
-#include "server/SqliteStoreDatabase.h"
 
 #include <csignal>
 #include <cstdio>
@@ -172,7 +171,7 @@ TEST_F(FaultRunTest, EveryPlayReachesTheServerExactlyOnceWhateverFails) {
     EXPECT_TRUE(QueueStates().empty());
     child.Kill();
 
-    server::AccountStore store(std::make_shared<server::SqliteStoreDatabase>(dir / "child-server" / "server.db"),
+    server::AccountStore store(server::OpenStore("sqlite:" + (dir / "child-server" / "server.db").string()),
                                server::Secrets::HashCost::Minimum());
     EXPECT_EQ(store.CountPlays(user), plays) << "passed " << proxy.count(FaultProxy::Pass) << ", 500 "
                                              << proxy.count(FaultProxy::Error500) << ", dropped before "
