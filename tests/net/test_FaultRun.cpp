@@ -182,7 +182,9 @@ TEST_F(FaultRunTest, EveryPlayReachesTheServerExactlyOnceWhateverFails) {
     EXPECT_TRUE(QueueStates().empty());
     child.Kill();
 
-    server::AccountStore store(dir / "child-server" / "server.db", server::Secrets::HashCost::Minimum());
+    server::AccountStore store(std::shared_ptr<server::StoreDatabase>(
+                                   server::OpenStore("sqlite:" + (dir / "child-server" / "server.db").string())),
+                               server::Secrets::HashCost::Minimum());
     EXPECT_EQ(store.CountPlays(user), plays) << "passed " << proxy.count(FaultProxy::Pass) << ", 500 "
                                              << proxy.count(FaultProxy::Error500) << ", dropped before "
                                              << proxy.count(FaultProxy::DropBefore) << ", dropped after "
