@@ -182,8 +182,7 @@ TEST_F(FaultRunTest, EveryPlayReachesTheServerExactlyOnceWhateverFails) {
     EXPECT_TRUE(QueueStates().empty());
     child.Kill();
 
-    server::AccountStore store(std::shared_ptr<server::StoreDatabase>(
-                                   server::OpenStore("sqlite:" + (dir / "child-server" / "server.db").string())),
+    server::AccountStore store(server::OpenStore("sqlite:" + (dir / "child-server" / "server.db").string()),
                                server::Secrets::HashCost::Minimum());
     EXPECT_EQ(store.CountPlays(user), plays) << "passed " << proxy.count(FaultProxy::Pass) << ", 500 "
                                              << proxy.count(FaultProxy::Error500) << ", dropped before "
