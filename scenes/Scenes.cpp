@@ -10,8 +10,10 @@
 #include "scenes/LoginSceneBuilder.h"
 #include "scenes/VerifyAppData.h"
 #include "scenes/VerifyAppDataSceneBuilder.h"
+#include "scenes/LevelMapSceneBuilder.h"
 #include "scenes/ResultPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
+#include "scenes/StageMapSceneBuilder.h"
 #include "shell/GeneralLoadingScreen.h"
 
 #include <cstdint>
@@ -22,7 +24,8 @@
 const std::vector<std::string>& Scenes::Names() {
     static const std::vector<std::string> names{GameConfigSceneBuilder::kSceneName, GameSceneBuilder::kSceneName,
                                                 LoginSceneBuilder::kSceneName, VerifyAppData::kSceneName,
-                                                VerifyAppData::kKestrinSceneName};
+                                                VerifyAppData::kKestrinSceneName,
+                                                LevelMapSceneBuilder::kSceneName, StageMapSceneBuilder::kSceneName};
     return names;
 }
 
@@ -50,6 +53,9 @@ void Scenes::RegisterAll() {
             ShellTemplates::RegisterAll();
             VerifyAppDataSceneBuilder::Build(name);
         });
+    // The level list and the chapter pages.
+    engine::SceneManager::RegisterScene(LevelMapSceneBuilder::kSceneName, [] { LevelMapSceneBuilder::Build(); });
+    engine::SceneManager::RegisterScene(StageMapSceneBuilder::kSceneName, [] { StageMapSceneBuilder::Build(); });
 }
 
 bool Scenes::CacheStageAsQuestion(int questionId, const std::string& stageText) {

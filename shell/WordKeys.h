@@ -119,6 +119,16 @@
     X(PlayAsGuest, "PLAY_AS_GUEST")                                            \
     X(UpdatingContent, "UPDATING_CONTENT")                                     \
     X(OtherDeviceLoggedInTitle, "OTHER_DEVICE_LOGGED_IN_TITLE")
+    /* the level list, the chapter pages and the mission briefing */           \
+    X(LockedDialogText, "LOCKED_DIALOG_TEXT")                                  \
+    X(Objective, "OBJECTIVE")                                                  \
+    X(CollectThreeCrystal, "COLLECT_THREE_CRYSTAL")                            \
+    X(ReachFinishPoint, "REACH_FINISH_POINT")                                  \
+    X(JoinNow, "JOIN_NOW")                                                     \
+    X(Tips, "TIPS")                                                            \
+    X(WelcomeAboard, "WELCOME_ABOARD")                                         \
+    X(ChooseAPlanet, "CHOOSE_A_PLANET")                                        \
+    X(AllQuestions, "ALL_QUESTIONS")
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;

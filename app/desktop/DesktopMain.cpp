@@ -2,6 +2,7 @@
 
 #include "app/ConsoleText.h"
 #include "app/ExitCodes.h"
+#include "app/desktop/DesktopAccount.h"
 #include "app/desktop/DeepLinkInbox.h"
 #include "app/desktop/StageSession.h"
 #include "app/play/ProgramPlacer.h"
@@ -102,6 +103,8 @@ struct Options {
     bool developmentStart = false, releaseStart = false;
     std::vector<std::string> refused, refusedForever;
     std::optional<std::string> permissionsFile;
+    bool noServer = false;
+    std::optional<int> serverPort;
 };
 
 // The permission setting of the desktop: refusals named on the command line and in a file.
@@ -201,6 +204,11 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                    "them), e.g. N,N,C,E,E");
     app.add_option("--f1", o.functionOne, "function panel 1's program, placed the same way");
     app.add_option("--f2", o.functionTwo, "function panel 2's program, placed the same way");
+    auto* noServer = app.add_flag("--no-server", o.noServer, "start no game server (a stage's play is not sent)");
+    app.add_option("--server-port", o.serverPort,
+                   "port of the game server the Local environment starts (default: the environments file's; 0: any free one)")
+        ->check(CLI::Range(0, 65535))
+        ->excludes(noServer);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -350,11 +358,21 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     if (stageText) so.stageText = *stageText;
     if (o.dataDir) so.dataDir = *o.dataDir;
     so.language = language;
+    so.noServer = o.noServer;
     StageSession session(so);
     if (!session.ok()) {
         err << kPrefix << session.error() << "\n";
         return exitcode::kGameFailed;
     }
+    // The game server and the account the plays go to.
+    DesktopAccount account;
+    DesktopAccount::Options ao;
+    ao.dataFolder = session.dataFolder();
+    ao.directPlay = stageText.has_value();
+    ao.productionStart = o.releaseStart || (!o.developmentStart && !engine::Application::isDebugBuild());
+    ao.noServer = o.noServer;
+    ao.serverPort = o.serverPort;
+    account.Connect(ao, err);
     engine::Application::SetQuitting(false);
     // The kind of build asked for holds for this run only (tests run several in one process).
     struct BuildKind {
