@@ -1,5 +1,7 @@
 #include "platform/UrlOpener.h"
 
+#include "engine/Debug.h"
+
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,13 +12,15 @@ extern char** environ;
 namespace platform {
 namespace {
 
-std::mutex& Lock() {
-    static std::mutex m;
-    return m;
-}
-std::function<void(const std::string&)>& Recorder() {
-    static std::function<void(const std::string&)> r;
-    return r;
+struct State {
+    std::mutex mutex;
+    bool recordOnly = false;
+    std::function<void(const std::string&)> recorder;
+    std::vector<std::string> requested;
+};
+State& state() {
+    static State s;
+    return s;
 }
 
 }  // namespace
@@ -30,18 +34,31 @@ bool UrlOpener::IsOpenable(const std::string& url) {
 }
 
 bool UrlOpener::Open(const std::string& url) {
-    if (!IsOpenable(url)) return false;
+    std::function<void(const std::string&)> recorder;
+    bool recordOnly = false;
     {
-        std::lock_guard<std::mutex> lock(Lock());
-        if (Recorder()) {
-            Recorder()(url);
-            return true;
-        }
+        std::lock_guard<std::mutex> lock(state().mutex);
+        state().requested.push_back(url);
+        recorder = state().recorder;
+        recordOnly = state().recordOnly;
     }
+    if (!IsOpenable(url)) {
+        engine::Debug::LogWarning("UrlOpener : not a web address, not opened");
+        return false;
+    }
+    if (recorder) {
+        recorder(url);
+        return true;
+    }
+    if (recordOnly) return true;
     std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        engine::Debug::LogWarning("UrlOpener : xdg-open could not be started");
+        return false;
+    }
     // xdg-open hands the address to the desktop and ends; it is collected off the main thread.
     std::thread([pid] {
         int status = 0;
@@ -51,8 +68,23 @@ bool UrlOpener::Open(const std::string& url) {
 }
 
 void UrlOpener::SetRecorder(std::function<void(const std::string&)> recorder) {
-    std::lock_guard<std::mutex> lock(Lock());
-    Recorder() = std::move(recorder);
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().recorder = std::move(recorder);
+}
+
+void UrlOpener::SetRecordOnly(bool recordOnly) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().recordOnly = recordOnly;
+}
+
+std::vector<std::string> UrlOpener::Requested() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().requested;
+}
+
+void UrlOpener::ClearRequested() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().requested.clear();
 }
 
 }  // namespace platform

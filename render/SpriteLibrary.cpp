@@ -249,6 +249,12 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         a.insert(a.end(), b.begin(), b.end());
         return a;
     }
+    if (is({"mishap", "warning", "oops"})) {
+        // A warning sign: a red triangle with an exclamation mark.
+        tint = engine::Color{1.0f, 0.33f, 0.2f, 1};
+        return {poly({{0.5f, 0.94f}, {0.96f, 0.1f}, {0.04f, 0.1f}}), rect(0.44f, 0.38f, 0.56f, 0.72f, Op::Cut),
+                circle(0.5f, 0.24f, 0.065f, Op::Cut)};
+    }
     if (is({"restart", "retry", "again", "reset", "replay", "refresh"}))
         return arcArrow(0.5f, 0.5f, 0.3f, 0.12f, engine::kPi * 0.6f, engine::kPi * 2.3f, true);
     if (is({"arrow", "pointer"})) {
@@ -438,6 +444,7 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
         {{"pause", "fast", "speed", "close", "clear", "camera"}, {0.38f, 0.6f, 0.95f, 1}},
         {{"tab"}, {0.78f, 0.88f, 1.0f, 1}},
         {{"profile"}, {1, 1, 1, 0.92f}},
+        {{"goal"}, {1.0f, 0.74f, 0.2f, 1}},
     };
     for (const auto& t : tints)
         for (const char* w : t.words)

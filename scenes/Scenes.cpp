@@ -14,6 +14,7 @@
 #include "scenes/ResultPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
 #include "scenes/StageMapSceneBuilder.h"
+#include "scenes/TutorialPanelBuilder.h"
 #include "shell/GeneralLoadingScreen.h"
 
 #include <cstdint>
@@ -35,6 +36,8 @@ void Scenes::RegisterAll() {
     GameSceneBuilder::AddPart(&ResultPanelBuilder::AddTo);
     // The loading screen covers the scene until the stage is up.
     GameSceneBuilder::AddPart([](GameScene& scene) { scene.loadingScreen = ShellTemplates::AddGeneralLoadingScreen(); });
+    // The tutorial text panel of the guided stages.
+    GameSceneBuilder::AddPart(&TutorialPanelBuilder::AddTo);
     engine::SceneManager::RegisterScene(GameSceneBuilder::kSceneName, [] {
         ShellTemplates::RegisterAll();
         GameSceneBuilder::Build();

@@ -130,7 +130,7 @@ Envelope ReferenceServer::LevelList(const ApiCall& call) {
                         {"levelNickname", Catalogue::Localized(level.levelName, lang)},
                         {"collectedStars", collected},
                         {"totalStars", total},
-                        {"imagePath", ""}});
+                        {"imagePath", catalogue_->LevelImagePath(level)}});
     }
     return Envelope::Success(list);
 }

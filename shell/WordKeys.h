@@ -129,6 +129,36 @@
     X(WelcomeAboard, "WELCOME_ABOARD")                                         \
     X(ChooseAPlanet, "CHOOSE_A_PLANET")                                        \
     X(AllQuestions, "ALL_QUESTIONS")
+    /* the settings panel: switches and logging out without the server */      \
+    X(AskForForceLogout, "ASK_FOR_FORCE_LOGOUT")                               \
+    X(ComfirmForceLogout, "COMFIRM_FORCE_LOGOUT")                              \
+    X(On, "ON")                                                                \
+    X(Off, "OFF")
+    X(FeedbackWall, "FEEDBACK_WALL")                                           \
+    X(FeedbackWater, "FEEDBACK_WATER")                                         \
+    X(FeedbackEdge, "FEEDBACK_EDGE")                                           \
+    X(FeedbackJumpInPlace, "FEEDBACK_JUMP_IN_PLACE")                           \
+    X(FeedbackBadCrystal, "FEEDBACK_BAD_CRYSTAL")                              \
+    X(FeedbackEndedBeforeGoal, "FEEDBACK_ENDED_BEFORE_GOAL")                   \
+    X(GoalCardTitle, "GOAL_CARD_TITLE")                                        \
+    X(GoalCardStart, "GOAL_CARD_START")                                        \
+    X(GoalReachFlag, "GOAL_REACH_FLAG")                                        \
+    X(StarNeedsSecond, "STAR_NEEDS_SECOND")                                    \
+    X(StarKeyBlocks, "STAR_KEY_BLOCKS")                                        \
+    X(StarKeyCrystals, "STAR_KEY_CRYSTALS")                                    \
+    X(StarKeyLoops, "STAR_KEY_LOOPS")                                          \
+    X(StarKeyEndlessLoops, "STAR_KEY_ENDLESS_LOOPS")                           \
+    X(StarKeyIfs, "STAR_KEY_IFS")                                              \
+    X(StarKeyFunctionOne, "STAR_KEY_FUNCTION_ONE")                             \
+    X(StarKeyFunctionTwo, "STAR_KEY_FUNCTION_TWO")                             \
+    X(StarOpAtMost, "STAR_OP_AT_MOST")                                         \
+    X(StarOpFewer, "STAR_OP_FEWER")                                            \
+    X(StarOpAtLeast, "STAR_OP_AT_LEAST")                                       \
+    X(StarOpMore, "STAR_OP_MORE")                                              \
+    X(StarOpExactly, "STAR_OP_EXACTLY")                                        \
+    X(StarPart, "STAR_PART")                                                   \
+    X(StarPartYouHad, "STAR_PART_YOU_HAD")                                     \
+    X(GoalButton, "GOAL_BUTTON")
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;

@@ -60,6 +60,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     validate->add_option("--catalogue", validateOptions.catalogue, "Catalogue folder (default content)");
     validate->add_option("--max-seconds", validateOptions.maxSecondsPerSolve, "Seconds each search may take (default 20)")
         ->check(CLI::PositiveNumber);
+    validate->add_flag("!--no-search", validateOptions.searchFewest,
+                       "Take the star levels the shipped program wins as reachable, without searching for the fewest blocks");
 
     try {
         app.parse(argc, argv);
