@@ -74,7 +74,8 @@ void AccountManager::OtherDeviceLoggedInAction() {
             GameDataCtx::IsLevelMapDefaultShowLoginPanel = true;
             engine::SceneManager::LoadScene("VerifyAppData");
             break;
-        case GameConfigEnum::GameMode::Kestrin: break;
+        // Kestrin's start-up screen; the scene change takes the popup away.
+        case GameConfigEnum::GameMode::Kestrin: engine::SceneManager::LoadScene("VerifyAppData_RYX"); break;
     }
 }
 
