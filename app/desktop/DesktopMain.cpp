@@ -149,7 +149,8 @@ bool FirstScreenSettled() {
     if (engine::SceneManager::IsLoadPending()) return false;
     const std::string scene = engine::SceneManager::GetActiveScene().name;
     if (scene.empty()) return false;
-    if (scene == "GameConfig") return shown("ConfigForm") || shown("NoPermissionPanel");
+    // (A release build covers the form with the permission overlay until it enters the game.)
+    if (scene == "GameConfig") return (shown("ConfigForm") && !shown("PermissionCheckOverlay")) || shown("NoPermissionPanel");
     if (scene == "Login" || scene == "VerifyAppData" || scene == "VerifyAppData_RYX")
         return shown("LoginUI") || shown("ChooseGenderUI") || shown("VersionCheckPanel") || shown("ErrorMessagePanel") ||
                shown("NoZudaAccessPanel") || shown("TNCPanel");

@@ -10,6 +10,7 @@
 
 #include "net/Networking.h"
 #include "server/AccountStore.h"
+#include "server/StoreDatabase.h"
 
 #include <csignal>
 #include <cstdio>
