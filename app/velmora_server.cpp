@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
     app.add_option("--port", options.port, "port to listen on (0: any free port)")->capture_default_str();
     app.add_option("--host", options.host, "address to listen on")->capture_default_str();
     app.add_option("--public-url", options.publicBaseUrl, "address the game downloads packages from");
+    app.add_option("--latest-app-version", options.latestAppVersion,
+                   "the newest app version: an older game is told to update (not given: never)");
+    app.add_option("--app-url", options.appUrl, "the store address of that version");
+    app.add_flag("--force-update", options.forceAppUpdate, "the update is forced (the game cannot go on without it)");
     std::string credentialFile;
     app.add_option("--developer-credential-file", credentialFile,
                    "file whose first line is the Authorization header of the developer's question list (not offered without)");

@@ -71,7 +71,7 @@ Envelope ReferenceServer::Version(const ApiCall& call) {
     bool update = !options_.latestAppVersion.empty() && IsOlder(call.Text("appVersion"), options_.latestAppVersion);
     return Envelope::Success({{"neeedToUpdate", update},
                               {"appUrl", update ? options_.appUrl : ""},
-                              {"isForce", 0},
+                              {"isForce", update && options_.forceAppUpdate ? 1 : 0},
                               {"content", content}});
 }
 

@@ -24,6 +24,8 @@ struct ServerOptions {
     // The newest app version; an older "appVersion" is told to update (empty: never).
     std::string latestAppVersion;
     std::string appUrl;
+    // Whether that update is forced (the game cannot go on without it).
+    bool forceAppUpdate = false;
     // The "Authorization" header that opens the developer's question list; empty: not offered.
     std::string developerCredential;
     // One line per request (method, path, status) and per problem; never a body, password or token.
