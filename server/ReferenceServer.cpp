@@ -6,6 +6,7 @@
 #include "server/ContentPackages.h"
 #include "server/EventStore.h"
 #include "server/JsonLimits.h"
+#include "server/StoreDatabase.h"
 
 #include "platform/Files.h"
 
@@ -52,8 +53,13 @@ bool ReferenceServer::Open(std::string* error) {
     if (!packages) return fail("packages: " + why);
     packages_ = std::make_unique<ContentPackages>(std::move(*packages));
     try {
-        store_ = std::make_unique<AccountStore>(options_.dataDir / "server.db", options_.hashCost);
-        events_ = std::make_unique<EventStore>(options_.dataDir / "events.db");
+        std::string address = options_.store.empty() ? "sqlite:" + (options_.dataDir / "server.db").string() : options_.store;
+        std::shared_ptr<StoreDatabase> db = OpenStore(address, options_.storeConnections);
+        std::shared_ptr<StoreDatabase> eventsDb = db;
+        if (db->dialect() == StoreDatabase::Dialect::Sqlite)
+            eventsDb = OpenStore("sqlite:" + (std::filesystem::path(address.substr(7)).parent_path() / "events.db").string());
+        store_ = std::make_unique<AccountStore>(db, options_.hashCost);
+        events_ = std::make_unique<EventStore>(eventsDb);
     } catch (const std::exception& e) {
         return fail(std::string("database: ") + e.what());
     }

@@ -1,8 +1,11 @@
 #pragma once
 
 // The reference server started in the test's own process on 127.0.0.1, with a fresh data
-// folder, the repository's content, and a client that speaks the game's forms.
+// folder, the repository's content, and a client that speaks the game's forms. Every test runs
+// once over each store: the SQLite files in the data folder, and a fresh database of a
+// PostgreSQL cluster of the test process's own.
 
+#include "PostgresCluster.h"
 #include "support/TestDirs.h"
 
 #include "server/AccountStore.h"
@@ -19,7 +22,17 @@
 #include <utility>
 #include <vector>
 
-class ServerTest : public ::testing::Test {
+enum class StoreKind { Sqlite, Postgres };
+
+inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// Runs a suite of ServerTest over both stores.
+#define VELMORA_OVER_BOTH_STORES(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName)
+
+class ServerTest : public ::testing::TestWithParam<StoreKind> {
 protected:
     // The repository's catalogue, as the server serves it: tests take their ids and counts from it.
     static const server::Catalogue& Shipped() {
@@ -48,7 +61,18 @@ protected:
         bool success() const { return body.is_object() && body.value("success", false); }
     };
 
-    void SetUp() override { StartServer(); }
+    void SetUp() override {
+        if (GetParam() == StoreKind::Postgres) {
+            auto& cluster = testsupport::PostgresCluster::Shared();
+            if (!cluster.available()) GTEST_SKIP() << "PostgreSQL store not tested: " << cluster.whyUnavailable();
+            storeAddress_ = cluster.NewDatabase();
+        }
+        StartServer();
+    }
+    // The store the server keeps its accounts in, as `--store` names it.
+    std::string StoreAddress() const {
+        return storeAddress_.empty() ? "sqlite:" + (data_ / "server.db").string() : storeAddress_;
+    }
     void TearDown() override {
         if (server_) server_->Stop();
     }
@@ -56,6 +80,7 @@ protected:
     void StartServer(server::ServerOptions options = {}) {
         if (server_) server_->Stop();
         options.dataDir = data_.path();
+        options.store = storeAddress_;
         if (options.contentDir.empty()) options.contentDir = testsupport::SourceDir() / "content";
         options.hashCost = server::Secrets::HashCost::Minimum();
         options.log = [this](const std::string& line) {
@@ -126,6 +151,7 @@ protected:
     }
 
     testsupport::TempDir data_;
+    std::string storeAddress_;  // empty: the SQLite files in data_
     std::unique_ptr<server::ReferenceServer> server_;
     std::unique_ptr<httplib::Client> client_;
     std::mutex logMutex_;

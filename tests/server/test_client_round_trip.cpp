@@ -50,8 +50,9 @@ protected:
     platform::HttpClient client;
     std::vector<std::string> clientLog;
 };
+VELMORA_OVER_BOTH_STORES(ClientRoundTripTest);
 
-TEST_F(ClientRoundTripTest, AGuestLogsInSendsAPlayAndDownloadsAPackageItWasTold) {
+TEST_P(ClientRoundTripTest, AGuestLogsInSendsAPlayAndDownloadsAPackageItWasTold) {
     auto guest = Call(Request("api/user/login/guest"));
     ASSERT_EQ(guest["success"], true) << guest.dump();
     std::string token = guest["result"]["userToken"];
@@ -86,7 +87,7 @@ TEST_F(ClientRoundTripTest, AGuestLogsInSendsAPlayAndDownloadsAPackageItWasTold)
     for (const auto& line : clientLog) EXPECT_EQ(line.find(token), std::string::npos) << line;
 }
 
-TEST_F(ClientRoundTripTest, AStoppedServerIsAFailureAndTheNextServerAnswersAgain) {
+TEST_P(ClientRoundTripTest, AStoppedServerIsAFailureAndTheNextServerAnswersAgain) {
     int port = server_->port();
     server_->Stop();
     auto r = Request("api/user/login/guest");

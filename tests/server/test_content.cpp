@@ -11,8 +11,10 @@
 namespace {
 
 class ContentTest : public ServerTest {};
+VELMORA_OVER_BOTH_STORES(ContentTest);
 
-TEST_F(ContentTest, VersionListsEveryPackageWithAChecksumThatMatchesWhatIsServed) {
+
+TEST_P(ContentTest, VersionListsEveryPackageWithAChecksumThatMatchesWhatIsServed) {
     auto a = PostForm("version", {{"os_ver", "Linux"}, {"appVersion", "0.1.0"}, {"platform", "android-google-play"},
                                   {"lang", "en-US"}, {"appBundleID", "org.velmora"}, {"isFirstTime", "true"}});
     ASSERT_TRUE(a.success()) << a.text;
@@ -75,7 +77,7 @@ TEST_F(ContentTest, VersionListsEveryPackageWithAChecksumThatMatchesWhatIsServed
         EXPECT_EQ(client_->Get(path.c_str())->status, 404) << path;
 }
 
-TEST_F(ContentTest, PackagesKeepTheirChecksumsAcrossRestartsAndAnOlderAppIsToldToUpdate) {
+TEST_P(ContentTest, PackagesKeepTheirChecksumsAcrossRestartsAndAnOlderAppIsToldToUpdate) {
     auto first = PostForm("version", {{"appVersion", "0.1.0"}}).body["result"]["content"];
     server::ServerOptions options;
     options.latestAppVersion = "0.10.0";
@@ -89,7 +91,7 @@ TEST_F(ContentTest, PackagesKeepTheirChecksumsAcrossRestartsAndAnOlderAppIsToldT
     EXPECT_EQ(PostForm("version", {{"appVersion", "0.10.0"}}).body["result"]["neeedToUpdate"], false);
 }
 
-TEST_F(ContentTest, ListsAndDetailsComeFromTheCatalogueInTheAskedLanguage) {
+TEST_P(ContentTest, ListsAndDetailsComeFromTheCatalogueInTheAskedLanguage) {
     std::string token = Guest();
     auto levels = PostForm("question/level/list", {{"token", token}, {"lang", "zh-HK"}, {"product", "lc"}});
     ASSERT_TRUE(levels.success()) << levels.text;
@@ -135,7 +137,7 @@ TEST_F(ContentTest, ListsAndDetailsComeFromTheCatalogueInTheAskedLanguage) {
 
 // The level list names each level's picture and the server serves it, as it serves each
 // question's briefing picture: the pictures the game rendered of the stages.
-TEST_F(ContentTest, TheLevelAndBriefingPicturesAreServed) {
+TEST_P(ContentTest, TheLevelAndBriefingPicturesAreServed) {
     auto levels = PostForm("question/level/list", {{"token", Guest()}, {"lang", "en-US"}});
     ASSERT_TRUE(levels.success()) << levels.text;
     const auto& first = Shipped().levels().front();
@@ -162,7 +164,7 @@ TEST_F(ContentTest, TheLevelAndBriefingPicturesAreServed) {
         EXPECT_EQ(client_->Get(bad.c_str())->status, 404) << bad;
 }
 
-TEST_F(ContentTest, ACatalogueThatNamesAFileOutsideItsFolderIsRefused) {
+TEST_P(ContentTest, ACatalogueThatNamesAFileOutsideItsFolderIsRefused) {
     testsupport::TempDir content;
     std::filesystem::create_directories(content / "level_details");
     std::ofstream(content / "stage.json") << R"({"players": []})";

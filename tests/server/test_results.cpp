@@ -6,8 +6,10 @@ class ResultsTest : public ServerTest {
 protected:
     int UserId(const std::string& token) { return PostForm("user/profile", {{"token", token}}).body["result"]["userId"]; }
 };
+VELMORA_OVER_BOTH_STORES(ResultsTest);
 
-TEST_F(ResultsTest, APlayIsStoredOnceEvenWhenItsQueuedCopyArrivesLater) {
+
+TEST_P(ResultsTest, APlayIsStoredOnceEvenWhenItsQueuedCopyArrivesLater) {
     std::string token = Guest();
     Json live = LivePlay(token, 1001, 3, 5400);
     auto sent = PostJson("result/entireRoundAnswer", live);
@@ -32,7 +34,7 @@ TEST_F(ResultsTest, APlayIsStoredOnceEvenWhenItsQueuedCopyArrivesLater) {
                     .success());
 }
 
-TEST_F(ResultsTest, ATokenReadsAndWritesOnlyItsOwnAccount) {
+TEST_P(ResultsTest, ATokenReadsAndWritesOnlyItsOwnAccount) {
     const std::vector<int> q = QuestionIds(Shipped().levels().front().stages.front());
     std::string mine = Guest();
     std::string theirs = Guest();
@@ -51,7 +53,7 @@ TEST_F(ResultsTest, ATokenReadsAndWritesOnlyItsOwnAccount) {
     EXPECT_EQ(questions[2]["completed"], true);
 }
 
-TEST_F(ResultsTest, ProgressCountsTheBestStarsAndOpensTheNextStageWhenOneIsDone) {
+TEST_P(ResultsTest, ProgressCountsTheBestStarsAndOpensTheNextStageWhenOneIsDone) {
     const std::vector<int> q = QuestionIds(Shipped().levels().front().stages.front());
     ASSERT_GE(q.size(), 3u);
     std::string token = Guest();
@@ -93,7 +95,7 @@ TEST_F(ResultsTest, ProgressCountsTheBestStarsAndOpensTheNextStageWhenOneIsDone)
     EXPECT_EQ(PostForm("user/profile", {{"token", token}}).errorCode(), server::ErrorCode::TokenInvalid);
 }
 
-TEST_F(ResultsTest, UnreadablePlaysAreRefusedAndNothingOfTheCallIsStored) {
+TEST_P(ResultsTest, UnreadablePlaysAreRefusedAndNothingOfTheCallIsStored) {
     std::string token = Guest();
     Json good = SavedPlay(0, 1, LivePlay(token, 1001, 3, 1));
     const std::vector<Json> bad = {
