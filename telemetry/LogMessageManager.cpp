@@ -3,6 +3,7 @@
 #include "config/GameConfig.h"
 #include "engine/GameObject.h"
 #include "telemetry/CrashReportSink.h"
+#include "telemetry/FirebaseCrashlyticsUtil.h"
 
 #include <algorithm>
 
@@ -11,7 +12,11 @@ LogMessageManager::LogMessageManager(const LogMessageManager& other)
 
 LogMessageManager::~LogMessageManager() { stopListening(); }
 
-void LogMessageManager::Awake() { engine::GameObject::DontDestroyOnLoad(gameObject()); }
+// The engine's errors go to the analytics service's crash reports unless another sink is set.
+void LogMessageManager::Awake() {
+    engine::GameObject::DontDestroyOnLoad(gameObject());
+    FirebaseCrashlyticsUtil::InstallCrashReportSink();
+}
 
 void LogMessageManager::OnEnable() {
     if (!exceptionLogging || isListening()) return;

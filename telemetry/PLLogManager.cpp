@@ -4,6 +4,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
 #include "engine/Time.h"
+#include "telemetry/FirebaseAnalyticsUtil.h"
+#include "telemetry/FirebaseServices.h"
 #include "telemetry/PLLog.h"
 
 #include <nlohmann/json.hpp>
@@ -104,28 +106,14 @@ void PLLogManager::OnSceneLoaded(const std::string& sceneName) {
         log->logEvent(ScreenEvent, PLLog::TouchEventType::TouchEventTypeUnknown, ScreenCategory, sceneName);
 }
 
-bool PLLogManager::FirebaseLogEvent(const TrackerInfo& trackerInfo) {
-    ReportUnavailableAnalytics("tracker event " + trackerInfo.Name);
-    return false;
+void PLLogManager::FirebaseLogEvent(const TrackerInfo& trackerInfo) { FirebaseAnalyticsUtil::FirebaseLogEvent(trackerInfo); }
+
+void PLLogManager::FirebaseSetCurrentScreen(const std::string& screenName) {
+    FirebaseAnalyticsUtil::FirebaseSetCurrentScreen(screenName);
 }
 
-bool PLLogManager::FirebaseSetCurrentScreen(const std::string& screenName) {
-    ReportUnavailableAnalytics("screen " + screenName);
-    return false;
-}
-
-bool PLLogManager::InitFirebase() {
-    ReportUnavailableAnalytics("start of the analytics services");
-    return false;
-}
-
-// Said once per process, at the first hand-over, so that a hot path does not log every call.
-void PLLogManager::ReportUnavailableAnalytics(const std::string& what) {
-    if (unavailableReported_) return;
-    unavailableReported_ = true;
-    QVLOG_Important("Analytics is not available in this build; not sent: " + what +
-                        " (tracker events and screens go to the event log only)",
-                    LogCategory::Network);
+void PLLogManager::InitFirebase() {
+    if (auto* services = engine::Singleton<FirebaseServices>::Instance()) services->StartServices();
 }
 
 void PLLogManager::initWithUserInfo(const std::string& appID, const std::string& appVer, const std::string& devID,
