@@ -11,7 +11,7 @@ void Deliver(AnalyticsRecord record) {
     auto* services = engine::Singleton<FirebaseServices>::Instance();
     if (!services) return;
     // The hot path: once started the record goes straight to the sink.
-    if (AnalyticsSink* sink = services->sink()) {
+    if (AnalyticsSink* sink = services->readySink()) {
         sink->Take(std::move(record));
         return;
     }

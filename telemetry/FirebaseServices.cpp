@@ -108,6 +108,7 @@ void FirebaseServices::InitFirebase() {
 void FirebaseServices::InitFirebaseFailedAction() {
     currentStatus_.store(Status::FailedToStart, std::memory_order_release);
     StopAllCoroutines();
+    waiting_ = 0;
 }
 
 // The main thread's side of the start: the outcome the worker wrote, logged once.
@@ -149,6 +150,11 @@ void FirebaseServices::CheckStatusAndDoAction(std::function<void(bool)> onReady)
             onReady(false);
             return;
         case Status::Started:
+            // Calls still waiting for the start go first: nothing overtakes them.
+            if (waiting_ > 0) {
+                WaitForServicesStartedAndDoAction(std::move(onReady));
+                return;
+            }
             // The worker may have finished within this frame; its outcome is taken first.
             CollectStart();
             if (CurrentStatus() == Status::Started) onReady(true);
@@ -159,8 +165,12 @@ void FirebaseServices::CheckStatusAndDoAction(std::function<void(bool)> onReady)
 }
 
 void FirebaseServices::WaitForServicesStartedAndDoAction(std::function<void(bool)> onReady) {
+    ++waiting_;
     StartCoroutine(WaitForStarted([self = engine::Ref<FirebaseServices>(this), onReady = std::move(onReady)](bool ok) {
-        if (auto* me = self.get()) me->CollectStart();
+        if (auto* me = self.get()) {
+            me->CollectStart();
+            --me->waiting_;
+        }
         onReady(ok);
     }));
 }

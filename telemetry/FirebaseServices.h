@@ -47,6 +47,8 @@ public:
 
     // The sink once started, else nullptr.
     AnalyticsSink* sink() { return CurrentStatus() == Status::Started ? sink_.get() : nullptr; }
+    // The sink when a record may go to it at once: started, and no earlier call still waiting.
+    AnalyticsSink* readySink() { return waiting_ == 0 ? sink() : nullptr; }
 
     // The platform the service runs on: nullopt on a desktop, else the Android API level (0 when
     // unreadable). Default: the engine's platform name ("Android" → 0).
@@ -66,4 +68,5 @@ private:
     std::mutex problemLock_;
     std::string problem_;  // written by the worker before the status
     bool outcomeLogged_ = false;
+    int waiting_ = 0;  // calls waiting for the start, in the order they came
 };
