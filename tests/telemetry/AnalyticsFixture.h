@@ -11,6 +11,8 @@
 #include "engine/Preferences.h"
 #include "engine/Singleton.h"
 #include "platform/HttpClient.h"
+#include "platform/SqliteDatabase.h"
+#include "server/ReferenceServer.h"
 #include "telemetry/FileAnalyticsSink.h"
 #include "telemetry/FirebaseServices.h"
 #include "telemetry/PLLogManager.h"
