@@ -22,7 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -97,7 +99,13 @@ struct FileAnalytics {
         engine::Application::SetPersistentDataPath(dir.path());
         GameConfig::SetAnalyticsType(GameConfigEnum::AnalyticsType::Firebase);
         engine::Singleton<FirebaseServices>::Instance()->StartServices();
-        engine::Engine::RunUntil([] { return FirebaseServices::CurrentStatus() != FirebaseServices::Status::Starting; }, 5);
+        // The sink's check runs on a worker thread: wait for it in real time.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (FirebaseServices::CurrentStatus() == FirebaseServices::Status::Starting && std::chrono::steady_clock::now() < end) {
+            engine::Engine::Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        engine::Engine::Frame();
     }
     ~FileAnalytics() {
         engine::Engine::Reset();

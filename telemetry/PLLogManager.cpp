@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "telemetry/FirebaseAnalyticsUtil.h"
 #include "telemetry/FirebaseServices.h"
+#include "telemetry/JsonQuote.h"
 #include "telemetry/PLLog.h"
 
 #include <nlohmann/json.hpp>
@@ -70,7 +71,6 @@ void PLLogManager::LogEvent(const TrackerInfo& trackerInfo) {
     // Only parameters with a value, and none that could carry a secret or a personal value.
     TrackerInfo info(trackerInfo.Name, std::nullopt);
     TrackerEvent kept{trackerInfo.Name, {}, engine::Time::frameCount()};
-    nlohmann::ordered_json label = nlohmann::ordered_json::object();
     if (trackerInfo.Parameters) {
         info.Parameters.emplace();
         for (const auto& parameter : *trackerInfo.Parameters) {
@@ -83,21 +83,29 @@ void PLLogManager::LogEvent(const TrackerInfo& trackerInfo) {
             auto value = parameter.ValueText();
             if (!value) continue;
             info.Parameters->push_back(parameter);
-            kept.parameters.emplace_back(parameter.name, *value);
-            label[parameter.name] = *value;
+            kept.parameters.emplace_back(parameter.name, std::move(*value));
         }
     }
 
-    events_.push_back(std::move(kept));
-    if (events_.size() > kMaxKeptEvents) events_.erase(events_.begin());
-
-    if (AnalyticsIsFirebase()) FirebaseLogEvent(info);
     if (PLLog* log = EventLog()) {
+        // The parameters as a compact JSON object ({"on_off":"on"}); "" without any.
+        std::string label;
+        for (const auto& [name, value] : kept.parameters) {
+            label += label.empty() ? '{' : ',';
+            AppendJsonQuoted(label, name);
+            label += ':';
+            AppendJsonQuoted(label, value);
+        }
+        if (!label.empty()) label += '}';
         const bool tap = info.Name.rfind("tap_", 0) == 0;
         log->logEvent(info.Name,
                       tap ? PLLog::TouchEventType::TouchEventTypeTouchUp : PLLog::TouchEventType::TouchEventTypeUnknown,
-                      TrackerCategory, label.empty() ? std::string() : label.dump());
+                      TrackerCategory, label);
     }
+    events_.push_back(std::move(kept));
+    if (events_.size() > kMaxKeptEvents) events_.pop_front();
+
+    if (AnalyticsIsFirebase()) FirebaseLogEvent(info);
 }
 
 void PLLogManager::OnSceneLoaded(const std::string& sceneName) {

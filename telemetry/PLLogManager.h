@@ -4,6 +4,7 @@
 #include "telemetry/TrackerInfo.h"
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,10 +64,11 @@ public:
     static bool IsPrivateParameterName(const std::string& name);
 
     static constexpr std::size_t kMaxKeptEvents = 256;
-    const std::vector<TrackerEvent>& loggedEvents() const { return events_; }
+    // The kept events, oldest first (a copy).
+    std::vector<TrackerEvent> loggedEvents() const { return {events_.begin(), events_.end()}; }
     void ClearLoggedEvents() { events_.clear(); }
 
 private:
-    std::vector<TrackerEvent> events_;
+    std::deque<TrackerEvent> events_;
     int sceneListenerId_ = 0;
 };

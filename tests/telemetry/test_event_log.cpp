@@ -180,3 +180,14 @@ TEST_F(EventLogTest, EventsPostedWhileABatchIsOnItsWayGoInTheNextBatchNeverTwice
                                                           NumberLabel(5), NumberLabel(6)}));
     EXPECT_EQ(EventLog().StoredCount(), 1);
 }
+
+// The frame's write does not wait for the disk: the event log keeps its file in WAL mode, and a
+// row committed there is seen by any other connection.
+TEST_F(EventLogTest, TheEventLogFileIsInWalModeAndItsRowsAreSeenByOtherConnections) {
+    Init(100, PixelUrl());
+    manager->LogEvent(Trackers::tap_game_run_cmd);
+    engine::Engine::Frame();
+    platform::SqliteDatabase other(persistent / "PLLog.db", platform::SqliteDatabase::Mode::ReadOnly);
+    EXPECT_EQ(other.Query("PRAGMA journal_mode;").front().begin()->second.ToString(), "wal");
+    EXPECT_EQ(Rows().size(), 1u);
+}
