@@ -1,8 +1,9 @@
 // velmora-server: the reference server of the game's API.
-//   velmora-server --data DIR --port N [--content DIR] [--host ADDRESS]
-//   velmora-server add-account NAME --data DIR      (the password is read from standard input)
+//   velmora-server --data DIR --port N [--content DIR] [--host ADDRESS] [--store sqlite:PATH | postgres:CONNINFO]
+//   velmora-server add-account NAME --data DIR [--store …]   (the password is read from standard input)
 #include "server/AccountStore.h"
 #include "server/ReferenceServer.h"
+#include "server/StoreDatabase.h"
 
 #include <CLI/CLI.hpp>
 
@@ -48,7 +49,13 @@ int main(int argc, char** argv) {
     app.add_option("--content", contentDir, "content folder whose catalogue is served")->capture_default_str();
     app.add_option("--port", options.port, "port to listen on (0: any free port)")->capture_default_str();
     app.add_option("--host", options.host, "address to listen on")->capture_default_str();
+    app.add_option("--store", options.store,
+                   "where accounts and results are kept: sqlite:PATH or postgres:CONNINFO (default: server.db in the data folder)");
     app.add_option("--public-url", options.publicBaseUrl, "address the game downloads packages from");
+    app.add_option("--latest-app-version", options.latestAppVersion,
+                   "the newest app version: an older game is told to update (not given: never)");
+    app.add_option("--app-url", options.appUrl, "the store address of that version");
+    app.add_flag("--force-update", options.forceAppUpdate, "the update is forced (the game cannot go on without it)");
     std::string credentialFile;
     app.add_option("--developer-credential-file", credentialFile,
                    "file whose first line is the Authorization header of the developer's question list (not offered without)");
@@ -79,7 +86,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         try {
-            server::AccountStore store(options.dataDir / "server.db", options.hashCost);
+            std::string address = options.store.empty() ? "sqlite:" + (options.dataDir / "server.db").string() : options.store;
+            server::AccountStore store(server::OpenStore(address), options.hashCost);
             auto id = store.AddAccount(accountName, password);
             if (!id) {
                 std::cerr << "velmora-server: the name " << accountName << " is taken or unusable\n";

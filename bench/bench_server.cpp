@@ -2,7 +2,11 @@
 // device with its own guest account and connection, posting whole plays
 // ("result/entireRoundAnswer") as fast as the server answers, on a new connection each time as
 // the game's client does. Reports requests per second and
-// the 50th and 99th percentile latency over all threads.
+// the 50th and 99th percentile latency over all threads, for 16, 32 and 64 clients.
+//
+// By default the server runs in this process over its SQLite files. VELMORA_BENCH_SERVER=HOST:PORT
+// measures a server that is already running instead (one velmora-server process, or the balancer
+// of scripts/server_cluster.sh in front of several over PostgreSQL).
 #include "server/ReferenceServer.h"
 #include "server/Secrets.h"
 
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,8 +30,10 @@ namespace {
 struct Shared {
     std::filesystem::path data;
     std::unique_ptr<server::ReferenceServer> server;
+    std::string host = "127.0.0.1";
+    int port = 0;
     std::mutex mutex;
-    std::vector<double> latenciesMs;
+    std::map<int, std::vector<double>> latenciesMs;  // by the number of clients
 };
 
 Shared& shared() {
@@ -36,6 +43,13 @@ Shared& shared() {
 
 void StartServer() {
     auto& s = shared();
+    if (const char* target = std::getenv("VELMORA_BENCH_SERVER"); target && *target) {
+        std::string t = target;
+        auto colon = t.rfind(':');
+        s.host = t.substr(0, colon);
+        s.port = std::atoi(t.c_str() + colon + 1);
+        return;
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-server-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     s.data = pattern;
@@ -46,13 +60,14 @@ void StartServer() {
     s.server = std::make_unique<server::ReferenceServer>(options);
     std::string error;
     if (!s.server->Start(&error)) std::abort();
+    s.port = s.server->port();
 }
 
 void StopServer() {
     auto& s = shared();
     s.server.reset();
     std::error_code ec;
-    std::filesystem::remove_all(s.data, ec);
+    if (!s.data.empty()) std::filesystem::remove_all(s.data, ec);
 }
 
 std::string Play(const std::string& token, int n) {
@@ -73,7 +88,7 @@ std::string Play(const std::string& token, int n) {
 
 void BM_ResultEndpoint(benchmark::State& state) {
     // Each thread is one device: its own connection and guest account, made before timing starts.
-    httplib::Client client("127.0.0.1", shared().server->port());
+    httplib::Client client(shared().host, shared().port);
     // Like the game: a new connection for every request.
     client.set_keep_alive(false);
     auto guest = client.Post("/api/user/login/guest", httplib::Params{});
@@ -97,7 +112,8 @@ void BM_ResultEndpoint(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     std::lock_guard lock(shared().mutex);
-    shared().latenciesMs.insert(shared().latenciesMs.end(), mine.begin(), mine.end());
+    auto& all = shared().latenciesMs[state.threads()];
+    all.insert(all.end(), mine.begin(), mine.end());
 }
 
 }  // namespace
@@ -105,14 +121,14 @@ void BM_ResultEndpoint(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     StartServer();
-    auto* bm = benchmark::RegisterBenchmark("BM_ResultEndpoint/clients:16", BM_ResultEndpoint);
-    bm->Threads(16)->UseRealTime()->MinTime(2.0);
+    for (int clients : {16, 32, 64})
+        benchmark::RegisterBenchmark("BM_ResultEndpoint", BM_ResultEndpoint)->Threads(clients)->UseRealTime()->MinTime(2.0);
     benchmark::RunSpecifiedBenchmarks();
-    auto& all = shared().latenciesMs;
-    if (!all.empty()) {
+    for (auto& [clients, all] : shared().latenciesMs) {
+        if (all.empty()) continue;
         std::sort(all.begin(), all.end());
         auto at = [&](double q) { return all[std::min(all.size() - 1, static_cast<size_t>(q * static_cast<double>(all.size())))]; };
-        std::printf("result endpoint, 16 clients: %zu requests, p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", all.size(), at(0.50),
+        std::printf("result endpoint, %d clients: %zu requests, p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", clients, all.size(), at(0.50),
                     at(0.99), all.back());
     }
     StopServer();

@@ -32,14 +32,22 @@ struct Play {
 };
 
 // The shipped programs as `run` takes them: blocks after the preset ones. A stage whose
-// shipped program fills its preset blocks is played with the preset alone.
+// shipped program fills its preset blocks (it does not win when put after them) is played with
+// the preset alone.
 std::vector<Play> ContentPlays() {
     const fs::path content = fs::path(VELMORA_SOURCE_DIR) / "content";
     std::vector<Play> plays;
     for (const auto& [file, shipped] : ReadShippedPrograms(ReadText(content / "README.md"))) {
-        Play play{file.substr(0, 8), content / file, shipped.program, shipped.functionOne, shipped.functionTwo};
+        Play play{file.substr(0, file.find('_', 6)), content / file, shipped.program, shipped.functionOne,
+                  shipped.functionTwo};
         solver::Stage stage = solver::Stage::FromText(ReadText(play.file), file);
-        if (!stage.preset.program.main.empty()) play.program.clear();
+        if (!stage.preset.program.main.empty()) {
+            solver::Program added;
+            added.main = solver::FromAnswers(ParseCommandNotation(play.program).commands);
+            added.functionOne = solver::FromAnswers(ParseCommandNotation(play.f1).commands);
+            added.functionTwo = solver::FromAnswers(ParseCommandNotation(play.f2).commands);
+            if (solver::Play(stage, solver::WithPreset(stage, added), {}).ending != solver::Ending::Won) play.program.clear();
+        }
         plays.push_back(play);
     }
     return plays;

@@ -33,7 +33,10 @@ EOF
 # Five pauses, a step north and back, north, to the switch and back, then a loop of three
 # steps north to the flag: twelve blocks, every one of them run.
 program="Stop,Stop,Stop,Stop,Stop,N,S,N,E,W,LP_L3,N,LP_end"
+# The play alone, with no game server (a fresh server in each run's fresh data folder adds about
+# 0.3 s, most of it its new databases reaching the disk); BENCH_WITH_SERVER=1 measures that too.
 args=(run --stage "$stage" --program "$program" --speed 1)
+[[ "${BENCH_WITH_SERVER:-0}" == 1 ]] || args+=(--no-server)
 
 # The play itself must be what is measured: a win with all twelve blocks.
 report="$("$cli" "${args[@]}")"

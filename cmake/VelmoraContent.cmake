@@ -9,6 +9,7 @@ add_executable(velmora-pack ${content}/pack/velmora_pack.cpp)
 target_link_libraries(velmora-pack PRIVATE velmora_platform nlohmann_json::nlohmann_json PkgConfig::STB)
 
 file(GLOB stage_sources CONFIGURE_DEPENDS ${content}/stage_*.json)
+file(GLOB stage_pictures CONFIGURE_DEPENDS ${content}/pictures/*.png)
 file(GLOB tncpp_sources CONFIGURE_DEPENDS ${content}/tncpp/*.txt)
 file(GLOB update_scripts CONFIGURE_DEPENDS ${content}/db/LocalDBUpdateSql/coding.db/*.sql)
 
@@ -48,7 +49,7 @@ add_custom_command(
   OUTPUT ${out}/stage_images.zip
   COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
   COMMAND velmora-pack stage-images ${out}/stage_images.zip ${content}/level_details ${content}
-  DEPENDS velmora-pack ${content}/level_details/question_sources.txt ${stage_sources} VERBATIM)
+  DEPENDS velmora-pack ${content}/level_details/question_sources.txt ${stage_sources} ${stage_pictures} VERBATIM)
 
 add_custom_target(velmora_content ALL DEPENDS
   ${out}/coding.db ${out}/PLLog.db ${script_outputs}

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include "engine/CappedFile.h"
@@ -49,7 +50,37 @@ GameConfigSet ReadSet(const Json& environments, const std::string& role) {
                                                                          "AndroidAppPlatform", where),
                          Enumeration<GameConfigEnum::GameMode>(set, "gameMode", "GameMode", where));
 }
+struct Rewrite {
+    std::mutex lock;
+    std::string from, to;
+};
+Rewrite& LocalRewrite() {
+    static Rewrite rewrite;
+    return rewrite;
+}
+
+// The address with `from` replaced when it names exactly that origin (alone or before a path).
+void RewriteAddress(std::string& address, const std::string& from, const std::string& to) {
+    if (from.empty() || address.compare(0, from.size(), from) != 0) return;
+    if (address.size() > from.size() && address[from.size()] != '/') return;  // another port that starts alike
+    address = to + address.substr(from.size());
+}
+
+EnvironmentSettings Rewritten(EnvironmentSettings s) {
+    Rewrite& rewrite = LocalRewrite();
+    std::lock_guard<std::mutex> hold(rewrite.lock);
+    for (std::string* address : {&s.local.baseURL, &s.local.plLogURL, &s.levelEditorURL})
+        RewriteAddress(*address, rewrite.from, rewrite.to);
+    return s;
+}
 }  // namespace
+
+void EnvironmentSettings::RewriteLocalAddresses(const std::string& from, const std::string& to) {
+    Rewrite& rewrite = LocalRewrite();
+    std::lock_guard<std::mutex> hold(rewrite.lock);
+    rewrite.from = from;
+    rewrite.to = to;
+}
 
 std::filesystem::path EnvironmentSettings::DefaultFile() {
     return engine::Application::resourcesPath() / "Config" / "environments.json";
@@ -89,12 +120,12 @@ EnvironmentSettings EnvironmentSettings::Load(const std::filesystem::path& file)
         s.aboutUsUrl_ZH = Text(doc, "aboutUsUrl_ZH", "the file");
         s.developerAuthorization = Text(doc, "developerAuthorization", "the file");
         s.loadedFromFile = true;
-        return s;
+        return Rewritten(std::move(s));
     } catch (const std::exception& e) {
         EnvironmentSettings fallback = BuiltInLocal();
         engine::Debug::LogError("[EnvironmentSettings] Cannot use the environments file " + file.string() + ": " +
                                 e.what() + ". Falling back to the Local set (API " + fallback.local.baseURL +
                                 ", socket " + fallback.local.socketURL + ").");
-        return fallback;
+        return Rewritten(std::move(fallback));
     }
 }

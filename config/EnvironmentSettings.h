@@ -23,4 +23,10 @@ struct EnvironmentSettings {
     static EnvironmentSettings Load(const std::filesystem::path& file);
     // Only the local set (the reference server on this machine); the other sets stay empty.
     static EnvironmentSettings BuiltInLocal();
+
+    // The game may run the local set's server itself on another port than the file names (when
+    // that one is taken). From then on, every address of the local set, and the level editor's,
+    // that starts with `from` (scheme, host and port, e.g. "http://127.0.0.1:8765") is read with
+    // `to` in its place. An empty `from` ends the rewriting: the file is read as it is.
+    static void RewriteLocalAddresses(const std::string& from, const std::string& to);
 };

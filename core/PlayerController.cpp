@@ -4,6 +4,7 @@
 #include "core/CollectableItem.h"
 #include "core/EndFlag.h"
 #include "core/FloorSwitchesAndDoor.h"
+#include "core/RunFeedback.h"
 #include "model/GameDataCtx.h"
 #include "core/StageMapManager.h"
 #include "editor/CommandManager.h"
@@ -161,6 +162,11 @@ void PlayerController::PlayAnimation(AnimationType type) {
     }
 }
 
+void PlayerController::TellBlocked(TilePositionAttribute answer, bool jumping) const {
+    if (IsLocalPlayer() && GameDataCtx::isSinglePlayer && RunFeedback::instance)
+        RunFeedback::instance->MoveBlocked(*this, answer, jumping);
+}
+
 void PlayerController::PlayStepSound() {
     if (walkingSound) walkingSound->Play();
 }
@@ -211,6 +217,7 @@ TaskHandle PlayerController::ForwardMotionAction(bool playWalkingSound, Callback
         if (answer == TilePositionAttribute::Wall) QVLOG_Normal("hit the wall", Log::Category::General);
         else if (answer == TilePositionAttribute::Water) QVLOG_Normal("fall on water", Log::Category::General);
         else QVLOG_Normal("fall to the ground", Log::Category::General);
+        TellBlocked(answer, false);
         Call(callback);
         return {};
     }
@@ -256,6 +263,7 @@ TaskHandle PlayerController::JumpMotionAction(Callback callback, float syncStart
             QVLOG_Normal("jump in place and die", Log::Category::General);
             break;
     }
+    TellBlocked(answer, true);
     Call(callback);
     return {};
 }
@@ -367,6 +375,7 @@ Task PlayerController::CollectBadCrystalTask(engine::Ref<GameObject> crystal, Ca
     co_await WaitForSeconds(AnimationSpeed() == 2.0f ? 0.3f : 0.6f);
     // The reset ends this robot's tasks too; this one still finishes its step.
     if (CommandManager::instance) CommandManager::instance->StopRunningSimulation(true);
+    if (IsLocalPlayer() && GameDataCtx::isSinglePlayer && RunFeedback::instance) RunFeedback::instance->BadCrystalTaken();
     Call(callback);
     RecordCollectEvent("bad_crystal");
 }

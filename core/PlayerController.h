@@ -2,6 +2,7 @@
 
 #include "core/AnimationType.h"
 #include "model/CommandTypes.h"
+#include "model/TilePositionAttribute.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/GameObject.h"
@@ -103,6 +104,8 @@ private:
     void SavePositionAndJump(Callback& callback, float syncStartAnimTime, engine::TaskHandle& handle);
     void ForwardOffset(int& dx, int& dy) const;
     void PlayStepSound();
+    // Shows the child that a move was refused (the run itself is not changed).
+    void TellBlocked(TilePositionAttribute answer, bool jumping) const;
     // Whether the goal that owns this volume stands on the tile the robot's move ends on.
     bool IsOnTileOf(const engine::GameObject& goalVolume) const;
     void EnterGoal(engine::GameObject& volume);

@@ -12,6 +12,7 @@
 #include "core/PlayerController.h"
 #include "model/StageDefinitionError.h"
 #include "core/StageMapManager.h"
+#include "core/StarGoals.h"
 #include "core/StarConditionManager.h"
 #include "editor/CommandManager.h"
 #include "engine/Application.h"
@@ -363,6 +364,10 @@ engine::Task StageMapManager::ResetPanelAndAddPresetCommands() {
     ShowAndAddPresetCommands();
     co_await engine::WaitForEndOfFrame{};
     panelSetUpDone_ = true;
+    if (StarGoals* goals = StarGoals::instance) {
+        goals->SetStage(mapDataInfo.GetConditionJson());
+        if (GameDataCtx::isSinglePlayer) goals->ShowGoalCard();
+    }
 }
 
 void StageMapManager::ShowAndAddPresetCommands() {

@@ -32,6 +32,7 @@ void ActionBlocksAnswer::RemapReferences(const engine::CloneMap& map) {
     map.Remap(lockImage);
     map.Remap(chainLockImage);
     map.Remap(tubeLock);
+    map.Remap(mishapMark);
     map.Remap(lastParent);
     map.Remap(actionImage);
     map.Remap(actionText);

@@ -25,6 +25,7 @@ public:
     engine::Ref<engine::GameObject> lockImage;
     engine::Ref<engine::GameObject> chainLockImage;
     engine::Ref<engine::GameObject> tubeLock;
+    engine::Ref<engine::GameObject> mishapMark;  // shown while the block is the one a run went wrong at
 
     // Appearance: sprite names of the button and the command picture, and where they are shown.
     std::string buttonSprite;

@@ -5,6 +5,8 @@
 #include "model/CollaborationAnswerJson.h"
 #include "model/GameDataCtx.h"
 #include "core/PlayerController.h"
+#include "core/RunFeedback.h"
+#include "core/StarGoals.h"
 #include "core/StageMapManager.h"
 #include "editor/ActionBlocksAnswer.h"
 #include "editor/IfActionBlock.h"
@@ -115,6 +117,8 @@ void CommandManager::RunCommands() {
     if (areCommandsRunning) {
         LogTracker("tap_game_run_cmd");
         areCommandsRunning = false;
+        if (RunFeedback::instance) RunFeedback::instance->Clear();
+        if (StarGoals::instance) StarGoals::instance->HideGoalCard();
         if (GameDataCtx::isSinglePlayer) SetActive(againButton, true);
         if (isFunctionOneOpen || isFunctionTwoOpen) ShowMainPanel();
         if (!mainPanelScrollRect && mainPanel) mainPanelScrollRect = mainPanel->GetComponentInParent<engine::ScrollRect>();
@@ -176,6 +180,7 @@ Task CommandManager::RunCommandsAnimationPlayer(Ref<GameObject> list, int loopCo
             const bool isLoop = command == CommandActions::Loop;
             if (!isLoop) SetHighlight(*blockRef, true);
 
+            if (RunFeedback::instance) RunFeedback::instance->BlockStarted(blockRef->gameObject());
             float stepTime = 0;
             hasFinishedCurrentAnimation = false;
             PlayerController* robot = LocalPlayer();
@@ -267,6 +272,10 @@ Task CommandManager::RunCommandsAnimationPlayer(Ref<GameObject> list, int loopCo
         }
         co_await NextFrame();
     }
+    // The single player's program is over and the robot is not on its goal: say so.
+    if (isMainPanel && GameDataCtx::isSinglePlayer && RunFeedback::instance &&
+        !(StageResult::instance && StageResult::instance->isGameEnd))
+        RunFeedback::instance->ProgramEnded();
     OnCurrentAnimationFinished();
 }
 
@@ -293,6 +302,7 @@ void CommandManager::StopRunningSimulation(bool resetPosition) {
 
     areCommandsRunning = true;
     RemoveButtonsHighlight();
+    if (RunFeedback::instance) RunFeedback::instance->Clear();
 }
 
 void CommandManager::StopCommandPauseButton() {

@@ -19,12 +19,16 @@ LanguageCodeJSON ReadTexts(const Json& j, const char* key) {
 
 void to_json(Json& j, const LanguageCodeJSON& v) {
     j = Json{{"en_US", v.en_US}, {"zh_HK", v.zh_HK}, {"zh_CN", v.zh_CN}};
+    if (!v.es_MX.empty()) j["es_MX"] = v.es_MX;
+    if (!v.th_TH.empty()) j["th_TH"] = v.th_TH;
 }
 
 void from_json(const Json& j, LanguageCodeJSON& v) {
     v.en_US = engine::JsonMemberOr(j, "en_US", std::string());
     v.zh_HK = engine::JsonMemberOr(j, "zh_HK", std::string());
     v.zh_CN = engine::JsonMemberOr(j, "zh_CN", std::string());
+    v.es_MX = engine::JsonMemberOr(j, "es_MX", std::string());
+    v.th_TH = engine::JsonMemberOr(j, "th_TH", std::string());
 }
 
 void to_json(Json& j, const StarConditionJSON& v) {

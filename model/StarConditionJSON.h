@@ -4,11 +4,14 @@
 
 #include <string>
 
-// One text per interface language.
+// One text per interface language. Spanish and Thai are written out only when they are given,
+// so a record of the three original languages keeps its three-member form.
 struct LanguageCodeJSON {
     std::string en_US;
     std::string zh_HK;
     std::string zh_CN;
+    std::string es_MX;
+    std::string th_TH;
 };
 
 // The "starCondition" object of a stage definition. Missing keys, and values that are not

@@ -2,6 +2,7 @@
 
 #include "model/StarConditionText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -38,14 +39,13 @@ int StarCount(std::string_view star2, std::string_view star3, const StarConditio
     return Evaluate(star3, counts, note) ? 3 : 2;
 }
 
-bool Evaluate(std::string_view condition, const StarConditionCounts& counts, const NoteSink& note) {
-    int pieces = 0;
-    int met = 0;
+std::vector<ConditionPart> Parts(std::string_view condition, const StarConditionCounts& counts, const NoteSink& note) {
+    std::vector<ConditionPart> parts;
     size_t start = 0;
     while (true) {
         size_t end = condition.find("&&", start);
         std::string_view piece = condition.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        ++pieces;
+        ConditionPart part;
 
         for (ConditionKeys key : kKeysInSearchOrder) {
             if (piece.find(ConditionKeyWord(key)) == std::string_view::npos) continue;
@@ -69,18 +69,30 @@ bool Evaluate(std::string_view condition, const StarConditionCounts& counts, con
                 size_t open = piece.find('(');
                 if (open != std::string_view::npos && open + 1 < piece.size()) selector = piece.substr(open + 1, 1);
             }
-            if (IsMet(counts, operationIndex, key, conditionValue, selector, note)) ++met;
+            part.known = true;
+            part.key = key;
+            part.operationIndex = operationIndex;
+            part.wanted = conditionValue;
+            part.selector = std::string(selector);
+            part.actual = Value(counts, key, selector, note);
+            part.met = IsMet(counts, operationIndex, key, conditionValue, selector, {});
             break;
         }
+        parts.push_back(std::move(part));
 
         if (end == std::string_view::npos) break;
         start = end + 2;
     }
-    return met == pieces;
+    return parts;
 }
 
-bool IsMet(const StarConditionCounts& counts, int operationIndex, ConditionKeys condition, int conditionValue,
-           std::string_view loopOrIfValue, const NoteSink& note) {
+bool Evaluate(std::string_view condition, const StarConditionCounts& counts, const NoteSink& note) {
+    const std::vector<ConditionPart> parts = Parts(condition, counts, note);
+    return std::all_of(parts.begin(), parts.end(), [](const ConditionPart& part) { return part.met; });
+}
+
+int Value(const StarConditionCounts& counts, ConditionKeys condition, std::string_view loopOrIfValue,
+          const NoteSink& note) {
     int value = 0;
     switch (condition) {
         case ConditionKeys::no_of_cmds: value = counts.numberOfCommands; break;
@@ -115,7 +127,12 @@ bool IsMet(const StarConditionCounts& counts, int operationIndex, ConditionKeys 
         case ConditionKeys::fcn1: value = counts.function1Count; break;
         case ConditionKeys::fcn2: value = counts.function2Count; break;
     }
+    return value;
+}
 
+bool IsMet(const StarConditionCounts& counts, int operationIndex, ConditionKeys condition, int conditionValue,
+           std::string_view loopOrIfValue, const NoteSink& note) {
+    const int value = Value(counts, condition, loopOrIfValue, note);
     switch (static_cast<ConditionOperator>(operationIndex)) {
         case ConditionOperator::LessThanOrEqual: return value <= conditionValue;
         case ConditionOperator::LessThan: return value < conditionValue;

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The evaluation of star conditions over a finished program and its run.
 //
@@ -24,6 +26,25 @@ using NoteSink = std::function<void(std::string_view)>;
 // The stars of a won stage, 1 to 3, from its "star_2" and "star_3" texts.
 int StarCount(std::string_view star2, std::string_view star3, const StarConditionCounts& counts,
               const NoteSink& note = {});
+
+// One sub-condition of a condition text, read and tested.
+struct ConditionPart {
+    bool known = false;  // the piece names a key; an unknown piece is never met
+    ConditionKeys key = ConditionKeys::no_of_cmds;
+    int operationIndex = -1;  // position of its operator in kOperators (-1: none)
+    int wanted = 0;           // the number it compares with
+    std::string selector;     // loop and if: the selector's character ("" when none)
+    int actual = 0;           // what the program and its run have of the key
+    bool met = false;
+};
+
+// The sub-conditions of a condition text, in order (an empty text is one unknown piece).
+std::vector<ConditionPart> Parts(std::string_view condition, const StarConditionCounts& counts,
+                                 const NoteSink& note = {});
+
+// What the program and its run have of a key (for loop and if, of the selector's kind).
+int Value(const StarConditionCounts& counts, ConditionKeys condition, std::string_view loopOrIfValue,
+          const NoteSink& note = {});
 
 // Whether every sub-condition of a condition text holds.
 bool Evaluate(std::string_view condition, const StarConditionCounts& counts, const NoteSink& note = {});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class DownloadAssetManager;
 struct EntireTrial;
 struct ServerResponse;
 struct ErrorResponse;
@@ -163,6 +164,15 @@ public:
     // Sends the queue ("result/offlineData"). When another transfer is in flight or waiting:
     // with isQueueToCallAPI waits for it, without reports success at once and sends nothing.
     void TrySyncDataToServer(bool isQueueToCallAPI, std::function<void()> onSuccess, OnFailure onFailure);
+
+    // ---- content update (AccountManagerContent.cpp) ----
+
+    // The content-update manager, added to this object at first use.
+    DownloadAssetManager* downloadAssetManager();
+    // Rebuilds the outdated packages from resultData's "content" (the version answer's
+    // "result"), updates them and reports whether all succeeded; true at once when none is
+    // outdated.
+    void CheckAndUpdateContents(const nlohmann::ordered_json& resultData, std::function<void(bool)> onFinished);
 
     bool isSynchronizingDataToServer = false;
     bool isAPIWaitingToSyncDataToServer = false;

@@ -54,9 +54,11 @@ void AccountManager::ShowOtherDeviceLoggedInPopup() {
     if (otherDeviceLoggedInPopup) return otherDeviceLoggedInPopup(confirm);
     using namespace Quorvane::UI::AlertPopup;
     using Style = Quorvane::UI::StandardUI::StandardUIEnum::StandardButtonStyle;
-    // The button does not close the popup: the scene change that follows takes it away.
+    // The button does not close the popup: the scene change that follows takes it away. The
+    // Kestrin edition changes no scene there, so its button closes the popup itself.
+    const bool closesItself = GameConfig::GameMode() == GameConfigEnum::GameMode::Kestrin;
     AlertPopupDetails details("OTHER_DEVICE_LOGGED_IN_TITLE", {}, "OTHER_DEVICE_LOGGED_IN", {},
-                              {AlertPopupButtonDetails("CONFIRM", Style::General_LC, true, false, confirm)});
+                              {AlertPopupButtonDetails("CONFIRM", Style::General_LC, true, closesItself, confirm)});
     if (!AlertPopupFactory::CreateAlertPopupInstance(details))
         QVLOG_Critical("ShowOtherDeviceLoggedInPopup : no alert popup could be made; the account stays until the "
                        "next call",
@@ -72,7 +74,8 @@ void AccountManager::OtherDeviceLoggedInAction() {
             GameDataCtx::IsLevelMapDefaultShowLoginPanel = true;
             engine::SceneManager::LoadScene("VerifyAppData");
             break;
-        case GameConfigEnum::GameMode::Kestrin: break;
+        // Kestrin's start-up screen (the popup's button does not close it: the scene change does).
+        case GameConfigEnum::GameMode::Kestrin: engine::SceneManager::LoadScene("VerifyAppData_RYX"); break;
     }
 }
 

@@ -102,24 +102,39 @@ bool UnpackFile(zip_t* zip, zip_uint64_t i, const ZipArchive::Entry& entry, cons
         SetError(error, "entry " + entry.name + " is shorter than it declares");
         ok = false;
     }
-    if (ok && sync && ::fsync(fd) != 0) {
-        SetError(error, "cannot flush entry " + entry.name + ": " + std::strerror(errno));
-        ok = false;
-    }
+    // The file's write-back starts now, while the next entries unpack; FlushAll waits for it.
+    if (ok && sync) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ::close(fd);
     return ok;
 }
 
+// Waits until every unpacked file and every folder that names one is on the disk.
+bool FlushAll(const std::vector<fs::path>& files, const std::set<fs::path>& folders, std::string* error) {
+    for (const auto& file : files) {
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool flushed = fd >= 0 && ::fdatasync(fd) == 0;
+        const int why = errno;
+        if (fd >= 0) ::close(fd);
+        if (!flushed) {
+            SetError(error, "cannot flush " + file.filename().string() + ": " + std::strerror(why));
+            return false;
+        }
+    }
+    for (const auto& folder : folders) Files::SyncFolder(folder);
+    return true;
+}
+
 // Moves `source` to `dest`: folders are merged entry by entry, anything else replaces what
-// is at `dest`.
-bool MoveMerge(const fs::path& source, const fs::path& dest, std::string* error) {
+// is at `dest`. The folders whose entries changed are added to `changed`.
+bool MoveMerge(const fs::path& source, const fs::path& dest, std::set<fs::path>& changed, std::string* error) {
     std::error_code ec;
     auto sourceStatus = fs::symlink_status(source, ec);
     auto destStatus = fs::symlink_status(dest, ec);
+    changed.insert(dest.parent_path());
     if (!fs::exists(destStatus)) return Files::Move(source, dest, error);
     if (fs::is_directory(sourceStatus) && fs::is_directory(destStatus)) {
         for (const auto& name : Files::List(source))
-            if (!MoveMerge(source / name, dest / name, error)) return false;
+            if (!MoveMerge(source / name, dest / name, changed, error)) return false;
         return true;
     }
     if (fs::is_directory(sourceStatus) || fs::is_directory(destStatus) || fs::is_symlink(destStatus)) {
@@ -258,6 +273,8 @@ bool ZipArchive::Extract(const fs::path& path, const fs::path& target, std::stri
 
     std::vector<std::string> topLevel;  // in archive order
     std::set<std::string> seen;
+    std::vector<fs::path> unpacked;
+    std::set<fs::path> stagingFolders;
     for (zip_int64_t i = 0; i < count; ++i) {
         const Entry& entry = entries[static_cast<size_t>(i)];
         std::string top = entry.name.substr(0, entry.name.find('/'));
@@ -274,12 +291,21 @@ bool ZipArchive::Extract(const fs::path& path, const fs::path& target, std::stri
         }
         if (!UnpackFile(archive.zip, static_cast<zip_uint64_t>(i), entry, dest, limits.syncToDisk, error))
             return fail();
+        unpacked.push_back(dest);
+        stagingFolders.insert(dest.parent_path());
     }
+    // One wait for the whole archive (the write-back of each file began as it was written):
+    // nothing moves into place before all of it is on the disk.
+    if (limits.syncToDisk && !FlushAll(unpacked, stagingFolders, error)) return fail();
 
+    std::set<fs::path> changed{target};
     for (const auto& top : topLevel)
-        if (!MoveMerge(staging / top, target / top, error)) return fail();
+        if (!MoveMerge(staging / top, target / top, changed, error)) return fail();
     Files::Delete(staging);
-    Files::SyncFolder(target);
+    if (limits.syncToDisk)
+        for (const auto& folder : changed) Files::SyncFolder(folder);
+    else
+        Files::SyncFolder(target);
     return true;
 }
 

@@ -15,7 +15,7 @@ struct ZipLimits {
     uint64_t floorBytes = 8ull * 1024 * 1024;
     uint64_t maxBytes = 1024ull * 1024 * 1024;
     uint64_t maxEntries = 20000;
-    bool syncToDisk = true;  // flush every unpacked file before it is moved into place
+    bool syncToDisk = true;  // every unpacked file is on the disk before anything moves into place
 };
 
 // Reading zip archives (libzip). Extraction is all or nothing: every entry is first written

@@ -101,6 +101,11 @@ void ResultPanel::SetCrystalsAndSteps(const std::string& crystals, const std::st
     if (stepsText) stepsText->text = steps;
 }
 
+void ResultPanel::ShowCrystals(bool shown) {
+    if (engine::Label* text = crystalsText.get()) text->gameObject()->SetActive(shown);
+    if (engine::Label* label = crystalsLabel.get()) label->gameObject()->SetActive(shown);
+}
+
 void ResultPanel::OpenResultPanel() {
     PlayFacts play = CurrentPlay();
     if (auto* mb = Singleton<MicroBehaviourManager>::Instance())

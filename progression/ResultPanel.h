@@ -57,6 +57,7 @@ public:
     engine::Ref<engine::Label> areaValue;  // the mission text
     engine::Ref<engine::GameObject> crystalsAndSteps;
     engine::Ref<engine::Label> crystalsText;
+    engine::Ref<engine::Label> crystalsLabel;  // the word over crystalsText; both hidden on a stage without crystals
     engine::Ref<engine::Label> stepsText;
     engine::Ref<engine::GameObject> starParent;
     std::vector<engine::Ref<engine::GameObject>> stars;
@@ -77,6 +78,8 @@ public:
     // Shows the first count star objects.
     void SetStarsCount(int count);
     void SetCrystalsAndSteps(const std::string& crystals, const std::string& steps);
+    // Shows or hides the crystal figure and its word (a stage without crystals has nothing to count).
+    void ShowCrystals(bool shown);
     // Keeps the next learning-centre question.
     void SetStageMapDetailPanel(const LCQuestionInfo& question) { nextLevelQuestionInStageDetail = question; }
     // Shows the panel and reveals its parts one after the other.

@@ -7,6 +7,7 @@
 #include "core/PlayerController.h"
 #include "core/StageMapManager.h"
 #include "core/StarConditionManager.h"
+#include "core/StarGoals.h"
 #include "editor/CommandManager.h"
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
@@ -293,7 +294,19 @@ void StageResult::SetSinglePlayerPanel() {
     CommandManager* commands = CommandManager::instance;
     resultPanel->SetCrystalsAndSteps(std::to_string(totalStars) + "/" + std::to_string(totalStarsInMap),
                                      std::to_string(commands ? commands->entireListCommandCount : 0));
-    resultPanel->SetStarsCount(GetResultStarCount());
+    const int stars = GetResultStarCount();
+    resultPanel->SetStarsCount(stars);
+    resultPanel->ShowCrystals(totalStarsInMap > 0);
+    if (StarGoals* goals = StarGoals::instance; goals && commands) {
+        StarConditionCounts counts;
+        counts.numberOfCommands = commands->entireListCommandCount;
+        counts.numberOfCrystals = totalStars;
+        for (const auto& [key, entry] : commands->GetLoopConditionList()) counts.loopConditions.push_back(entry);
+        for (const auto& [key, entry] : commands->GetIfConditionList()) counts.ifConditions.push_back(entry);
+        counts.function1Count = commands->GetFunctionOneCount();
+        counts.function2Count = commands->GetFunctionTwoCount();
+        goals->ShowResult(stars, counts);
+    }
 }
 
 void StageResult::ShowStarInPanel() { endSequence_.push_back(StartCoroutine(ShowStarInPanelSequence())); }

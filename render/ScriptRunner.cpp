@@ -3,14 +3,17 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/UIInputField.h"
 #include "engine/Screen.h"
 #include "engine/UIGeometry.h"
 #include "render/InputBridge.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 namespace render {
 namespace fs = std::filesystem;
@@ -54,7 +57,8 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<ScriptStep>& steps
     static const std::map<std::string, std::pair<size_t, size_t>> arity = {
         {"wait", {1, 1}},  {"frames", {1, 1}}, {"click", {1, 1}}, {"press", {1, 1}},     {"release", {1, 1}},
         {"drag", {2, 2}},  {"drop", {1, 2}},   {"tap", {2, 2}},   {"run", {0, 0}},       {"pause", {0, 0}},
-        {"shot", {0, 1}},  {"highlight", {1, 2}},
+        {"shot", {0, 1}},  {"highlight", {1, 2}}, {"until", {1, 1}},
+        {"type", {1, 64}},
     };
     std::istringstream in(text);
     std::string line;
@@ -182,6 +186,35 @@ bool ScriptRunner::Step(const ScriptStep& s, const std::string& screenshotPath, 
         const double seconds = std::stod(s.args[0]);
         const double count = std::round(seconds / static_cast<double>(engine::Engine::frameTime()));
         Frames(static_cast<int>(std::clamp(count, 0.0, static_cast<double>(kMaxFrames))));
+    } else if (v == "type") {
+        engine::GameObject* g = need(s.args[0]);
+        if (!g) return false;
+        auto* field = g->GetComponent<engine::InputField>();
+        if (!field) {
+            error = "'" + s.args[0] + "' is not a text field";
+            return false;
+        }
+        // As a keyboard would: the field takes the focus, the text is typed in, the edit ends.
+        std::string text;
+        for (size_t i = 1; i < s.args.size(); ++i) text += (i > 1 ? " " : "") + s.args[i];
+        field->ActivateInputField();
+        field->SetText("");
+        field->AppendText(text);
+        field->DeactivateInputField();
+        Frames(1);
+    } else if (v == "until") {
+        // The game waits on a server: frames with a short real pause, bounded in real time.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kMaxUntilSeconds);
+        while (!Find(s.args[0])) {
+            if (std::chrono::steady_clock::now() > end || (hooks_.over && hooks_.over())) {
+                error = "'" + s.args[0] + "' did not appear within " + std::to_string(static_cast<int>(kMaxUntilSeconds)) +
+                        " seconds";
+                return false;
+            }
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Frames(2);
     } else if (v == "frames") {
         const double count = std::stod(s.args[0]);
         Frames(static_cast<int>(std::clamp(count, 0.0, static_cast<double>(kMaxFrames))));

@@ -26,6 +26,9 @@ struct ScriptStep {
 //
 //   wait SECONDS          let the game run that long (at most kMaxWaitSeconds)
 //   frames N              run N frames (at most kMaxFrames)
+//   type NAME [TEXT...]   type the words (joined by single spaces) into the named text field
+//   until NAME            run frames until the named object is active (the game waits on a
+//                         server: real time, at most kMaxUntilSeconds)
 //   click NAME            press and release on the named object
 //   press NAME | release NAME
 //   drag NAME TARGET      press on NAME, move the pointer onto TARGET over a few frames, release
@@ -58,6 +61,7 @@ public:
     // the default frame time). A script beyond them is refused when parsed.
     static constexpr float kMaxWaitSeconds = 600.0f;
     static constexpr long kMaxFrames = 36000;
+    static constexpr float kMaxUntilSeconds = 30.0f;
     static constexpr long kMaxScriptFrames = 216000;  // an hour of play
     // A script file larger than this is not read.
     static constexpr std::size_t kMaxScriptBytes = 1u << 20;

@@ -1,5 +1,6 @@
 #include "render/SpriteLibrary.h"
 
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace render {
 namespace {
@@ -247,6 +249,12 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         a.insert(a.end(), b.begin(), b.end());
         return a;
     }
+    if (is({"mishap", "warning", "oops"})) {
+        // A warning sign: a red triangle with an exclamation mark.
+        tint = engine::Color{1.0f, 0.33f, 0.2f, 1};
+        return {poly({{0.5f, 0.94f}, {0.96f, 0.1f}, {0.04f, 0.1f}}), rect(0.44f, 0.38f, 0.56f, 0.72f, Op::Cut),
+                circle(0.5f, 0.24f, 0.065f, Op::Cut)};
+    }
     if (is({"restart", "retry", "again", "reset", "replay", "refresh"}))
         return arcArrow(0.5f, 0.5f, 0.3f, 0.12f, engine::kPi * 0.6f, engine::kPi * 2.3f, true);
     if (is({"arrow", "pointer"})) {
@@ -350,6 +358,18 @@ GLuint SpriteLibrary::Upload(const unsigned char* rgba, int w, int h) {
 }
 
 namespace {
+// A picture file inside the writable data folder, named by its full path.
+bool InPersistentFolder(const std::string& sprite) {
+    const std::filesystem::path path(sprite);
+    if (!path.is_absolute()) return false;
+    const std::filesystem::path root = engine::Application::persistentDataPath();
+    if (root.empty()) return false;
+    const std::filesystem::path relative = path.lexically_normal().lexically_relative(root);
+    if (relative.empty() || relative.begin()->string() == "..") return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
 struct Tint {
     std::initializer_list<const char*> words;
     engine::Color color;
@@ -363,16 +383,20 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
         art.radius = 0;
         return cache_[sprite] = art;
     }
-    // An image file shipped under the resources wins.
-    for (const char* ext : {"", ".png", ".jpg"}) {
-        auto path = engine::Resources::Find(sprite + ext);
-        if (!path) continue;
-        std::string e = lower(path->extension().string());
+    // A picture the game keeps in its writable data folder (downloaded level pictures, the
+    // unpacked briefing pictures) is named by its full path; an image file shipped under the
+    // resources wins otherwise.
+    std::vector<std::filesystem::path> candidates;
+    if (InPersistentFolder(sprite)) candidates.emplace_back(sprite);
+    for (const char* ext : {"", ".png", ".jpg"})
+        if (auto found = engine::Resources::Find(sprite + ext)) candidates.push_back(*found);
+    for (const auto& path : candidates) {
+        std::string e = lower(path.extension().string());
         if (e != ".png" && e != ".jpg" && e != ".jpeg") continue;
         int w = 0, h = 0, ch = 0;
-        unsigned char* px = stbi_load(path->string().c_str(), &w, &h, &ch, 4);
+        unsigned char* px = stbi_load(path.string().c_str(), &w, &h, &ch, 4);
         if (!px) {
-            engine::Debug::LogWarning("Cannot read the image " + path->string());
+            engine::Debug::LogWarning("Cannot read the image " + path.string());
             break;
         }
         art.file = true;
@@ -420,6 +444,7 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
         {{"pause", "fast", "speed", "close", "clear", "camera"}, {0.38f, 0.6f, 0.95f, 1}},
         {{"tab"}, {0.78f, 0.88f, 1.0f, 1}},
         {{"profile"}, {1, 1, 1, 0.92f}},
+        {{"goal"}, {1.0f, 0.74f, 0.2f, 1}},
     };
     for (const auto& t : tints)
         for (const char* w : t.words)

@@ -139,6 +139,11 @@ GameObject* MakeBlockTemplate(CommandActions command) {
     arrow->SetActive(false);
     answer->arrowHighlight = arrow;
 
+    GameObject* mishap = At("MishapMark", block, {1, 1}, {1, 1}, {56, 56}, {-10, -10});
+    AddImage(mishap, "Commands/MishapMark", engine::Color::white(), false);
+    mishap->SetActive(false);
+    answer->mishapMark = mishap;
+
     GameObject* tubeHolder = At("LockTubeParent", block, {0, 1}, {1, 1}, {10, 10});
     tubeHolder->AddComponent<engine::UIRenderHint>(engine::UIPart::LockTube);
     GameObject* tube = At("TubeLock", tubeHolder, {1, 1}, {1, 1}, {ActionBlocksAnswer::kTubeWidthRoot, 96});

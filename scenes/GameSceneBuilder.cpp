@@ -14,8 +14,10 @@
 #include "core/InGameDeveloperMode.h"
 #include "core/PlayerController.h"
 #include "core/RingRotate.h"
+#include "core/RunFeedback.h"
 #include "core/StageMapManager.h"
 #include "core/StarConditionManager.h"
+#include "core/StarGoals.h"
 #include "editor/CommandManager.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
@@ -32,10 +34,12 @@
 #include "scenes/PointerRelay.h"
 #include "scenes/SceneParts.h"
 #include "shell/GameLanguageManager.h"
+#include "shell/LabelLocalizer.h"
 #include "shell/WordKeys.h"
 #include "tutorial/InGameTutorial.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -392,6 +396,84 @@ void BuildInGameCanvas(GameScene& scene) {
     map->generalErrorMessage = error;
 }
 
+// What went wrong in a run: a speech bubble at the bottom left, over the camera slider with a try-again button,
+// and a warning ring on the tile the robot could not go to.
+void BuildRunFeedback(GameScene& scene) {
+    GameObject* managers = scene.stageResult->gameObject()->parent();
+    auto* feedback = Child("RunFeedback", managers)->AddComponent<RunFeedback>();
+
+    GameObject* bubble = At("FeedbackBubble", scene.inGameCanvas, {0, 0}, {760, 210}, {20, 170}, {0, 0});
+    AddImage(bubble, "GameScene/FeedbackMessage", false);
+    auto* message = AddLabel(At("FeedbackText", bubble, {0, 0.5f}, {560, 190}, {300, 0}), "", 34);
+    auto* localizer = bubble->AddComponent<LabelLocalizer>();
+    localizer->localizedLabels.emplace_back(message);
+    localizer->labelKeys.assign(1, "");
+    GameObject* again = MakeButton(scene, "FeedbackTryAgainButton", bubble, {1, 0.5f}, {150, 150}, {-95, 0});
+    feedback->bubble = bubble;
+    feedback->messageLocalizer = localizer;
+    feedback->tryAgainButton = again;
+
+    GameObject* spot = Child("MishapSpot", scene.world);
+    spot->AddComponent<engine::RenderHint>(engine::RenderShape::Ring, engine::Color{1.0f, 0.33f, 0.2f, 1},
+                                           Vector3{0.9f, 0.12f, 0.9f})->unlit = true;
+    feedback->spotMark = spot;
+    feedback->Clear();
+
+    // A run that is over still counts as running until it is stopped: the button stops it, as
+    // the stop button does (the attempt is recorded, the stage starts over); after a reset it
+    // only puts the bubble away.
+    Ref<CommandManager> cmRef(scene.commandManager);
+    Ref<MultiplayerManager> mpRef(scene.multiplayer);
+    Ref<RunFeedback> feedbackRef(feedback);
+    OnClick(again, [cmRef, mpRef, feedbackRef] {
+        if (cmRef && !cmRef->areCommandsRunning && mpRef) mpRef->RunCommands(true);
+        else if (feedbackRef) feedbackRef->Clear();
+    });
+}
+
+// Three rows of a star and its goal, from the top of a card.
+void AddStarRows(GameObject* card, std::array<StarGoals::Row, 3>& rows, float top, float rowHeight, float width,
+                 int fontSize) {
+    for (int i = 0; i < 3; ++i) {
+        const float y = top - rowHeight * (static_cast<float>(i) + 0.5f);
+        const std::string n = std::to_string(i + 1);
+        rows[i].star = AddImage(At("Star" + n, card, {0.5f, 1}, {64, 64}, {-width / 2 + 50, y}), StarGoals::kEarnedSprite, false);
+        engine::Label* text = AddLabel(At("Goal" + n, card, {0.5f, 1}, {width - 110, rowHeight - 4}, {45, y}), "", fontSize);
+        text->alignment = engine::TextAnchor::MiddleLeft;
+        rows[i].text = text;
+    }
+}
+
+// The goal card over the map, shown when the stage is ready, and the goal button that opens it again.
+void BuildStarGoals(GameScene& scene) {
+    GameObject* managers = scene.stageResult->gameObject()->parent();
+    auto* goals = Child("StarGoals", managers)->AddComponent<StarGoals>();
+    scene.starGoals = goals;
+
+    // At the bottom left, below the palette and clear of the middle of the map, where the robot
+    // and the goal stand. The run's feedback bubble takes the same place once the run starts.
+    GameObject* card = At("GoalCard", scene.inGameCanvas, {0, 0}, {600, 400}, {20, 170}, {0, 0});
+    AddImage(card, "GameScene/CardMessageBox", false);
+    scene.AddLabel(WordKeys::GoalCardTitle,
+                   AddLabel(At("GoalCardTitle", card, {0.5f, 1}, {560, 56}, {0, -34}), WordKeys::GoalCardTitle, 36));
+    AddStarRows(card, goals->goalRows, -62, 76, 580, 28);
+    GameObject* start = MakeButton(scene, "GoalCardStartButton", card, {0.5f, 0}, {240, 76}, {0, 48},
+                                   WordKeys::GoalCardStart);
+    goals->goalCard = card;
+    card->SetActive(false);
+
+    GameObject* top = scene.pauseButton->parent();
+    GameObject* open = MakeButton(scene, "GoalButton", top, {0, 0.5f}, {120, 120}, {210, 0});
+
+    Ref<StarGoals> goalsRef(goals);
+    OnClick(start, [goalsRef] {
+        if (goalsRef) goalsRef->HideGoalCard();
+    });
+    OnClick(open, [goalsRef] {
+        if (goalsRef) goalsRef->ToggleGoalCard();
+    });
+}
+
 void WireRunControls(GameScene& scene) {
     CommandManager* cm = scene.commandManager;
     MultiplayerManager* multiplayer = scene.multiplayer;
@@ -597,6 +679,8 @@ GameScene GameSceneBuilder::Build() {
     BuildWorld(scene);
     BuildInGameCanvas(scene);
     WireRunControls(scene);
+    BuildRunFeedback(scene);
+    BuildStarGoals(scene);
     for (const Part& part : Parts())
         if (part) part(scene);
     RegisterBlockCopyLabels(scene);

@@ -14,6 +14,7 @@ class InGameTutorial;
 class MultiplayerManager;
 class PlayerController;
 class StageMapManager;
+class StarGoals;
 class StageResult;
 class StarConditionManager;
 namespace engine {
@@ -29,6 +30,7 @@ struct GameScene {
     MultiplayerManager* multiplayer = nullptr;
     InGameTutorial* tutorial = nullptr;
     StarConditionManager* starConditions = nullptr;
+    StarGoals* starGoals = nullptr;  // the goal card and the stars' explanations
     GameLanguageManager* labels = nullptr;
     GeneralLoadingScreen* loadingScreen = nullptr;  // over everything until the stage is up
     EditingCanvas editing;

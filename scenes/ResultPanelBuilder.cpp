@@ -1,6 +1,7 @@
 #include "scenes/ResultPanelBuilder.h"
 
 #include "model/GameDataCtx.h"
+#include "core/StarGoals.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/UILayout.h"
@@ -132,6 +133,7 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     panel->crystalsAndSteps = crystalsAndSteps;
     engine::Label* crystalLabel = Text("CrystalLabel", crystalsAndSteps, {200, 50}, {-250, 30}, 34);
     panel->crystalsText = Text("CrystalsText", crystalsAndSteps, {200, 60}, {-250, -30}, 44);
+    panel->crystalsLabel = crystalLabel;
     engine::Label* stepsLabel = Text("StepsLabel", crystalsAndSteps, {200, 50}, {250, 30}, 34);
     panel->stepsText = Text("StepsText", crystalsAndSteps, {200, 60}, {250, -30}, 44);
 
@@ -162,6 +164,24 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
     scene.restartButton = MakeButton("RestartButton", buttons, {150, 150}, {0, 0}, "UI/RestartButton");
     scene.nextButton = MakeButton("NextButton", buttons, {150, 150}, {250, 0}, "UI/NextButton");
     panel->nextButton = scene.nextButton;
+
+    // Beside the frame, the three stars' goals: earned or not, and why not.
+    if (StarGoals* goals = options.starGoals) {
+        GameObject* card = Rect("StarGoalsCard", single, {400, 900}, {-760, 0});
+        AddImage(card, "UI/CardMessageBox", false);
+        for (int i = 0; i < 3; ++i) {
+            const float y = 300.0f - 300.0f * static_cast<float>(i);
+            const std::string n = std::to_string(i + 1);
+            GameObject* star = Rect("StarGoalStar", card, {80, 80}, {0, y + 95});
+            star->name = "StarGoalStar" + n;
+            goals->resultRows[i].star = AddImage(star, StarGoals::kEarnedSprite, false);
+            engine::Label* text = Text("StarGoalText", card, {370, 190}, {0, y - 35}, 28);
+            text->gameObject()->name = "StarGoalText" + n;
+            goals->resultRows[i].text = text;
+        }
+        card->SetActive(false);
+        goals->resultCard = card;
+    }
 
     GameObject* collaboration = Fill("CollaborationResultPanel", parent);
     scene.collaborationPanel = collaboration;
@@ -286,6 +306,7 @@ void ResultPanelBuilder::AddTo(GameScene& game) {
     options.camera = game.camera;
     options.stageResult = game.stageResult;
     options.localizeLabels = false;
+    options.starGoals = game.starGoals;
     ResultPanelScene built = Build(options);
     if (!game.stageResult) game.stageResult = built.stageResult;
     for (const auto& [key, label] : built.keyedLabels) game.AddLabel(key, label);

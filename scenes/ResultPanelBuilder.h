@@ -5,6 +5,7 @@
 #include <vector>
 
 struct GameScene;
+class StarGoals;
 class ResultPanel;
 class StageResult;
 namespace engine {
@@ -63,6 +64,7 @@ public:
         // Whether a label localizer of this part fills keyedLabels (the game scene's own
         // localizer does when the part is added to it).
         bool localizeLabels = true;
+        StarGoals* starGoals = nullptr;  // given: its card of the stars' goals stands beside the frame
     };
 
     // The energy bar is made only when the stage result has none yet.

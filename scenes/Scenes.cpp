@@ -7,8 +7,14 @@
 #include "net/APICallHandler.h"
 #include "scenes/GameConfigSceneBuilder.h"
 #include "scenes/GameSceneBuilder.h"
+#include "scenes/LoginSceneBuilder.h"
+#include "scenes/VerifyAppData.h"
+#include "scenes/VerifyAppDataSceneBuilder.h"
+#include "scenes/LevelMapSceneBuilder.h"
 #include "scenes/ResultPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
+#include "scenes/StageMapSceneBuilder.h"
+#include "scenes/TutorialPanelBuilder.h"
 #include "shell/GeneralLoadingScreen.h"
 
 #include <cstdint>
@@ -17,7 +23,10 @@
 #include <sstream>
 
 const std::vector<std::string>& Scenes::Names() {
-    static const std::vector<std::string> names{GameConfigSceneBuilder::kSceneName, GameSceneBuilder::kSceneName};
+    static const std::vector<std::string> names{GameConfigSceneBuilder::kSceneName, GameSceneBuilder::kSceneName,
+                                                LoginSceneBuilder::kSceneName, VerifyAppData::kSceneName,
+                                                VerifyAppData::kKestrinSceneName,
+                                                LevelMapSceneBuilder::kSceneName, StageMapSceneBuilder::kSceneName};
     return names;
 }
 
@@ -27,6 +36,8 @@ void Scenes::RegisterAll() {
     GameSceneBuilder::AddPart(&ResultPanelBuilder::AddTo);
     // The loading screen covers the scene until the stage is up.
     GameSceneBuilder::AddPart([](GameScene& scene) { scene.loadingScreen = ShellTemplates::AddGeneralLoadingScreen(); });
+    // The tutorial text panel of the guided stages.
+    GameSceneBuilder::AddPart(&TutorialPanelBuilder::AddTo);
     engine::SceneManager::RegisterScene(GameSceneBuilder::kSceneName, [] {
         ShellTemplates::RegisterAll();
         GameSceneBuilder::Build();
@@ -35,6 +46,19 @@ void Scenes::RegisterAll() {
         ShellTemplates::RegisterAll();
         GameConfigSceneBuilder::Build();
     });
+    // The start-up screens of the three editions.
+    engine::SceneManager::RegisterScene(LoginSceneBuilder::kSceneName, [] {
+        ShellTemplates::RegisterAll();
+        LoginSceneBuilder::Build();
+    });
+    for (const char* name : {VerifyAppData::kSceneName, VerifyAppData::kKestrinSceneName})
+        engine::SceneManager::RegisterScene(name, [name] {
+            ShellTemplates::RegisterAll();
+            VerifyAppDataSceneBuilder::Build(name);
+        });
+    // The level list and the chapter pages.
+    engine::SceneManager::RegisterScene(LevelMapSceneBuilder::kSceneName, [] { LevelMapSceneBuilder::Build(); });
+    engine::SceneManager::RegisterScene(StageMapSceneBuilder::kSceneName, [] { StageMapSceneBuilder::Build(); });
 }
 
 bool Scenes::CacheStageAsQuestion(int questionId, const std::string& stageText) {

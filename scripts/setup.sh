@@ -11,6 +11,7 @@ PACKAGES=(
   libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri libstb-dev xvfb xauth
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libboost-dev
+  libpqxx-dev postgresql-15 haproxy
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -7,38 +7,7 @@
 namespace server {
 namespace {
 
-constexpr int kSchemaVersion = 1;
-
-const char* kSchema = R"SQL(
-CREATE TABLE IF NOT EXISTS accounts(
-  id INTEGER PRIMARY KEY,
-  username TEXT UNIQUE,
-  password_hash TEXT,
-  display_name TEXT NOT NULL DEFAULT '',
-  gender TEXT NOT NULL DEFAULT '',
-  is_guest INTEGER NOT NULL,
-  preferred_level INTEGER NOT NULL DEFAULT -1,
-  preferred_stage INTEGER NOT NULL DEFAULT -1,
-  created_at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS tokens(
-  digest TEXT PRIMARY KEY,
-  account_id INTEGER NOT NULL REFERENCES accounts(id),
-  state INTEGER NOT NULL,
-  created_at INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS tokens_by_account ON tokens(account_id, state);
-CREATE TABLE IF NOT EXISTS results(
-  id INTEGER PRIMARY KEY,
-  account_id INTEGER NOT NULL REFERENCES accounts(id),
-  question_id INTEGER NOT NULL,
-  status TEXT NOT NULL,
-  difficulty TEXT NOT NULL DEFAULT '',
-  trials_json TEXT NOT NULL,
-  stars INTEGER NOT NULL,
-  created_at INTEGER,
-  received_at INTEGER NOT NULL,
-  play_key TEXT NOT NULL,
-  UNIQUE(account_id, play_key));
-)SQL";
+using Type = StoreColumn::Type;
 
 // Token states in the "state" column.
 constexpr int kLive = 0;
@@ -49,7 +18,7 @@ std::int64_t NowMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-AccountStore::Account ToAccount(const platform::SqliteRow& row) {
+AccountStore::Account ToAccount(const StoreRow& row) {
     AccountStore::Account a;
     a.id = row.at("id").ToInt64();
     a.username = row.at("username").ToString();
@@ -61,12 +30,60 @@ AccountStore::Account ToAccount(const platform::SqliteRow& row) {
     return a;
 }
 
+std::optional<AccountStore::Account> FindIn(StoreSession& s, std::int64_t id) {
+    auto rows = s.Query("SELECT * FROM accounts WHERE id = ?", {id});
+    if (rows.empty()) return std::nullopt;
+    return ToAccount(rows.front());
+}
+
 }  // namespace
 
-AccountStore::AccountStore(const std::filesystem::path& file, Secrets::HashCost cost) : db_(file), cost_(cost) {
-    db_.ExecuteScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
-    db_.ExecuteScript(kSchema);
-    if (db_.UserVersion() < kSchemaVersion) db_.SetUserVersion(kSchemaVersion);
+const StoreSchema& AccountStore::Schema() {
+    static const StoreSchema schema{
+        "accounts",
+        {
+            // 1: accounts, tokens and results.
+            {StoreStep::Table(
+                 "accounts",
+                 {{"id", Type::Key, ""},
+               {"username", Type::Text, "UNIQUE"},
+               {"password_hash", Type::Text, ""},
+               {"display_name", Type::Text, "NOT NULL DEFAULT ''"},
+               {"gender", Type::Text, "NOT NULL DEFAULT ''"},
+               {"is_guest", Type::Integer, "NOT NULL"},
+               {"preferred_level", Type::Integer, "NOT NULL DEFAULT -1"},
+               {"preferred_stage", Type::Integer, "NOT NULL DEFAULT -1"},
+               {"created_at", Type::Integer, "NOT NULL"}}),
+             StoreStep::Table(
+                 "tokens",
+              {{"digest", Type::Text, "PRIMARY KEY"},
+               {"account_id", Type::Integer, "NOT NULL REFERENCES accounts(id)"},
+               {"state", Type::Integer, "NOT NULL"},
+               {"created_at", Type::Integer, "NOT NULL"}}),
+             StoreStep::Index("tokens_by_account", "tokens", "account_id, state"),
+             StoreStep::Table(
+                 "results",
+              {{"id", Type::Key, ""},
+               {"account_id", Type::Integer, "NOT NULL REFERENCES accounts(id)"},
+               {"question_id", Type::Integer, "NOT NULL"},
+               {"status", Type::Text, "NOT NULL"},
+               {"difficulty", Type::Text, "NOT NULL DEFAULT ''"},
+               {"trials_json", Type::Text, "NOT NULL"},
+               {"stars", Type::Integer, "NOT NULL"},
+               {"created_at", Type::Integer, ""},
+               {"received_at", Type::Integer, "NOT NULL"},
+               {"play_key", Type::Text, "NOT NULL"}},
+                 "UNIQUE(account_id, play_key)")},
+            // 2: logins of one account take its row in turn (several processes may log it in at
+            // once), and the store itself refuses a second live token.
+            {StoreStep::Column("accounts", {"last_login_at", Type::Integer, ""}),
+             StoreStep::Index("tokens_one_live", "tokens", "account_id", true, "state = 0")},
+        }};
+    return schema;
+}
+
+AccountStore::AccountStore(std::shared_ptr<StoreDatabase> db, Secrets::HashCost cost) : db_(std::move(db)), cost_(cost) {
+    db_->Migrate(Schema());
     dummyHash_ = Secrets::HashPassword("no account has this password", cost_).value_or("");
 }
 
@@ -74,33 +91,36 @@ std::optional<std::int64_t> AccountStore::AddAccount(const std::string& username
     if (username.empty() || username.size() > 64 || password.empty()) return std::nullopt;
     auto hash = Secrets::HashPassword(password, cost_);
     if (!hash) return std::nullopt;
-    std::lock_guard lock(mutex_);
-    if (!db_.Query("SELECT id FROM accounts WHERE username = ?", {username}).empty()) return std::nullopt;
-    db_.Execute("INSERT INTO accounts(username, password_hash, display_name, is_guest, created_at) VALUES(?, ?, ?, 0, ?)",
-                {username, *hash, username, NowMillis()});
-    return db_.LastInsertRowId();
+    return db_->Run([&](StoreSession& s) -> std::optional<std::int64_t> {
+        auto rows = s.Query(
+            "INSERT INTO accounts(username, password_hash, display_name, is_guest, created_at) VALUES(?, ?, ?, 0, ?) "
+            "ON CONFLICT(username) DO NOTHING RETURNING id",
+            {username, *hash, username, NowMillis()});
+        if (rows.empty()) return std::nullopt;  // the name is taken
+        return rows.front().at("id").ToInt64();
+    });
 }
 
 std::int64_t AccountStore::AddGuest() {
-    std::lock_guard lock(mutex_);
-    db_.Execute("INSERT INTO accounts(is_guest, created_at) VALUES(1, ?)", {NowMillis()});
-    std::int64_t id = db_.LastInsertRowId();
-    db_.Execute("UPDATE accounts SET display_name = ? WHERE id = ?", {"Guest " + std::to_string(id), id});
-    return id;
+    return db_->Run([&](StoreSession& s) {
+        std::int64_t id = s.Query("INSERT INTO accounts(is_guest, created_at) VALUES(1, ?) RETURNING id", {NowMillis()})
+                              .front()
+                              .at("id")
+                              .ToInt64();
+        s.Execute("UPDATE accounts SET display_name = ? WHERE id = ?", {"Guest " + std::to_string(id), id});
+        return id;
+    });
 }
 
 std::optional<AccountStore::Account> AccountStore::CheckPassword(const std::string& username, const std::string& password) {
     std::string hash;
-    std::optional<Account> account;
-    {
-        std::lock_guard lock(mutex_);
-        auto rows = db_.Query("SELECT * FROM accounts WHERE username = ? AND is_guest = 0", {username});
-        if (!rows.empty()) {
-            hash = rows.front().at("password_hash").ToString();
-            account = ToAccount(rows.front());
-        }
-    }
-    // Hashing runs outside the lock; a name without account costs the same time.
+    auto account = db_->Run([&](StoreSession& s) -> std::optional<Account> {
+        auto rows = s.Query("SELECT * FROM accounts WHERE username = ? AND is_guest = 0", {username});
+        if (rows.empty()) return std::nullopt;
+        hash = rows.front().at("password_hash").ToString();
+        return ToAccount(rows.front());
+    });
+    // Hashing runs outside the transaction; a name without account costs the same time.
     if (!account) {
         (void)Secrets::VerifyPassword(dummyHash_, password);
         return std::nullopt;
@@ -109,38 +129,35 @@ std::optional<AccountStore::Account> AccountStore::CheckPassword(const std::stri
     return account;
 }
 
-std::optional<AccountStore::Account> AccountStore::FindAccountLocked(std::int64_t id) {
-    auto rows = db_.Query("SELECT * FROM accounts WHERE id = ?", {id});
-    if (rows.empty()) return std::nullopt;
-    return ToAccount(rows.front());
-}
-
 std::optional<AccountStore::Account> AccountStore::FindAccount(std::int64_t id) {
-    std::lock_guard lock(mutex_);
-    return FindAccountLocked(id);
+    return db_->Run([&](StoreSession& s) { return FindIn(s, id); }, StoreDatabase::Scope::Statements);
 }
 
 void AccountStore::UpdateProfile(std::int64_t id, const std::string& displayName, const std::string& gender) {
-    std::lock_guard lock(mutex_);
-    db_.Execute("UPDATE accounts SET display_name = ?, gender = ? WHERE id = ?", {displayName, gender, id});
+    db_->Run([&](StoreSession& s) {
+        s.Execute("UPDATE accounts SET display_name = ?, gender = ? WHERE id = ?", {displayName, gender, id});
+    });
 }
 
 std::string AccountStore::IssueToken(std::int64_t accountId) {
     std::string token = Secrets::NewToken();
-    std::lock_guard lock(mutex_);
-    platform::SqliteTransaction tx(db_);
-    db_.Execute("UPDATE tokens SET state = ? WHERE account_id = ? AND state = ?", {kReplaced, accountId, kLive});
-    db_.Execute("INSERT INTO tokens(digest, account_id, state, created_at) VALUES(?, ?, ?, ?)",
-                {Secrets::TokenDigest(token), accountId, kLive, NowMillis()});
-    tx.Commit();
+    db_->Run([&](StoreSession& s) {
+        // Writing the account's row first makes a concurrent login of the same account wait
+        // here until this one is committed, so it then replaces this token.
+        s.Execute("UPDATE accounts SET last_login_at = ? WHERE id = ?", {NowMillis(), accountId});
+        s.Execute("UPDATE tokens SET state = ? WHERE account_id = ? AND state = ?", {kReplaced, accountId, kLive});
+        s.Execute("INSERT INTO tokens(digest, account_id, state, created_at) VALUES(?, ?, ?, ?)",
+                  {Secrets::TokenDigest(token), accountId, kLive, NowMillis()});
+    });
     return token;
 }
 
 AccountStore::TokenCheck AccountStore::CheckToken(const std::string& token) {
     TokenCheck check;
     if (token.empty()) return check;
-    std::lock_guard lock(mutex_);
-    auto rows = db_.Query("SELECT account_id, state FROM tokens WHERE digest = ?", {Secrets::TokenDigest(token)});
+    auto rows = db_->Run(
+        [&](StoreSession& s) { return s.Query("SELECT account_id, state FROM tokens WHERE digest = ?", {Secrets::TokenDigest(token)}); },
+        StoreDatabase::Scope::Statements);
     if (rows.empty()) return check;
     check.accountId = rows.front().at("account_id").ToInt64();
     switch (rows.front().at("state").ToInt64()) {
@@ -152,40 +169,52 @@ AccountStore::TokenCheck AccountStore::CheckToken(const std::string& token) {
 }
 
 void AccountStore::EndToken(const std::string& token) {
-    std::lock_guard lock(mutex_);
-    db_.Execute("UPDATE tokens SET state = ? WHERE digest = ? AND state = ?", {kLoggedOut, Secrets::TokenDigest(token), kLive});
+    db_->Run([&](StoreSession& s) {
+        s.Execute("UPDATE tokens SET state = ? WHERE digest = ? AND state = ?", {kLoggedOut, Secrets::TokenDigest(token), kLive});
+    });
 }
 
 std::vector<AccountStore::StoredPlay> AccountStore::AddPlays(std::int64_t accountId, const std::vector<Play>& plays) {
-    std::vector<StoredPlay> stored;
-    std::lock_guard lock(mutex_);
-    platform::SqliteTransaction tx(db_);
-    for (const auto& p : plays) {
-        std::string key = platform::Sha256::Of(std::to_string(p.questionId) + "\n" + p.status + "\n" + p.trialsJson);
-        platform::SqliteValue createdAt = p.createdAt ? platform::SqliteValue(*p.createdAt) : platform::SqliteValue();
-        int changed = db_.Execute(
-            "INSERT OR IGNORE INTO results(account_id, question_id, status, difficulty, trials_json, stars, created_at, "
-            "received_at, play_key) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {accountId, p.questionId, p.status, p.difficulty, p.trialsJson, p.stars, createdAt, NowMillis(), key});
-        auto rows = db_.Query("SELECT id FROM results WHERE account_id = ? AND play_key = ?", {accountId, key});
-        stored.push_back({rows.empty() ? 0 : rows.front().at("id").ToInt64(), changed > 0});
-    }
-    tx.Commit();
-    return stored;
+    // One play is one row, and storing it again changes nothing: it needs no transaction.
+    auto scope = plays.size() > 1 ? StoreDatabase::Scope::Transaction : StoreDatabase::Scope::Statements;
+    return db_->Run(
+        [&](StoreSession& s) {
+            std::vector<StoredPlay> stored;
+            for (const auto& p : plays) {
+                std::string key = platform::Sha256::Of(std::to_string(p.questionId) + "\n" + p.status + "\n" + p.trialsJson);
+                StoreValue createdAt = p.createdAt ? StoreValue(*p.createdAt) : StoreValue();
+                // A copy stored by another process at the same moment makes this one wait for
+                // it, then do nothing; the stored copy's id is then read.
+                auto added = s.Query(
+                    "INSERT INTO results(account_id, question_id, status, difficulty, trials_json, stars, created_at, received_at, "
+                    "play_key) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(account_id, play_key) DO NOTHING RETURNING id",
+                    {accountId, p.questionId, p.status, p.difficulty, p.trialsJson, p.stars, createdAt, NowMillis(), key});
+                if (!added.empty()) {
+                    stored.push_back({added.front().at("id").ToInt64(), true});
+                    continue;
+                }
+                auto rows = s.Query("SELECT id FROM results WHERE account_id = ? AND play_key = ?", {accountId, key});
+                stored.push_back({rows.empty() ? 0 : rows.front().at("id").ToInt64(), false});
+            }
+            return stored;
+        },
+        scope);
 }
 
 bool AccountStore::SetDifficulty(std::int64_t accountId, std::int64_t resultId, const std::string& difficulty) {
-    std::lock_guard lock(mutex_);
-    return db_.Execute("UPDATE results SET difficulty = ? WHERE id = ? AND account_id = ?", {difficulty, resultId, accountId}) > 0;
+    return db_->Run([&](StoreSession& s) {
+        return s.Execute("UPDATE results SET difficulty = ? WHERE id = ? AND account_id = ?", {difficulty, resultId, accountId}) > 0;
+    });
 }
 
 std::map<int, AccountStore::QuestionProgress> AccountStore::Progress(std::int64_t accountId) {
+    auto rows = db_->Run([&](StoreSession& s) {
+        return s.Query(
+            "SELECT question_id, MAX(stars) AS best, MAX(CASE WHEN status = 'complete' THEN 1 ELSE 0 END) AS completed "
+            "FROM results WHERE account_id = ? GROUP BY question_id",
+            {accountId});
+    }, StoreDatabase::Scope::Statements);
     std::map<int, QuestionProgress> out;
-    std::lock_guard lock(mutex_);
-    auto rows = db_.Query(
-        "SELECT question_id, MAX(stars) AS best, MAX(status = 'complete') AS completed FROM results WHERE account_id = ? "
-        "GROUP BY question_id",
-        {accountId});
     for (const auto& row : rows)
         out[static_cast<int>(row.at("question_id").ToInt64())] = {static_cast<int>(row.at("best").ToInt64()),
                                                                    row.at("completed").ToInt64() != 0};
@@ -193,8 +222,8 @@ std::map<int, AccountStore::QuestionProgress> AccountStore::Progress(std::int64_
 }
 
 std::int64_t AccountStore::CountPlays(std::int64_t accountId) {
-    std::lock_guard lock(mutex_);
-    auto rows = db_.Query("SELECT COUNT(*) AS n FROM results WHERE account_id = ?", {accountId});
+    auto rows = db_->Run([&](StoreSession& s) { return s.Query("SELECT COUNT(*) AS n FROM results WHERE account_id = ?", {accountId}); },
+                         StoreDatabase::Scope::Statements);
     return rows.empty() ? 0 : rows.front().at("n").ToInt64();
 }
 

@@ -1,21 +1,22 @@
 #pragma once
 
-#include "platform/SqliteDatabase.h"
 #include "server/Secrets.h"
+#include "server/StoreDatabase.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace server {
 
-// The server's accounts, login tokens and stage results, in one SQLite file. Safe to call from
-// the server's worker threads. Tokens are kept only as digests; passwords only as argon2id
-// hashes; every statement binds its values.
+// The server's accounts, login tokens and stage results, in a store that may be shared by several
+// server processes: nothing is kept in the object between calls. Safe to call from the server's
+// worker threads. Tokens are kept only as digests; passwords only as argon2id hashes; every
+// statement binds its values, and a call that writes more than one row does so in one
+// transaction.
 class AccountStore {
 public:
     struct Account {
@@ -50,7 +51,9 @@ public:
         bool completed = false;
     };
 
-    AccountStore(const std::filesystem::path& file, Secrets::HashCost cost);
+    // Migrates the store's tables to the newest version.
+    AccountStore(std::shared_ptr<StoreDatabase> db, Secrets::HashCost cost);
+    static const StoreSchema& Schema();
 
     // A password account; nullopt when the name is taken or unusable.
     std::optional<std::int64_t> AddAccount(const std::string& username, const std::string& password);
@@ -59,7 +62,8 @@ public:
     std::optional<Account> FindAccount(std::int64_t id);
     void UpdateProfile(std::int64_t id, const std::string& displayName, const std::string& gender);
 
-    // A new token for the account; every token it had before stops being live (Replaced).
+    // A new token for the account; every token it had before stops being live (Replaced), also
+    // when two processes log the account in at the same moment.
     std::string IssueToken(std::int64_t accountId);
     TokenCheck CheckToken(const std::string& token);
     void EndToken(const std::string& token);  // logout: LoggedOut
@@ -74,10 +78,7 @@ public:
     std::int64_t CountPlays(std::int64_t accountId);
 
 private:
-    std::optional<Account> FindAccountLocked(std::int64_t id);
-
-    std::mutex mutex_;
-    platform::SqliteDatabase db_;
+    std::shared_ptr<StoreDatabase> db_;
     Secrets::HashCost cost_;
     std::string dummyHash_;  // verified against when a name has no account, so both take as long
 };

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Sha256.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -69,6 +70,7 @@ std::optional<Catalogue> Catalogue::Read(const nlohmann::ordered_json& root, con
         return std::nullopt;
     };
     Catalogue c;
+    c.contentDir_ = contentDir;
     c.catalogueText_ = text;
     auto sourceLines = platform::Files::ReadLines(contentDir / kSourcesFile, kMaxStageBytes);
     if (!sourceLines) return fail(std::string("cannot read ") + kSourcesFile);
@@ -140,6 +142,39 @@ const Catalogue::Question* Catalogue::FindQuestion(int questionId) const {
             for (const auto& question : stage.questions)
                 if (question.id == questionId) return &question;
     return nullptr;
+}
+
+std::optional<std::filesystem::path> Catalogue::PictureFile(const std::string& name) const {
+    auto idAfter = [&](const std::string& prefix) -> std::optional<int> {
+        const std::string suffix = ".png";
+        if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return std::nullopt;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](unsigned char ch) { return std::isdigit(ch); }))
+            return std::nullopt;
+        return std::stoi(digits);
+    };
+    int questionId = 0;
+    if (auto id = idAfter("question_"); id && FindQuestion(*id)) {
+        questionId = *id;
+    } else if (auto level = idAfter("level_"); level && FindLevel(*level)) {
+        for (const auto& stage : FindLevel(*level)->stages)
+            if (!stage.questions.empty()) {
+                questionId = stage.questions.front().id;
+                break;
+            }
+    }
+    if (questionId == 0) return std::nullopt;
+    std::filesystem::path file = contentDir_ / kPicturesFolder / ("question_" + std::to_string(questionId) + ".png");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    return file;
+}
+
+std::string Catalogue::LevelImagePath(const Level& level) const {
+    const std::string name = "level_" + std::to_string(level.id) + ".png";
+    return PictureFile(name) ? "/images/" + name : "";
 }
 
 std::string Catalogue::Localized(const nlohmann::ordered_json& texts, const std::string& langCode) {

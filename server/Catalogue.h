@@ -41,6 +41,8 @@ public:
 
     static constexpr const char* kCatalogueFile = "level_details/levelstage.json";
     static constexpr const char* kSourcesFile = "level_details/question_sources.txt";
+    // The stages' pictures, rendered by the game: "pictures/question_<id>.png".
+    static constexpr const char* kPicturesFolder = "pictures";
 
     // Reads and checks the whole catalogue; nullopt (with the reason) when anything is missing,
     // unreadable or names a file outside the folder.
@@ -53,6 +55,13 @@ public:
     const Level* FindLevel(int levelId) const;
     const Question* FindQuestion(int questionId) const;
 
+    // The picture file served under "/images/" + name: "question_<id>.png" for a question of the
+    // catalogue, "level_<id>.png" for a level (the picture of its first question); nullopt when
+    // the name is neither or the picture was not rendered.
+    std::optional<std::filesystem::path> PictureFile(const std::string& name) const;
+    // The level's "imagePath" in the level list, "" when it has no picture.
+    std::string LevelImagePath(const Level& level) const;
+
     // The text of a per-language member for a list language code ("en-US", "zh-HK", ...):
     // that language, else English, else "".
     static std::string Localized(const nlohmann::ordered_json& texts, const std::string& langCode);
@@ -63,6 +72,7 @@ private:
     static std::optional<Catalogue> Read(const nlohmann::ordered_json& root, const std::string& text,
                                          const std::filesystem::path& contentDir, std::string* error);
 
+    std::filesystem::path contentDir_;
     std::vector<Level> levels_;
     std::string catalogueText_;
     std::vector<std::pair<int, std::string>> sources_;

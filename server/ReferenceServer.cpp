@@ -6,6 +6,9 @@
 #include "server/ContentPackages.h"
 #include "server/EventStore.h"
 #include "server/JsonLimits.h"
+#include "server/StoreDatabase.h"
+
+#include "platform/Files.h"
 
 #include <fstream>
 
@@ -15,6 +18,7 @@
 namespace server {
 namespace {
 constexpr int kListenBacklog = 512;
+constexpr std::uint64_t kMaxPictureBytes = 4u << 20;  // a stage picture is some tens of kilobytes
 }
 
 struct ReferenceServer::Http {
@@ -49,8 +53,13 @@ bool ReferenceServer::Open(std::string* error) {
     if (!packages) return fail("packages: " + why);
     packages_ = std::make_unique<ContentPackages>(std::move(*packages));
     try {
-        store_ = std::make_unique<AccountStore>(options_.dataDir / "server.db", options_.hashCost);
-        events_ = std::make_unique<EventStore>(options_.dataDir / "events.db");
+        std::string address = options_.store.empty() ? "sqlite:" + (options_.dataDir / "server.db").string() : options_.store;
+        std::shared_ptr<StoreDatabase> db = OpenStore(address, options_.storeConnections);
+        std::shared_ptr<StoreDatabase> eventsDb = db;
+        if (db->dialect() == StoreDatabase::Dialect::Sqlite)
+            eventsDb = OpenStore("sqlite:" + (std::filesystem::path(address.substr(7)).parent_path() / "events.db").string());
+        store_ = std::make_unique<AccountStore>(db, options_.hashCost);
+        events_ = std::make_unique<EventStore>(eventsDb);
     } catch (const std::exception& e) {
         return fail(std::string("database: ") + e.what());
     }
@@ -162,6 +171,17 @@ void ReferenceServer::Route() {
                                      if (got <= 0) return false;
                                      return sink.write(buffer.data(), static_cast<size_t>(got));
                                  });
+    });
+
+    // The stages' and levels' pictures (the level list's "imagePath", the briefings' images).
+    s.Get(R"(/images/([A-Za-z0-9_]+\.png))", [this](const httplib::Request& req, httplib::Response& res) {
+        auto file = catalogue_->PictureFile(req.matches[1]);
+        auto bytes = file ? platform::Files::ReadText(*file, kMaxPictureBytes) : std::nullopt;
+        if (!bytes) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(*bytes, "image/png");
     });
 
     // The path only: never the query, a field or a body.

@@ -18,7 +18,9 @@ class ContentPackages;
 struct ApiCall;
 
 // The game's API server: accounts, progress, the question catalogue, results and the content
-// packages, over cpp-httplib, with its data in one SQLite file. Start runs it on worker threads
+// packages, over cpp-httplib. Its data is in its store (a SQLite file, or a PostgreSQL database
+// that several processes share behind a load balancer): a process keeps nothing of its own
+// between requests. Start runs it on worker threads
 // in the calling process (the tests, the embedded default); Run serves on the calling thread
 // (the velmora-server executable). Paths live under "/api/" and "/packages/"; the event-log
 // endpoint is "/api/v1/pixel" (the same server may be the event-log server). An endpoint that

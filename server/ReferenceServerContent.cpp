@@ -71,7 +71,7 @@ Envelope ReferenceServer::Version(const ApiCall& call) {
     bool update = !options_.latestAppVersion.empty() && IsOlder(call.Text("appVersion"), options_.latestAppVersion);
     return Envelope::Success({{"neeedToUpdate", update},
                               {"appUrl", update ? options_.appUrl : ""},
-                              {"isForce", 0},
+                              {"isForce", update && options_.forceAppUpdate ? 1 : 0},
                               {"content", content}});
 }
 
@@ -130,7 +130,7 @@ Envelope ReferenceServer::LevelList(const ApiCall& call) {
                         {"levelNickname", Catalogue::Localized(level.levelName, lang)},
                         {"collectedStars", collected},
                         {"totalStars", total},
-                        {"imagePath", ""}});
+                        {"imagePath", catalogue_->LevelImagePath(level)}});
     }
     return Envelope::Success(list);
 }

@@ -1,6 +1,7 @@
 #include "shell/GameSetting.h"
 
 #include "config/GameConfig.h"
+#include "config/GameDataConstant.h"
 #include "engine/Preferences.h"
 
 #include <algorithm>
@@ -85,3 +86,8 @@ LangType GameSetting::LanguageForSystem(const std::string& tag, GameConfigEnum::
     }
     return rootLanguage(mode);
 }
+
+bool GameSetting::BGM() { return engine::Preferences::GetInt(GameDataConstant::SettingBGMKey, 1) == 1; }
+void GameSetting::SetBGM(bool on) { engine::Preferences::SetInt(GameDataConstant::SettingBGMKey, on ? 1 : 0); }
+bool GameSetting::SFX() { return engine::Preferences::GetInt(GameDataConstant::SettingSFXKey, 1) == 1; }
+void GameSetting::SetSFX(bool on) { engine::Preferences::SetInt(GameDataConstant::SettingSFXKey, on ? 1 : 0); }

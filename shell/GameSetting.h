@@ -27,4 +27,11 @@ public:
     // The first language for a device set to `tag` in edition `mode`: English, Simplified and
     // Traditional Chinese everywhere, Portuguese and Spanish in Kestrin only, else the root language.
     static LangType LanguageForSystem(const std::string& tag, GameConfigEnum::GameMode mode);
+
+    // Music and sound-effect flags ("SETTING_BGM", "SETTING_SFX"): on when never stored or stored
+    // as 1; stored as 1 or 0. The audio managers follow "useMusic" and "useSound" instead.
+    static bool BGM();
+    static void SetBGM(bool on);
+    static bool SFX();
+    static void SetSFX(bool on);
 };

@@ -97,8 +97,9 @@ bool LanguageManager::LoadLanguageFile(const std::string& filename, LangType lan
 void LanguageManager::SetLang(LangType value) {
     LangType previous = curLang;
     curLang = value;
-    if (previous != value) onLangChangeEvent.Invoke();
+    // Stored first: listeners that ask the server again send the new language.
     GameSetting::SetLanguage(value);
+    if (previous != value) onLangChangeEvent.Invoke();
 }
 
 std::optional<std::string> LanguageManager::GetLangCode(LangType langType) {

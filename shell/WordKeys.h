@@ -97,7 +97,68 @@
     X(TutorialLevelOneStageTwoTwo, "TUTORIAL_LEVELONE_STAGETWO_TWO")           \
     X(TutorialLevelOneStageTwoThree, "TUTORIAL_LEVELONE_STAGETWO_THREE")       \
     X(Tutorial_1_01_04_2, "TUTORIAL_1_01_04_2")                                \
-    X(Tutorial_1_01_04_3, "TUTORIAL_1_01_04_3")
+    X(Tutorial_1_01_04_3, "TUTORIAL_1_01_04_3")                                \
+    /* start-up: login, version and content update */                          \
+    X(ZudaPass, "ZUDA_PASS")                                                   \
+    X(Username, "USERNAME")                                                    \
+    X(Password, "PASSWORD")                                                    \
+    X(BtnLogin, "BTN_LOGIN")                                                   \
+    X(TypeNickname, "TYPE_NICKNAME")                                           \
+    X(Male, "MALE")                                                            \
+    X(Female, "FEMALE")                                                        \
+    X(Next, "NEXT")                                                            \
+    X(NicknameCannotBeBlank, "NICKNAME_CANNOT_BE_BLANK")                       \
+    X(NewVersionAvailable, "NEW_VERSION_AVAILABLE")                            \
+    X(UpdateVersionText, "UPDATE_VERSION_TEXT")                                \
+    X(Update, "UPDATE")                                                        \
+    X(Skip, "SKIP")                                                            \
+    X(ErrorMessage, "ERROR_MESSAGE")                                           \
+    X(LoginNoSchoolPermission, "LOGIN_NO_SCHOOL_PERMISSION")                   \
+    X(IncorrectLogin, "INCORRECT_LOGIN")                                       \
+    X(ZudaTokenSwitchAccountContent, "ZUDA_TOKEN_SWITCH_ACCOUNT_CONTENT")      \
+    X(PlayAsGuest, "PLAY_AS_GUEST")                                            \
+    X(UpdatingContent, "UPDATING_CONTENT")                                     \
+    X(OtherDeviceLoggedInTitle, "OTHER_DEVICE_LOGGED_IN_TITLE")
+    /* the level list, the chapter pages and the mission briefing */           \
+    X(LockedDialogText, "LOCKED_DIALOG_TEXT")                                  \
+    X(Objective, "OBJECTIVE")                                                  \
+    X(CollectThreeCrystal, "COLLECT_THREE_CRYSTAL")                            \
+    X(ReachFinishPoint, "REACH_FINISH_POINT")                                  \
+    X(JoinNow, "JOIN_NOW")                                                     \
+    X(Tips, "TIPS")                                                            \
+    X(WelcomeAboard, "WELCOME_ABOARD")                                         \
+    X(ChooseAPlanet, "CHOOSE_A_PLANET")                                        \
+    X(AllQuestions, "ALL_QUESTIONS")
+    /* the settings panel: switches and logging out without the server */      \
+    X(AskForForceLogout, "ASK_FOR_FORCE_LOGOUT")                               \
+    X(ComfirmForceLogout, "COMFIRM_FORCE_LOGOUT")                              \
+    X(On, "ON")                                                                \
+    X(Off, "OFF")
+    X(FeedbackWall, "FEEDBACK_WALL")                                           \
+    X(FeedbackWater, "FEEDBACK_WATER")                                         \
+    X(FeedbackEdge, "FEEDBACK_EDGE")                                           \
+    X(FeedbackJumpInPlace, "FEEDBACK_JUMP_IN_PLACE")                           \
+    X(FeedbackBadCrystal, "FEEDBACK_BAD_CRYSTAL")                              \
+    X(FeedbackEndedBeforeGoal, "FEEDBACK_ENDED_BEFORE_GOAL")                   \
+    X(GoalCardTitle, "GOAL_CARD_TITLE")                                        \
+    X(GoalCardStart, "GOAL_CARD_START")                                        \
+    X(GoalReachFlag, "GOAL_REACH_FLAG")                                        \
+    X(StarNeedsSecond, "STAR_NEEDS_SECOND")                                    \
+    X(StarKeyBlocks, "STAR_KEY_BLOCKS")                                        \
+    X(StarKeyCrystals, "STAR_KEY_CRYSTALS")                                    \
+    X(StarKeyLoops, "STAR_KEY_LOOPS")                                          \
+    X(StarKeyEndlessLoops, "STAR_KEY_ENDLESS_LOOPS")                           \
+    X(StarKeyIfs, "STAR_KEY_IFS")                                              \
+    X(StarKeyFunctionOne, "STAR_KEY_FUNCTION_ONE")                             \
+    X(StarKeyFunctionTwo, "STAR_KEY_FUNCTION_TWO")                             \
+    X(StarOpAtMost, "STAR_OP_AT_MOST")                                         \
+    X(StarOpFewer, "STAR_OP_FEWER")                                            \
+    X(StarOpAtLeast, "STAR_OP_AT_LEAST")                                       \
+    X(StarOpMore, "STAR_OP_MORE")                                              \
+    X(StarOpExactly, "STAR_OP_EXACTLY")                                        \
+    X(StarPart, "STAR_PART")                                                   \
+    X(StarPartYouHad, "STAR_PART_YOU_HAD")                                     \
+    X(GoalButton, "GOAL_BUTTON")
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;

@@ -4,7 +4,10 @@
 #include "editor/CommandManager.h"
 #include "engine/Singleton.h"
 #include "engine/UISelectable.h"
+#include "config/GameDataConstant.h"
 #include "net/AccountManager.h"
+#include "shell/LanguageManager.h"
+#include "tutorial/TutorialManager.h"
 #include "shell/WordKeys.h"
 #include "telemetry/LogableClass.h"
 #include "telemetry/MicroBehaviourManager.h"
@@ -43,6 +46,64 @@ void InGameTutorial::RemoveTutorialBackgroundDim() { SetOverlayAlpha(kClearAlpha
 void InGameTutorial::ShowTutorialText(const std::string& key) {
     lastShownTextKey = key;
     LogableClass::QVLOG_Normal("show " + key, LogCategory::GUI);
+    TutorialManager* panel = TutorialManager::instance;
+    if (!panel) return;
+    if (auto* language = engine::Singleton<LanguageManager>::Instance()) panel->SetTutorialTexts(language->GetWord(key));
+    panel->OpenTutorialPanel();
+}
+
+void InGameTutorial::OnTextPanelClosed() {
+    if (!IsTutorialOn()) return;
+    auto* account = engine::Singleton<AccountManager>::Instance();
+    if (!account) return;
+    const int stage = account->ChosenStageId();
+    const int level = account->ChosenLevelKey();
+    using K = GameDataConstant;
+    switch (stage) {
+        case K::Tut_1_01_04: Tut_1_01_04(); break;
+        case K::Tut_1_03_01: Tut_1_03_01(); break;
+        case K::Tut_1_04_01: Tut_1_04_01(); break;
+        case K::Tut_1_05_01: Tut_1_05_01(); break;
+        case K::Tut_1_05_04: Tut_1_05_04(); break;
+        case K::Tut_1_07_02: Tut_1_07_02(); break;
+        case K::Tut_1_07_03: Tut_1_07_03(); break;
+        case K::Tut_1_08_01: Tut_1_08_01(); break;
+        case K::Tut_1_08_03: Tut_1_08_03(); break;
+        case K::Tut_2_01_04: Tut_2_01_04(); break;
+        case K::Tut_2_01_05: Tut_2_01_05(); break;
+        case K::Tut_2_03_03: Tut_2_03_03(); break;
+        case K::Tut_2_05_02: Tut_2_05_02(); break;
+        case K::Tut_2_05_03: Tut_2_05_03(); break;
+        case K::Tut_2_07_02: Tut_2_07_02(); break;
+        case K::Tut_3_04_01: Tut_3_04_01(); break;
+        case K::Tut_3_04_03: Tut_3_04_03(); break;
+        case K::Tut_3_06_02: Tut_3_06_02(); break;
+        default: break;
+    }
+    // The stage-one, -two and -three scripts (50, 86, 87 and 155, 156, 157) take their close
+    // steps with those scripts.
+    if (level == 1) {
+        switch (stage) {
+            case 97:
+                Level1Stage205();
+                LevelOneStageThirteenTutorial();
+                break;
+            case 102: LevelEighteenTutorial(); break;
+            case 105: LevelTwentyOneTutorial(); break;
+            case 119: LevelOneStageThirtyFiveTutorial(); break;
+            default: break;
+        }
+    } else if (level == 2) {
+        switch (stage) {
+            case 161: Level2Stage102(); break;
+            case 163: LevelTwoStageNineTutorial(); break;
+            case 164: LevelTwoStageTenTutorial(); break;
+            case 181: LevelOneStageThirtyFiveTutorial(); break;
+            case 182: LevelTwoStageTwentyEight(); break;
+            case 206: LevelTwoStageFiftyTwo(); break;
+            default: break;
+        }
+    }
 }
 
 void InGameTutorial::SetAgainButtonInteractable(bool interactable) {

@@ -95,6 +95,10 @@ public:
     void Level1Stage205() {}
     void Level2Stage102() {}
 
+    // The text panel closed: the current stage's scripts take their close step, first the one
+    // keyed by stage id alone, then those keyed by level and stage.
+    void OnTextPanelClosed();
+
     void AddTutorialState() { ++tutorialState; }
     void AddTutorialBackgroundDim();
     void RemoveTutorialBackgroundDim();

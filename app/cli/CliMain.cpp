@@ -31,6 +31,14 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     run->add_option("--f2", f2, "Function panel 2, same notation");
     run->add_option("--speed", options.speed, "1 normal, 2 fast")->check(CLI::IsMember({1, 2}));
     auto* seedOption = run->add_option("--seed", seed, "Seed of the random stream (magic boxes)");
+    bool noServer = false;
+    run->add_flag("--no-server", noServer, "Play without a game server (the play is not sent)");
+    int serverPort = 0;
+    auto* serverPortOption =
+        run->add_option("--server-port", serverPort,
+                        "Port of the game server started for the play (default: the Local environment's; 0: any free one)")
+            ->check(CLI::Range(0, 65535));
+    serverPortOption->excludes(run->get_option("--no-server"));
     run->add_option("--max-seconds", options.maxSeconds, "Simulated seconds after the run button (default 1200)")
         ->check(CLI::Validator(
             [](const std::string& text) -> std::string {
@@ -52,6 +60,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     validate->add_option("--catalogue", validateOptions.catalogue, "Catalogue folder (default content)");
     validate->add_option("--max-seconds", validateOptions.maxSecondsPerSolve, "Seconds each search may take (default 20)")
         ->check(CLI::PositiveNumber);
+    validate->add_flag("!--no-search", validateOptions.searchFewest,
+                       "Take the star levels the shipped program wins as reachable, without searching for the fewest blocks");
 
     try {
         app.parse(argc, argv);
@@ -77,6 +87,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         if (run->count("--f1")) options.functionOne = f1;
         if (run->count("--f2")) options.functionTwo = f2;
         if (*seedOption) options.seed = seed;
+        options.localServer = !noServer;
+        if (*serverPortOption) options.serverPort = serverPort;
         return RunStage(options, out, err);
     }
     if (solve->parsed()) return SolveStage(solveOptions, out, err);

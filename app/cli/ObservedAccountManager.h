@@ -10,11 +10,26 @@
 class ObservedAccountManager : public AccountManager {
 public:
     std::optional<EntireTrial> lastSentEntireTrial;
+    // How the last send ended: none while it is under way (or when nothing was sent).
+    std::optional<ErrorType> lastSendOutcome;
+    int lastResultId = 0;  // the id the server gave the last play it took
 
     void SendResultToServer(const EntireTrial& entireTrial, std::function<void()> onSuccess,
                             OnFailure onFailure) override {
         lastSentEntireTrial = entireTrial;
-        AccountManager::SendResultToServer(entireTrial, std::move(onSuccess), std::move(onFailure));
+        lastSendOutcome.reset();
+        lastResultId = 0;
+        AccountManager::SendResultToServer(
+            entireTrial,
+            [this, onSuccess = std::move(onSuccess)] {
+                lastSendOutcome = ErrorType::None;
+                lastResultId = ResultId();
+                if (onSuccess) onSuccess();
+            },
+            [this, onFailure = std::move(onFailure)](ErrorType type) {
+                lastSendOutcome = type;
+                if (onFailure) onFailure(type);
+            });
     }
 
     // Installs it as the process's account (before anything asks for one).

@@ -4,6 +4,8 @@
 #include "app/cli/ObservedAccountManager.h"
 #include "app/play/ProgramPlacer.h"
 #include "app/cli/RobotEventLog.h"
+#include "app/local/GuestSignIn.h"
+#include "app/local/LocalGameServer.h"
 #include "collab/MultiplayerManager.h"
 #include "model/AnswerJSON.h"
 #include "model/CommandNotation.h"
@@ -27,8 +29,11 @@
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/Scenes.h"
 
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <ostream>
+#include <thread>
 #include "app/InputFile.h"
 #include "engine/CappedFile.h"
 #include "engine/JsonText.h"
@@ -56,6 +61,8 @@ constexpr const char* kPrefix = "velmora-cli run: ";
 constexpr float kSetUpLimit = 30.0f;
 // After the win, the end of the game comes 0.5 s later; this bounds the wait for it.
 constexpr float kGameEndLimit = 5.0f;
+// Real seconds the game server may take to answer the play.
+constexpr double kSendLimit = 15.0;
 
 struct Programs {
     std::vector<AnswerJSON> main, functionOne, functionTwo;
@@ -202,6 +209,15 @@ int ReportedYaw(const PlayerController& robot) {
     return static_cast<int>(std::lround(yaw)) % 360;
 }
 
+// The game server's answer to the play just sent, waited for in real time (frames go on).
+void AwaitTheSend(const ObservedAccountManager& account, double wallSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (account.lastSentEntireTrial && !account.lastSendOutcome && std::chrono::steady_clock::now() < end) {
+        Engine::Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 double Millis(float seconds) { return std::round(static_cast<double>(seconds) * 1000.0) / 1000.0; }
 
 }  // namespace
@@ -289,6 +305,25 @@ int RunStage(const RunOptions& options, std::ostream& out, std::ostream& err) {
         Engine::RunFrames(1);
     }
 
+    // The game server of the Local environment, and a guest to send as (once the
+    // program is in place: bad input ends the run before any server starts).
+    std::unique_ptr<LocalGameServer> gameServer;
+    if (options.localServer && !session.dataFolder().empty()) {
+        LocalGameServer::Options serverOptions;
+        serverOptions.dataFolder = session.dataFolder();
+        serverOptions.port = options.serverPort;
+        serverOptions.settings = EnvironmentSettings::Load(EnvironmentSettings::DefaultFile());
+        std::string error;
+        gameServer = LocalGameServer::Start(serverOptions, error);
+        if (!gameServer) {
+            err << kPrefix << error << "; the play is not sent\n";
+        } else {
+            err << kPrefix << gameServer->description() << "\n";
+            gameServer->UseForThisRun();
+            if (std::string problem = SignInForPlay(); !problem.empty()) err << kPrefix << problem << "\n";
+        }
+    }
+
     // ---- the run ----
     RobotEventLog events;
     RunEnding ending = RunEnding::RunDisabled;
@@ -354,9 +389,13 @@ int RunStage(const RunOptions& options, std::ostream& out, std::ostream& err) {
     // A play that was not won ends as a player leaves it: the pause panel, then "leave", which
     // records the program as one more attempt and sends the play as incomplete.
     if (ending != RunEnding::Won) LeaveTheStage();
+    if (gameServer) AwaitTheSend(*account, kSendLimit);
     report["trials"] = cm->resultTrials;
     report["entireTrial"] = account->lastSentEntireTrial ? nlohmann::ordered_json(*account->lastSentEntireTrial)
                                                          : nlohmann::ordered_json(nullptr);
+    // The id the game server gave the play; null when it was not taken (or there is no server).
+    report["resultId"] = account->lastResultId > 0 ? nlohmann::ordered_json(account->lastResultId)
+                                                   : nlohmann::ordered_json(nullptr);
     out << report.dump() << "\n";
     return kRunExitCompleted;
 }

@@ -19,6 +19,10 @@ struct RunOptions {
     int speed = 1;                           // 1 normal, 2 fast
     std::optional<uint32_t> seed;            // the engine's random stream (magic boxes)
     float maxSeconds = 1200.0f;              // simulated seconds after the run button is pressed
+    // The play goes to the Local environment's game server, started in this process (or found
+    // running); false: there is no game server and the play's send fails (the log says so).
+    bool localServer = false;
+    std::optional<int> serverPort;  // that server's port instead of the environments file's (0: any free one)
 };
 
 // How a play ended, as the output's "ending" names it.

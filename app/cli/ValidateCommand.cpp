@@ -107,11 +107,12 @@ bool Extends(const solver::BlockList& full, const solver::BlockList& preset) {
     return at == preset.size();
 }
 
-void CheckShippedProgram(const solver::Stage& stage, const ShippedProgram* shipped, std::vector<std::string>& failures,
-                         std::string& summary) {
+// Returns the stars the shipped program wins with on every filling of the boxes, 0 when it fails.
+int CheckShippedProgram(const solver::Stage& stage, const ShippedProgram* shipped, std::vector<std::string>& failures,
+                        std::string& summary) {
     if (!shipped || shipped->program.empty()) {
         failures.push_back("the README ships no program for it");
-        return;
+        return 0;
     }
     solver::Program written;
     const std::pair<const std::string*, solver::BlockList*> panels[] = {
@@ -120,23 +121,28 @@ void CheckShippedProgram(const solver::Stage& stage, const ShippedProgram* shipp
         CommandNotationResult parsed = ParseCommandNotation(*text);
         if (!parsed.ok()) {
             failures.push_back("shipped program \"" + *text + "\" does not read: " + parsed.error);
-            return;
+            return 0;
         }
         *into = solver::FromAnswers(parsed.commands);
     }
     // A shipped program that fills the preset blocks is the whole main panel; otherwise its
-    // blocks come after the preset ones, as a player adds them.
+    // blocks come after the preset ones, as a player adds them. When it can be read both ways
+    // (its blocks hold the preset's in order), the reading whose play wins is the one meant.
     const solver::BlockList& preset = stage.preset.program.main;
-    solver::Program full = written;
-    if (preset.empty() || !Extends(written.main, preset)) {
-        full = solver::WithPreset(stage, written);
-    } else {
-        full.functionOne = solver::WithPreset(stage, {{}, written.functionOne, {}}).functionOne;
-        full.functionTwo = solver::WithPreset(stage, {{}, {}, written.functionTwo}).functionTwo;
+    solver::Program full = solver::WithPreset(stage, written);
+    if (!preset.empty() && Extends(written.main, preset)) {
+        solver::Program whole = written;
+        whole.functionOne = full.functionOne;
+        whole.functionTwo = full.functionTwo;
+        solver::PlayOptions first;
+        first.recordEvents = false;
+        if (solver::Play(stage, whole, first).ending == solver::Ending::Won ||
+            solver::Play(stage, full, first).ending != solver::Ending::Won)
+            full = whole;
     }
     if (!solver::FitsPanelLimits(stage, full)) {
         failures.push_back("the shipped program does not fit the panels' limits");
-        return;
+        return 0;
     }
     auto fillings = solver::AllBoxFillings(stage);
     if (fillings.empty()) fillings.push_back({});
@@ -149,17 +155,18 @@ void CheckShippedProgram(const solver::Stage& stage, const ShippedProgram* shipp
         std::string where = fillings.size() > 1 ? " (box filling " + std::to_string(i + 1) + ")" : "";
         if (o.ending != solver::Ending::Won) {
             failures.push_back("the shipped program ends \"" + std::string(solver::EndingName(o.ending)) + "\"" + where);
-            return;
+            return 0;
         }
         if (shipped->stars >= 0 && o.stars != shipped->stars) {
             failures.push_back("the shipped program wins with " + std::to_string(o.stars) + " stars, the README claims " +
                                std::to_string(shipped->stars) + where);
-            return;
+            return 0;
         }
         fewest = std::min(fewest, o.stars);
     }
     if (shipped->stars < 0) failures.push_back("the README claims no stars for the shipped program");
     summary = "shipped program wins with " + std::to_string(fewest) + " stars";
+    return fewest;
 }
 
 }  // namespace
@@ -210,25 +217,30 @@ int ValidateCatalogue(const ValidateOptions& options, std::ostream& out, std::os
                 failures.push_back(std::string("does not parse: ") + e.what());
             }
             if (stage) {
+                std::string summary;
+                const auto it = shippedPrograms.find(file);
+                const int shippedStars =
+                    CheckShippedProgram(*stage, it == shippedPrograms.end() ? nullptr : &it->second, failures, summary);
                 std::string blocks;
                 std::string unproven;
                 for (int stars = 1; stars <= 3; ++stars) {
+                    if (!options.searchFewest && stars <= shippedStars) continue;
                     solver::SearchOptions search;
                     search.stars = stars;
                     search.maxSeconds = options.maxSecondsPerSolve;
                     solver::SearchResult result = solver::Solve(*stage, search);
-                    blocks += (stars > 1 ? "/" : "") + (result.found ? std::to_string(result.blocks) : std::string("-"));
+                    blocks += (blocks.empty() ? "" : "/") + (result.found ? std::to_string(result.blocks) : std::string("-"));
                     if (!result.found)
                         failures.push_back("no program found that wins with " + std::to_string(stars) +
                                            " stars: " + result.reason);
                     else if (!result.complete)
                         unproven += (unproven.empty() ? "" : ", ") + std::to_string(stars);
                 }
-                passed.push_back("fewest blocks for 1/2/3 stars " + blocks +
-                                 (unproven.empty() ? "" : " (not proven fewest for " + unproven + " stars)"));
-                std::string summary;
-                const auto it = shippedPrograms.find(file);
-                CheckShippedProgram(*stage, it == shippedPrograms.end() ? nullptr : &it->second, failures, summary);
+                if (options.searchFewest)
+                    passed.push_back("fewest blocks for 1/2/3 stars " + blocks +
+                                     (unproven.empty() ? "" : " (not proven fewest for " + unproven + " stars)"));
+                else if (shippedStars >= 3)
+                    passed.push_back("every star level reached by the shipped program");
                 if (!summary.empty()) passed.push_back(summary);
             }
             CheckStarTexts(definition, failures);

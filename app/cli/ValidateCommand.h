@@ -9,6 +9,10 @@
 struct ValidateOptions {
     std::string catalogue = "content";
     double maxSecondsPerSolve = 20;  // search budget of each star level
+    // When false, a star level that the shipped program already wins on every filling of the
+    // boxes is taken as reachable without a search (the program is the proof); the search then
+    // runs only for the levels above the shipped program's stars. The fewest blocks are not told.
+    bool searchFewest = true;
 };
 
 // One line per stage ("<question id> <file>: ok ..." or "... FAILED: ..."), then a summary.

@@ -1,12 +1,33 @@
 #include "app/desktop/DesktopAccount.h"
 
-#include "engine/GameObject.h"
-#include "engine/Singleton.h"
+#include "app/local/GuestSignIn.h"
+#include "engine/Debug.h"
 
-DesktopAccount* DesktopAccount::Install() {
-    engine::GameObject* holder = engine::GameObject::Create("(singleton) AccountManager");
-    engine::GameObject::DontDestroyOnLoad(holder);
-    auto* account = holder->AddComponent<DesktopAccount>();
-    engine::Singleton<AccountManager>::Instance();  // takes the one present
-    return account;
+#include <ostream>
+
+namespace {
+constexpr const char* kPrefix = "velmora: ";
+}
+
+void DesktopAccount::Connect(const Options& o, std::ostream& log) {
+    auto say = [&log](const std::string& line) {
+        engine::Debug::Log("[DesktopAccount] " + line);
+        log << kPrefix << line << "\n";
+    };
+    if (o.noServer) return;  // the session's account offers no sending then
+    if (!o.directPlay && o.productionStart) return;  // the production environment's servers are elsewhere
+    LocalGameServer::Options serverOptions;
+    serverOptions.dataFolder = o.dataFolder;
+    serverOptions.port = o.serverPort;
+    serverOptions.settings = EnvironmentSettings::Load(EnvironmentSettings::DefaultFile());
+    std::string error;
+    server_ = LocalGameServer::Start(serverOptions, error);
+    if (!server_) {
+        say(error + (o.directPlay ? "; the play is not sent" : ""));
+        return;
+    }
+    say(server_->description());
+    if (!o.directPlay) return;
+    server_->UseForThisRun();
+    if (std::string problem = SignInForPlay(); !problem.empty()) say(problem + "; the play is not sent");
 }

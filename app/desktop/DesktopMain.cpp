@@ -2,6 +2,8 @@
 
 #include "app/ConsoleText.h"
 #include "app/ExitCodes.h"
+#include "app/desktop/DesktopAccount.h"
+#include "app/desktop/DeepLinkInbox.h"
 #include "app/desktop/StageSession.h"
 #include "app/play/ProgramPlacer.h"
 #include "editor/CommandManager.h"
@@ -19,6 +21,7 @@
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/RenderBackend.h"
+#include "engine/SceneManager.h"
 #include "engine/UISelectable.h"
 #include "platform/Permissions.h"
 #include "render/FrameClock.h"
@@ -31,6 +34,9 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -87,6 +93,7 @@ render::ScriptRunner::Names GameNames() {
 
 struct Options {
     std::string stage;  // empty: the whole game from its configuration scene
+    std::string link;   // a "velmorazuda://" link handed over by another app
     std::optional<std::string> dataDir, lang, script, screenshot;
     std::optional<std::string> program, functionOne, functionTwo;  // command notation
     int speed = 1;
@@ -96,6 +103,8 @@ struct Options {
     bool developmentStart = false, releaseStart = false;
     std::vector<std::string> refused, refusedForever;
     std::optional<std::string> permissionsFile;
+    bool noServer = false;
+    std::optional<int> serverPort;
 };
 
 // The permission setting of the desktop: refusals named on the command line and in a file.
@@ -119,6 +128,31 @@ bool ApplyPermissions(const Options& o, std::ostream& err) {
             return false;
         }
     }
+    return true;
+}
+
+// The user's data folder: where a played game keeps its data when no --data-dir is given.
+std::filesystem::path UserDataFolder() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "velmora";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/velmora";
+    return {};
+}
+
+// Whether the first screen the player meets has come to rest: the configuration form waiting
+// for a tester, a form, panel or popup of a start-up screen waiting for the player, or a screen
+// past the start-up.
+bool FirstScreenSettled() {
+    auto shown = [](const char* name) {
+        engine::GameObject* g = engine::GameObject::Find(name);
+        return g && g->activeInHierarchy();
+    };
+    if (engine::SceneManager::IsLoadPending()) return false;
+    const std::string scene = engine::SceneManager::GetActiveScene().name;
+    if (scene.empty()) return false;
+    if (scene == "GameConfig") return shown("ConfigForm") || shown("NoPermissionPanel");
+    if (scene == "Login" || scene == "VerifyAppData" || scene == "VerifyAppData_RYX")
+        return shown("LoginUI") || shown("ChooseGenderUI") || shown("VersionCheckPanel") || shown("ErrorMessagePanel") ||
+               shown("NoZudaAccessPanel") || shown("TNCPanel");
     return true;
 }
 
@@ -146,13 +180,17 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     CLI::App app{"Velmora, the desktop game: a robot, a map of tiles and a program of blocks."};
     app.set_version_flag("--version", std::string("velmora ") + VELMORA_VERSION);
     Options o;
+    app.add_option("link", o.link, "a velmorazuda:// link from another app: it logs the player in (handed to the game "
+                                   "already running on the same data folder, when there is one)");
     app.add_option("--stage", o.stage, "a stage definition (JSON) to play at once; without it the game starts at its configuration screen");
     app.add_flag("--dev", o.developmentStart, "start as a development build: the configuration form");
     app.add_flag("--release", o.releaseStart, "start as a release build: the production environment, no form");
     app.add_option("--refuse-permission", o.refused, "refuse this permission when the game asks (WRITE_EXTERNAL_STORAGE, ...)");
     app.add_option("--refuse-permission-forever", o.refusedForever, "refuse it and mark it \"never ask again\"");
     app.add_option("--permissions", o.permissionsFile, "a file of refused permissions, read again at every check");
-    app.add_option("--data-dir", o.dataDir, "where the game keeps its data (a fresh temporary folder when not given)");
+    app.add_option("--data-dir", o.dataDir,
+                   "where the game keeps its data (when not given: the user's data folder for the whole game in a "
+                   "window, else a fresh temporary folder)");
     app.add_option("--lang", o.lang, "interface language: en, tc, sc, es or th");
     app.add_option("--speed", o.speed, "1 normal, 2 fast");
     app.add_option("--seed", o.seed, "the random stream (which magic boxes hold good crystals)");
@@ -165,6 +203,11 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                    "them), e.g. N,N,C,E,E");
     app.add_option("--f1", o.functionOne, "function panel 1's program, placed the same way");
     app.add_option("--f2", o.functionTwo, "function panel 2's program, placed the same way");
+    auto* noServer = app.add_flag("--no-server", o.noServer, "start no game server (a stage's play is not sent)");
+    app.add_option("--server-port", o.serverPort,
+                   "port of the game server the Local environment starts (default: the environments file's; 0: any free one)")
+        ->check(CLI::Range(0, 65535))
+        ->excludes(noServer);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -223,6 +266,25 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
             err << kPrefix << "--stage " << e.what() << "\n";
             return exitcode::kBadInput;
         }
+    }
+    // The link carries a login token: it is never repeated in a message.
+    if (!o.link.empty() && !DeepLinkInbox::IsGameLink(o.link)) {
+        err << kPrefix << "the argument is not a velmorazuda:// link\n";
+        return exitcode::kBadInput;
+    }
+    if (!o.link.empty() && stageText) {
+        err << kPrefix << "a link and --stage: choose one\n";
+        return exitcode::kBadInput;
+    }
+    // The whole game in a window keeps its data in the user's folder, where a second start
+    // finds it.
+    if (!o.dataDir && !stageText && !o.screenshot) {
+        std::filesystem::path user = UserDataFolder();
+        if (!user.empty()) o.dataDir = user.string();
+    }
+    if (!o.link.empty() && o.dataDir && DeepLinkInbox::HandToRunningGame(*o.dataDir, o.link)) {
+        out << "the link was handed to the game already running\n";
+        return exitcode::kDone;
     }
     if (!ApplyPermissions(o, err)) return exitcode::kBadInput;
     if ((o.program || o.functionOne || o.functionTwo) && !stageText) {
@@ -295,11 +357,21 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     if (stageText) so.stageText = *stageText;
     if (o.dataDir) so.dataDir = *o.dataDir;
     so.language = language;
+    so.noServer = o.noServer;
     StageSession session(so);
     if (!session.ok()) {
         err << kPrefix << session.error() << "\n";
         return exitcode::kGameFailed;
     }
+    // The game server and the account the plays go to.
+    DesktopAccount account;
+    DesktopAccount::Options ao;
+    ao.dataFolder = session.dataFolder();
+    ao.directPlay = stageText.has_value();
+    ao.productionStart = o.releaseStart || (!o.developmentStart && !engine::Application::isDebugBuild());
+    ao.noServer = o.noServer;
+    ao.serverPort = o.serverPort;
+    account.Connect(ao, err);
     engine::Application::SetQuitting(false);
     // The kind of build asked for holds for this run only (tests run several in one process).
     struct BuildKind {
@@ -335,12 +407,28 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         session.OpenStartScene();
         engine::Engine::RunFrames(2);  // the scene loads and starts
     }
+    // Links of a later start reach this game through its data folder.
+    DeepLinkInbox inbox;
+    if (!stageText) {
+        std::string linkError;
+        if (!inbox.Open(session.dataFolder(), &linkError))
+            err << kPrefix << "links from other apps cannot reach this game: " << linkError << "\n";
+        if (!o.link.empty()) {
+            DeepLinkInbox::Deliver(o.link);
+            o.link.assign(o.link.size(), '\0');
+            o.link.clear();
+        }
+    }
     auto over = [&session] { return session.leftTheGame() || engine::Application::isQuitting(); };
 
     if (headless) {
         render::ScriptRunner::Hooks hooks;
-        hooks.frame = [] { engine::Engine::Frame(); };
-        hooks.drawnFrame = [window] {
+        hooks.frame = [&inbox] {
+            inbox.Poll();
+            engine::Engine::Frame();
+        };
+        hooks.drawnFrame = [window, &inbox] {
+            inbox.Poll();
             window->SetDrawing(true);
             engine::Engine::Frame();
             window->SetDrawing(false);
@@ -348,6 +436,16 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         };
         hooks.highlight = [window](const std::string& name, engine::Color c) { window->SetHighlight(name, c); };
         hooks.over = over;
+        if (!stageText && steps.empty()) {
+            // The picture of the first screen the player meets: the start-up screens talk to
+            // the server, so the wait is in real time, and bounded.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!FirstScreenSettled() && !over() && std::chrono::steady_clock::now() < end) {
+                hooks.frame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            for (int i = 0; i < 3; ++i) hooks.frame();  // the screen's words and layout settle
+        }
         render::ScriptRunner runner(GameNames(), hooks);
         if (!runner.Run(steps, *o.screenshot, error)) {
             err << kPrefix << "--script " << o.script.value_or("") << ", " << error << "\n";
@@ -368,6 +466,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     render::FrameClock clock;
     double played = 0;
     while (input.Poll() && !over()) {
+        inbox.Poll();
         double dt = std::clamp(clock.Lap(), 0.001, 0.1);
         window->SyncScreenSize();
         engine::Engine::Frame(static_cast<float>(dt));

@@ -1,8 +1,8 @@
 #include "app/desktop/StageSession.h"
 
 #include "app/RunFolders.h"
+#include "app/local/NoServerAccount.h"
 
-#include "app/desktop/DesktopAccount.h"
 #include "core/BaseCrystalAndWater.h"
 #include "model/MapDataInfo.h"
 
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The scenes a play can lead to before the menus exist; reaching one ends the play.
+// The scenes a play of a stage file can lead to; reaching one ends the play.
 const char* const kMenuScenes[] = {"GameConfig", "Login", "VerifyAppData", "VerifyAppData_RYX", "LevelMap", "StageMap",
                                    "LearningCenterLevel"};
 
@@ -72,8 +72,8 @@ StageSession::StageSession(const Options& o) : previousPersistent_(engine::Appli
         return;
     }
 
-    // A guest playing the chosen stage alone, with no server to report to.
-    DesktopAccount::Install();
+    // The player of the chosen stage, alone.
+    if (o.noServer) NoServerAccount::Install();
     auto* account = engine::Singleton<AccountManager>::Instance();
     account->SetChosenStageId(o.questionId);
     account->SetChosenStageNum(1);
@@ -144,8 +144,8 @@ void StageSession::OpenGameScene() {
                 if (base) base->gameObject()->transform.localPosition = {f.centre.x, -1.0f, f.centre.z};
         });
     }
-    for (const char* name : kMenuScenes)
-        if (!engine::SceneManager::HasScene(name)) engine::SceneManager::RegisterScene(name, [this] { left_ = true; });
+    // A stage played straight from its file has no menus to go back to.
+    for (const char* name : kMenuScenes) engine::SceneManager::RegisterScene(name, [this] { left_ = true; });
     // As the start-up screens would: the stored sound switches, then the music.
     engine::Singleton<SoundManager>::Instance()->StartSoundManager();
     engine::Singleton<BackgroundSoundManager>::Instance()->StartBackgroundSoundManager();
@@ -154,8 +154,8 @@ void StageSession::OpenGameScene() {
 
 void StageSession::OpenStartScene() {
     Scenes::RegisterAll();
-    // The edition's first scenes come with the start-up screens; until then each says so.
-    NotBuiltSceneBuilder::RegisterWhereMissing({"Login", "VerifyAppData", "VerifyAppData_RYX"});
+    // The screens after the start-up ones that are not built yet each say so.
+    NotBuiltSceneBuilder::RegisterWhereMissing({"LevelMap", "StageMap", "LearningCenterLevel"});
     engine::Singleton<SoundManager>::Instance()->StartSoundManager();
     engine::SceneManager::LoadScene(GameConfigSceneManager::kSceneName);
 }

@@ -17,6 +17,7 @@ public:
         std::optional<std::filesystem::path> dataDir;  // none: a fresh folder, removed afterwards
         std::optional<int> language;                   // a LangType value
         int questionId = 9001;
+        bool noServer = false;  // the stage's player has no game server to send to
     };
 
     // The language codes of --lang and their LangType values; none for an unknown code.

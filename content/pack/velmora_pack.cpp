@@ -193,18 +193,35 @@ std::string GeneralPicture() {
     return p.Png();
 }
 
+// The stage's picture as the game rendered it (content/pictures, made by
+// scripts/render_stage_pictures.sh); a plain top view when the stage has not been rendered yet.
+std::string StagePictureOf(const fs::path& stagesDir, int id, const std::string& file) {
+    const fs::path rendered = stagesDir / "pictures" / ("question_" + std::to_string(id) + ".png");
+    if (fs::is_regular_file(rendered)) return Read(rendered);
+    std::cerr << "velmora-pack: question " << id << " has no rendered picture; a top view stands in\n";
+    return StagePicture(Read(stagesDir / file));
+}
+
 int BuildStageImages(const fs::path& out, const fs::path& levelDetailsDir, const fs::path& stagesDir) {
     platform::ZipWriter zip(out);
     zip.AddFolder("images/");
     zip.AddFile("images/General_1.png", GeneralPicture());
     std::string manifest = "images/General_1.png\n";
+    std::vector<std::pair<std::string, std::string>> pictures;
     for (const auto& [id, file] : QuestionSources(levelDetailsDir)) {
         std::string name = "images/question_" + std::to_string(id) + ".png";
-        zip.AddFile(name, StagePicture(Read(stagesDir / file)));
+        pictures.emplace_back(name, StagePictureOf(stagesDir, id, file));
+        zip.AddFile(name, pictures.back().second);
         manifest += name + "\n";
     }
-    // Last: the folder whose presence tells the game that the pictures are unpacked.
+    // Last: the folder whose presence tells the game that the pictures are unpacked. The
+    // briefing reads its picture from "Resources/<language>/images/...", one folder for each of
+    // the briefing's language codes; the pictures show no words, so each folder has the same.
     zip.AddFolder("Resources/");
+    for (const char* lang : {"en", "sc", "tc"}) {
+        zip.AddFile(std::string("Resources/") + lang + "/images/General_1.png", GeneralPicture());
+        for (const auto& [name, png] : pictures) zip.AddFile(std::string("Resources/") + lang + "/" + name, png);
+    }
     zip.AddFile("Resources/stage_images.txt", manifest);
     CloseZip(zip, out);
     return 0;

@@ -44,8 +44,10 @@ Outcome Cli(std::vector<std::string> args) {
     return o;
 }
 
+// A play with no game server: these cases are about the play itself (test_LocalGameServer.cpp
+// plays against one).
 Outcome Play(const std::string& stage, const std::string& program, std::vector<std::string> more = {}) {
-    std::vector<std::string> args{"run", "--stage", Stage(stage), "--program", program};
+    std::vector<std::string> args{"run", "--stage", Stage(stage), "--program", program, "--no-server"};
     args.insert(args.end(), more.begin(), more.end());
     return Cli(args);
 }
@@ -76,7 +78,7 @@ TEST(RunCommand, WinningPlaysReportTheScoreTheRobotAndTheRecordThatIsSent) {
     std::vector<std::string> keys;
     for (auto it = r.begin(); it != r.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"ending", "stars", "crystals", "crystalsInMap", "blocks", "robot",
-                                              "seconds", "events", "trials", "entireTrial"}));
+                                              "seconds", "events", "trials", "entireTrial", "resultId"}));
     EXPECT_EQ(r["ending"], "won");
     EXPECT_EQ(r["stars"], 3);
     EXPECT_EQ(r["crystals"], 1);
@@ -111,6 +113,7 @@ TEST(RunCommand, WinningPlaysReportTheScoreTheRobotAndTheRecordThatIsSent) {
     EXPECT_EQ(sent["difficulty"], "unknown");
     EXPECT_EQ(Json::parse(sent["trials_json"].get<std::string>()), r["trials"]);
     EXPECT_EQ(sent["is_sent_to_server"], 0);
+    EXPECT_TRUE(r["resultId"].is_null()) << "no server took it";
 }
 
 TEST(RunCommand, EveryShapeOfStarConditionsAndEveryKindOfBlock) {
@@ -180,7 +183,7 @@ TEST(RunCommand, AnAnswerDocumentTakesFunctionBodiesFromTheFirstCalls) {
     Json answer = {{"answer",
                     {call(1, 14, {n, e}), call(2, 15, {c}), call(3, 14, {n, e}), call(4, 15, {c}), call(5, 14, {n, e})}}};
     Outcome o = Cli({"run", "--stage", Stage("stage_06_helper_functions.json"), "--answer",
-                     files.Write("answer.json", answer.dump())});
+                     files.Write("answer.json", answer.dump()), "--no-server"});
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.json["ending"], "won");
     EXPECT_EQ(o.json["stars"], 3);
@@ -269,7 +272,7 @@ TEST(RunCommand, TheSeedDecidesWhichMagicBoxHoldsTheBadCrystal) {
     TempFiles files;
     const std::string path = files.Write("boxes.json", stage.dump());
     auto play = [&](int seed) {
-        return Cli({"run", "--stage", path, "--program", "LP_L3(F,C,F)", "--seed", std::to_string(seed)});
+        return Cli({"run", "--stage", path, "--program", "LP_L3(F,C,F)", "--seed", std::to_string(seed), "--no-server"});
     };
     std::set<std::string> outcomes;
     for (int seed = 1; seed <= 8; ++seed) {

@@ -281,6 +281,23 @@ TEST_F(StarConditionManagerTest, ConditionRecordReadsLenientlyAndWritesInDeclare
               R"("star_2_display":{"en_US":"","zh_HK":"","zh_CN":""},"star_3_display":{"en_US":"","zh_HK":"","zh_CN":""}})");
 }
 
+// The content's stages give their star texts in all five languages; the Spanish and Thai ones
+// used to be dropped on reading.
+TEST_F(StarConditionManagerTest, ConditionRecordKeepsTheSpanishAndThaiTexts) {
+    auto j = nlohmann::ordered_json::parse(
+        R"({"star_2_display": {"en_US": "Collect the crystal", "zh_HK": "a", "zh_CN": "b",)"
+        R"( "es_MX": "Recoge el cristal", "th_TH": "เก็บคริสตัล"}})");
+    auto record = j.get<StarConditionJSON>();
+    EXPECT_EQ(record.star_2_display.es_MX, "Recoge el cristal");
+    EXPECT_EQ(record.star_2_display.th_TH, "เก็บคริสตัล");
+    EXPECT_EQ(record.star_1_display.es_MX, "");
+    auto written = nlohmann::ordered_json(record);
+    EXPECT_EQ(written["star_2_display"].dump(),
+              R"({"en_US":"Collect the crystal","zh_HK":"a","zh_CN":"b","es_MX":"Recoge el cristal",)"
+              R"("th_TH":"เก็บคริสตัล"})");
+    EXPECT_EQ(written.get<StarConditionJSON>().star_2_display.th_TH, record.star_2_display.th_TH);
+}
+
 TEST_F(StarConditionManagerTest, ComposesConditionTexts) {
     using K = ConditionKeys;
     struct Case {

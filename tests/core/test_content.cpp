@@ -446,15 +446,14 @@ bool HasTileAt(const nlohmann::ordered_json& stageMap, const Vector3& p) {
 
 }  // namespace
 
-TEST_F(ContentTest, ThereAreSixToTenStagesAndTheReadmeDescribesEachOne) {
+TEST_F(ContentTest, ThereAreSixtyStagesOrMoreAndTheReadmeDescribesEachOne) {
     auto files = StageFiles();
     auto claims = ReadClaims();
-    EXPECT_GE(files.size(), 6u);
-    EXPECT_LE(files.size(), 10u);
+    EXPECT_GE(files.size(), 60u);
     std::set<std::string> fileNames, described;
     for (const auto& f : files) {
         fileNames.insert(f.filename().string());
-        EXPECT_TRUE(std::regex_match(f.filename().string(), std::regex(R"(stage_\d\d_[a-z_]+\.json)"))) << f;
+        EXPECT_TRUE(std::regex_match(f.filename().string(), std::regex(R"(stage_\d\d\d?_[a-z_]+\.json)"))) << f;
     }
     for (const auto& c : claims) {
         described.insert(c.file);

@@ -66,7 +66,7 @@ TEST_F(ResultPanelTest, PreparedPanelHidesEverythingAndLabelsFollowTheLanguage) 
 
     std::vector<std::string> english;
     for (auto& label : panel->localizedLabels) english.push_back(label->text);
-    EXPECT_EQ(english, (std::vector<std::string>{"Result", "Mission complete!", "Crystals", "Steps",
+    EXPECT_EQ(english, (std::vector<std::string>{"Result", "Mission complete!", "Crystals", "Blocks used",
                                                  "Was it easy or hard?"}));
     EXPECT_EQ(panel->difficultyTextNormal, "Just right");
 

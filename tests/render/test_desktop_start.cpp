@@ -22,7 +22,8 @@ protected:
         const std::string steps = (dir / "steps.txt").string(), shot = (dir / "shot.png").string(),
                           data = (dir / "data").string();
         std::vector<std::string> args = {"velmora", "--dev",  "--script", steps, "--screenshot", shot,
-                                         "--lang",  "en",     "--size",   "800x600", "--data-dir", data};
+                                         "--lang",  "en",     "--size",   "800x600", "--data-dir", data,
+                                         "--no-server"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<const char*> argv;
         for (const auto& a : args) argv.push_back(a.c_str());

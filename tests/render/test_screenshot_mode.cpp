@@ -61,7 +61,7 @@ protected:
         const std::string steps = (dir_ / "steps.txt").string(), shot = (dir_ / "shot.png").string();
         std::vector<const char*> argv = {"velmora",  "--stage", stagePath.c_str(), "--script", steps.c_str(),
                                          "--screenshot", shot.c_str(), "--lang", "en", "--size", "960x540",
-                                         "--seed", "1"};
+                                         "--seed", "1", "--no-server"};
         for (const std::string& arg : extra) argv.push_back(arg.c_str());
         std::ostringstream out, err;
         int rc = VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out, err);
@@ -165,7 +165,8 @@ TEST_F(ScreenshotModeTest, BadScriptsAndStagesAreReportedWithTheirPlace) {
     const std::string stage = (testsupport::SourceDir() / "content" / "stage_01_first_steps.json").string();
     const std::string bad = (dir_ / "bad.txt").string(), shot = (dir_ / "x.png").string();
     std::ostringstream out, err;
-    std::vector<const char*> argv = {"velmora", "--stage", stage.c_str(), "--script", bad.c_str(), "--screenshot", shot.c_str()};
+    std::vector<const char*> argv = {"velmora", "--stage", stage.c_str(), "--script", bad.c_str(), "--screenshot", shot.c_str(),
+                                     "--no-server"};
     EXPECT_EQ(VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out, err), 2);
     EXPECT_NE(err.str().find("line 2: unknown step 'jump'"), std::string::npos) << err.str();
 
@@ -246,7 +247,8 @@ TEST_F(ScreenshotModeTest, HostileScriptsAndOptionsAreRefusedWithTheBound) {
 TEST_F(ScreenshotModeTest, APictureThatCannotBeWrittenIsAnError) {
     const std::string stage = (testsupport::SourceDir() / "content" / "stage_01_first_steps.json").string();
     for (const std::string& shot : {std::string("/dev/full"), (dir_ / "no-such-folder" / "x.png").string()}) {
-        std::vector<const char*> argv = {"velmora", "--stage", stage.c_str(), "--screenshot", shot.c_str(), "--size", "320x240"};
+        std::vector<const char*> argv = {"velmora", "--stage", stage.c_str(), "--screenshot", shot.c_str(), "--size", "320x240",
+                                         "--no-server"};
         std::ostringstream out, err;
         EXPECT_EQ(VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out, err), 5) << shot;
         EXPECT_NE(err.str().find("the picture " + shot + " could not be written"), std::string::npos) << err.str();
@@ -263,7 +265,8 @@ TEST_F(ScreenshotModeTest, SettingsThatCannotBeSavedAreToldOnceOnTheConsoleAndTh
     const std::string steps = (dir_ / "steps.txt").string(), shot = (dir_ / "shot.png").string(),
                       data = (dir_ / "data").string();
     std::vector<const char*> argv = {"velmora", "--stage", stage.c_str(), "--script", steps.c_str(), "--screenshot",
-                                     shot.c_str(), "--lang", "en", "--size", "960x540", "--data-dir", data.c_str()};
+                                     shot.c_str(), "--lang", "en", "--size", "960x540", "--data-dir", data.c_str(),
+                                     "--no-server"};
     std::ostringstream out, err;
     EXPECT_EQ(VelmoraDesktopMain(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
     const std::string said = err.str();

@@ -1,11 +1,15 @@
 #pragma once
 
 // The reference server started in the test's own process on 127.0.0.1, with a fresh data
-// folder, the repository's content, and a client that speaks the game's forms.
+// folder, the repository's content, and a client that speaks the game's forms. Every test runs
+// once over each store: the SQLite files in the data folder, and a fresh database of a
+// PostgreSQL cluster of the test process's own.
 
+#include "PostgresCluster.h"
 #include "support/TestDirs.h"
 
 #include "server/AccountStore.h"
+#include "server/Catalogue.h"
 #include "server/ReferenceServer.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +22,34 @@
 #include <utility>
 #include <vector>
 
-class ServerTest : public ::testing::Test {
+enum class StoreKind { Sqlite, Postgres };
+
+inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// Runs a suite of ServerTest over both stores.
+#define VELMORA_OVER_BOTH_STORES(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName)
+
+class ServerTest : public ::testing::TestWithParam<StoreKind> {
 protected:
+    // The repository's catalogue, as the server serves it: tests take their ids and counts from it.
+    static const server::Catalogue& Shipped() {
+        static const server::Catalogue catalogue = [] {
+            std::string error;
+            auto loaded = server::Catalogue::Load(testsupport::SourceDir() / "content", &error);
+            if (!loaded) throw std::runtime_error("the shipped catalogue does not load: " + error);
+            return std::move(*loaded);
+        }();
+        return catalogue;
+    }
+    // The ids of a chapter's questions, in order.
+    static std::vector<int> QuestionIds(const server::Catalogue::Stage& chapter) {
+        std::vector<int> ids;
+        for (const auto& q : chapter.questions) ids.push_back(q.id);
+        return ids;
+    }
     using Json = nlohmann::ordered_json;
     using Fields = std::vector<std::pair<std::string, std::string>>;
 
@@ -31,7 +61,18 @@ protected:
         bool success() const { return body.is_object() && body.value("success", false); }
     };
 
-    void SetUp() override { StartServer(); }
+    void SetUp() override {
+        if (GetParam() == StoreKind::Postgres) {
+            auto& cluster = testsupport::PostgresCluster::Shared();
+            if (!cluster.available()) GTEST_SKIP() << "PostgreSQL store not tested: " << cluster.whyUnavailable();
+            storeAddress_ = cluster.NewDatabase();
+        }
+        StartServer();
+    }
+    // The store the server keeps its accounts in, as `--store` names it.
+    std::string StoreAddress() const {
+        return storeAddress_.empty() ? "sqlite:" + (data_ / "server.db").string() : storeAddress_;
+    }
     void TearDown() override {
         if (server_) server_->Stop();
     }
@@ -39,6 +80,7 @@ protected:
     void StartServer(server::ServerOptions options = {}) {
         if (server_) server_->Stop();
         options.dataDir = data_.path();
+        options.store = storeAddress_;
         if (options.contentDir.empty()) options.contentDir = testsupport::SourceDir() / "content";
         options.hashCost = server::Secrets::HashCost::Minimum();
         options.log = [this](const std::string& line) {
@@ -109,6 +151,7 @@ protected:
     }
 
     testsupport::TempDir data_;
+    std::string storeAddress_;  // empty: the SQLite files in data_
     std::unique_ptr<server::ReferenceServer> server_;
     std::unique_ptr<httplib::Client> client_;
     std::mutex logMutex_;

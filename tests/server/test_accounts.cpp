@@ -9,8 +9,10 @@
 namespace {
 
 class AccountsTest : public ServerTest {};
+VELMORA_OVER_BOTH_STORES(AccountsTest);
 
-TEST_F(AccountsTest, EveryAnswerCarriesTheWholeEnvelope) {
+
+TEST_P(AccountsTest, EveryAnswerCarriesTheWholeEnvelope) {
     std::string token = Guest();
     const std::vector<Answer> answers = {
         PostForm("version", {{"appVersion", "0.1.0"}, {"platform", "android-google-play"}, {"lang", "en-US"}}),
@@ -40,7 +42,7 @@ TEST_F(AccountsTest, EveryAnswerCarriesTheWholeEnvelope) {
     }
 }
 
-TEST_F(AccountsTest, AGuestGetsARandomTokenAndItsOwnProfile) {
+TEST_P(AccountsTest, AGuestGetsARandomTokenAndItsOwnProfile) {
     auto a = PostForm("user/login/guest", {});
     ASSERT_TRUE(a.success()) << a.text;
     const auto& user = a.body["result"];
@@ -71,7 +73,7 @@ TEST_F(AccountsTest, AGuestGetsARandomTokenAndItsOwnProfile) {
     }
 }
 
-TEST_F(AccountsTest, PasswordsAreKeptAsArgon2idHashesAndTokensOnlyAsDigests) {
+TEST_P(AccountsTest, PasswordsAreKeptAsArgon2idHashesAndTokensOnlyAsDigests) {
     ASSERT_TRUE(server_->store().AddAccount("ann", "correct horse"));
     EXPECT_FALSE(server_->store().AddAccount("ann", "another"));  // the name is taken
 
@@ -88,23 +90,39 @@ TEST_F(AccountsTest, PasswordsAreKeptAsArgon2idHashesAndTokensOnlyAsDigests) {
     EXPECT_EQ(profile.body["result"]["displayName"], "ann");
 
     server_->Stop();
-    platform::SqliteDatabase db(data_ / "server.db", platform::SqliteDatabase::Mode::ReadOnly);
-    auto rows = db.Query("SELECT password_hash FROM accounts WHERE username = ?", {"ann"});
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].at("password_hash").ToString().rfind("$argon2id$", 0), 0u);
-    for (const auto& file : {data_ / "server.db", data_ / "server.db-wal"}) {
+    {
+        auto db = server::OpenStore(StoreAddress());
+        auto rows = db->Run([](server::StoreSession& s) { return s.Query("SELECT password_hash FROM accounts WHERE username = ?", {"ann"}); });
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at("password_hash").ToString().rfind("$argon2id$", 0), 0u);
+    }
+    // Every file the store wrote: the SQLite file and its log, or the whole cluster once it has
+    // written everything out (a stop checkpoints).
+    std::vector<std::filesystem::path> files = {data_ / "server.db", data_ / "server.db-wal"};
+    if (GetParam() == StoreKind::Postgres) {
+        auto& cluster = testsupport::PostgresCluster::Shared();
+        ASSERT_TRUE(cluster.Stop());
+        files.clear();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(cluster.dataDir()))
+            if (entry.is_regular_file()) files.push_back(entry.path());
+        ASSERT_TRUE(cluster.Start());
+    }
+    bool hashWritten = false;  // the scan reads where the store writes
+    for (const auto& file : files) {
         auto bytes = platform::Files::ReadText(file);
         if (!bytes) continue;
+        hashWritten = hashWritten || bytes->find("$argon2id$") != std::string::npos;
         EXPECT_EQ(bytes->find("correct horse"), std::string::npos) << file;
         EXPECT_EQ(bytes->find(token), std::string::npos) << file;
     }
+    EXPECT_TRUE(hashWritten);
     std::string log = AllLog();
     EXPECT_EQ(log.find("correct horse"), std::string::npos);
     EXPECT_EQ(log.find(token), std::string::npos);
     EXPECT_NE(log.find("POST /api/user/login 200"), std::string::npos);
 }
 
-TEST_F(AccountsTest, ALoginElsewhereEndsTheOlderTokenWithCode1001AndLogoutEndsItsOwn) {
+TEST_P(AccountsTest, ALoginElsewhereEndsTheOlderTokenWithCode1001AndLogoutEndsItsOwn) {
     ASSERT_TRUE(server_->store().AddAccount("bo", "pw"));
     std::string first = Login("bo", "pw");
     std::string second = Login("bo", "pw");
@@ -135,7 +153,7 @@ TEST_F(AccountsTest, ALoginElsewhereEndsTheOlderTokenWithCode1001AndLogoutEndsIt
     EXPECT_EQ(PostForm("user/login", {{"token", third}}).errorCode(), server::ErrorCode::TokenInvalid);
 }
 
-TEST_F(AccountsTest, OversizedDeepOrBrokenBodiesAreRefused) {
+TEST_P(AccountsTest, OversizedDeepOrBrokenBodiesAreRefused) {
     std::string token = Guest();
     auto huge = PostJson("result/offlineData", {{"token", token}, {"pad", std::string(2 << 20, 'x')}});
     EXPECT_EQ(huge.status, 413);
@@ -147,7 +165,7 @@ TEST_F(AccountsTest, OversizedDeepOrBrokenBodiesAreRefused) {
     EXPECT_TRUE(PostForm("user/profile", {{"token", token}}).success());  // the server goes on
 }
 
-TEST_F(AccountsTest, ASecondServerCannotTakeThePortOfTheFirst) {
+TEST_P(AccountsTest, ASecondServerCannotTakeThePortOfTheFirst) {
     testsupport::TempDir other;
     server::ServerOptions options;
     options.dataDir = other.path();
@@ -161,7 +179,7 @@ TEST_F(AccountsTest, ASecondServerCannotTakeThePortOfTheFirst) {
     EXPECT_TRUE(PostForm("user/login/guest", {}).success());
 }
 
-TEST_F(AccountsTest, EndpointsThatAreNotBuiltAreNotOffered) {
+TEST_P(AccountsTest, EndpointsThatAreNotBuiltAreNotOffered) {
     std::string token = Guest();
     for (std::string path : {"collaboration/getGroupDetails", "privateUse/getAllQuestions"}) {
         auto a = PostForm(path, {{"token", token}});
@@ -170,7 +188,7 @@ TEST_F(AccountsTest, EndpointsThatAreNotBuiltAreNotOffered) {
     }
 }
 
-TEST_F(AccountsTest, TheDevelopersQuestionListOpensOnlyToTheConfiguredCredential) {
+TEST_P(AccountsTest, TheDevelopersQuestionListOpensOnlyToTheConfiguredCredential) {
     server::ServerOptions options;
     options.developerCredential = "ZGV2ZWxvcGVyOnB3";
     StartServer(options);
@@ -184,13 +202,19 @@ TEST_F(AccountsTest, TheDevelopersQuestionListOpensOnlyToTheConfiguredCredential
     EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB4", {}).errorCode(), server::ErrorCode::NoAccess);
     auto all = ask("ZGV2ZWxvcGVyOnB3", {{"levelId", ""}, {"stageId", ""}});
     ASSERT_TRUE(all.success()) << all.text;
-    ASSERT_EQ(all.body["result"].size(), 8u);
-    EXPECT_EQ(all.body["result"][0], Json::parse(R"({"id":1001,"filename_ref":"question_1001.json"})"));
-    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "1"}, {"stageId", "12"}}).body["result"].size(), 4u);
-    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "2"}, {"stageId", ""}}).body["result"].size(), 0u);
+    ASSERT_EQ(all.body["result"].size(), Shipped().sources().size());
+    const auto& first = Shipped().levels().front().stages.front().questions.front();
+    EXPECT_EQ(all.body["result"][0], (Json{{"id", first.id}, {"filename_ref", first.fileName}}));
+    const auto& second = Shipped().levels().front().stages.at(1);
+    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "1"}, {"stageId", std::to_string(second.id)}}).body["result"].size(),
+              second.questions.size());
+    // A chapter of another level is not the first level's.
+    const std::string otherChapter = std::to_string(Shipped().levels().at(1).stages.front().id);
+    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "1"}, {"stageId", otherChapter}}).body["result"].size(), 0u);
+    EXPECT_EQ(ask("ZGV2ZWxvcGVyOnB3", {{"levelId", "9"}, {"stageId", ""}}).body["result"].size(), 0u);
 }
 
-TEST_F(AccountsTest, EventLogBatchesAreStoredAsReceived) {
+TEST_P(AccountsTest, EventLogBatchesAreStoredAsReceived) {
     Json batch = {{"contentList", Json::array({Json{{"event", "SelectLevel"}, {"isManuallyClicked", true}}, Json{{"event", "Run"}}})}};
     auto a = PostJson("v1/pixel", batch);
     ASSERT_TRUE(a.success()) << a.text;

@@ -50,8 +50,9 @@ protected:
     platform::HttpClient client;
     std::vector<std::string> clientLog;
 };
+VELMORA_OVER_BOTH_STORES(ClientRoundTripTest);
 
-TEST_F(ClientRoundTripTest, AGuestLogsInSendsAPlayAndDownloadsAPackageItWasTold) {
+TEST_P(ClientRoundTripTest, AGuestLogsInSendsAPlayAndDownloadsAPackageItWasTold) {
     auto guest = Call(Request("api/user/login/guest"));
     ASSERT_EQ(guest["success"], true) << guest.dump();
     std::string token = guest["result"]["userToken"];
@@ -79,13 +80,14 @@ TEST_F(ClientRoundTripTest, AGuestLogsInSendsAPlayAndDownloadsAPackageItWasTold)
     EXPECT_EQ(platform::Sha256::OfFile(*download.downloadPath), package["checksum"]);
     EXPECT_EQ(progress.downloaded, package["size"].get<std::uint64_t>());
     EXPECT_TRUE(platform::ZipArchive::Extract(*download.downloadPath, data_ / "JSON"));
-    EXPECT_TRUE(std::filesystem::exists(data_ / "JSON" / "question_1001.json"));
+    const int first = Shipped().levels().front().stages.front().questions.front().id;
+    EXPECT_TRUE(std::filesystem::exists(data_ / "JSON" / ("question_" + std::to_string(first) + ".json")));
 
     // The token went in a field and a body member: the client's log shows neither.
     for (const auto& line : clientLog) EXPECT_EQ(line.find(token), std::string::npos) << line;
 }
 
-TEST_F(ClientRoundTripTest, AStoppedServerIsAFailureAndTheNextServerAnswersAgain) {
+TEST_P(ClientRoundTripTest, AStoppedServerIsAFailureAndTheNextServerAnswersAgain) {
     int port = server_->port();
     server_->Stop();
     auto r = Request("api/user/login/guest");

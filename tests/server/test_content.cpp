@@ -11,8 +11,10 @@
 namespace {
 
 class ContentTest : public ServerTest {};
+VELMORA_OVER_BOTH_STORES(ContentTest);
 
-TEST_F(ContentTest, VersionListsEveryPackageWithAChecksumThatMatchesWhatIsServed) {
+
+TEST_P(ContentTest, VersionListsEveryPackageWithAChecksumThatMatchesWhatIsServed) {
     auto a = PostForm("version", {{"os_ver", "Linux"}, {"appVersion", "0.1.0"}, {"platform", "android-google-play"},
                                   {"lang", "en-US"}, {"appBundleID", "org.velmora"}, {"isFirstTime", "true"}});
     ASSERT_TRUE(a.success()) << a.text;
@@ -21,9 +23,12 @@ TEST_F(ContentTest, VersionListsEveryPackageWithAChecksumThatMatchesWhatIsServed
     EXPECT_EQ(result["isForce"], 0);
     const auto& content = result["content"];
     ASSERT_TRUE(content["level"].is_object());
-    ASSERT_EQ(content["question"].size(), 2u);
-    EXPECT_EQ(content["question"][0]["stageId"], 11);
-    EXPECT_EQ(content["question"][1]["stageId"], 12);
+    size_t chapters = 0;
+    for (const auto& level : Shipped().levels()) chapters += level.stages.size();
+    ASSERT_EQ(content["question"].size(), chapters);
+    const auto& firstLevel = Shipped().levels().front();
+    EXPECT_EQ(content["question"][0]["stageId"], firstLevel.stages.at(0).id);
+    EXPECT_EQ(content["question"][1]["stageId"], firstLevel.stages.at(1).id);
 
     ASSERT_TRUE(content["tncpp"].is_object());
     EXPECT_EQ(content["tncpp"]["version"], "1");
@@ -59,18 +64,20 @@ TEST_F(ContentTest, VersionListsEveryPackageWithAChecksumThatMatchesWhatIsServed
     for (const auto& e : *entries) names.insert(e.name);
     EXPECT_EQ(entries->back().name, "levelstage.json");  // last: its presence means the rest is there
     EXPECT_TRUE(names.count("question_1008.json"));
-    EXPECT_EQ(names.size(), 9u);
-    std::ofstream(data_ / "s12.zip", std::ios::binary) << client_->Get("/packages/questions_stage_12.zip")->body;
-    auto stageEntries = platform::ZipArchive::List(data_ / "s12.zip");
+    EXPECT_EQ(names.size(), Shipped().sources().size() + 1);
+    const auto& second = firstLevel.stages.at(1);
+    std::ofstream(data_ / "s2.zip", std::ios::binary)
+        << client_->Get(("/packages/questions_stage_" + std::to_string(second.id) + ".zip").c_str())->body;
+    auto stageEntries = platform::ZipArchive::List(data_ / "s2.zip");
     ASSERT_TRUE(stageEntries);
-    ASSERT_EQ(stageEntries->size(), 4u);
-    EXPECT_EQ((*stageEntries)[0].name, "question_1005.json");
+    ASSERT_EQ(stageEntries->size(), second.questions.size());
+    EXPECT_EQ((*stageEntries)[0].name, "question_" + std::to_string(second.questions.front().id) + ".json");
 
     for (std::string path : {"/packages/server.db", "/packages/..%2Fserver.db", "/packages/", "/server.db"})
         EXPECT_EQ(client_->Get(path.c_str())->status, 404) << path;
 }
 
-TEST_F(ContentTest, PackagesKeepTheirChecksumsAcrossRestartsAndAnOlderAppIsToldToUpdate) {
+TEST_P(ContentTest, PackagesKeepTheirChecksumsAcrossRestartsAndAnOlderAppIsToldToUpdate) {
     auto first = PostForm("version", {{"appVersion", "0.1.0"}}).body["result"]["content"];
     server::ServerOptions options;
     options.latestAppVersion = "0.10.0";
@@ -84,47 +91,80 @@ TEST_F(ContentTest, PackagesKeepTheirChecksumsAcrossRestartsAndAnOlderAppIsToldT
     EXPECT_EQ(PostForm("version", {{"appVersion", "0.10.0"}}).body["result"]["neeedToUpdate"], false);
 }
 
-TEST_F(ContentTest, ListsAndDetailsComeFromTheCatalogueInTheAskedLanguage) {
+TEST_P(ContentTest, ListsAndDetailsComeFromTheCatalogueInTheAskedLanguage) {
     std::string token = Guest();
     auto levels = PostForm("question/level/list", {{"token", token}, {"lang", "zh-HK"}, {"product", "lc"}});
     ASSERT_TRUE(levels.success()) << levels.text;
-    ASSERT_EQ(levels.body["result"].size(), 1u);
+    const auto& shippedLevel = Shipped().levels().front();
+    ASSERT_EQ(levels.body["result"].size(), Shipped().levels().size());
     const auto& level = levels.body["result"][0];
-    EXPECT_EQ(level["id"], 1);
+    EXPECT_EQ(level["id"], shippedLevel.id);
     EXPECT_EQ(level["levelName"], "1");
     EXPECT_EQ(level["levelNickname"], "第一個星球");
     EXPECT_EQ(level["collectedStars"], 0);
-    EXPECT_EQ(level["totalStars"], 24);
+    int totalStars = 0;
+    for (const auto& chapter : shippedLevel.stages) totalStars += chapter.totalStars;
+    EXPECT_EQ(level["totalStars"], totalStars);
 
     auto stages = PostForm("question/stage/list", {{"token", token}, {"levelId", "1"}, {"lang", "es-MX"}, {"product", "lc"}});
     ASSERT_TRUE(stages.success()) << stages.text;
-    ASSERT_EQ(stages.body["result"].size(), 2u);
+    ASSERT_EQ(stages.body["result"].size(), shippedLevel.stages.size());
     const auto& chapter = stages.body["result"][0];
-    EXPECT_EQ(chapter["stageId"], 11);
-    EXPECT_EQ(chapter["learningObjective"], "Caminar y saltar");
+    const auto& shippedChapter = shippedLevel.stages.front();
+    EXPECT_EQ(chapter["stageId"], shippedChapter.id);
+    EXPECT_EQ(chapter["learningObjective"], "Moverse");
     EXPECT_EQ(chapter["unlocked"], true);
     EXPECT_EQ(stages.body["result"][1]["unlocked"], false);
-    ASSERT_EQ(chapter["stages"].size(), 4u);
+    ASSERT_EQ(chapter["stages"].size(), shippedChapter.questions.size());
     const auto& question = chapter["stages"][0];
-    EXPECT_EQ(question["question_id"], 1001);
+    const auto& shippedQuestion = shippedChapter.questions.front();
+    EXPECT_EQ(question["question_id"], shippedQuestion.id);
     EXPECT_EQ(question["name"], "1");
-    EXPECT_EQ(question["showTutorial"], false);
-    EXPECT_EQ(question["info"]["objective"], "Guía al robot hasta la bandera.");
-    auto file = platform::Files::ReadText(testsupport::SourceDir() / "content" / "stage_01_first_steps.json");
-    ASSERT_TRUE(file);
-    EXPECT_EQ(question["checksum"], platform::Sha256::Of(*file));
+    EXPECT_EQ(question["showTutorial"], shippedQuestion.showTutorial);
+    EXPECT_EQ(question["info"]["objective"], "Usa los bloques de flecha para llevar al robot a la bandera.");
+    const std::string file = shippedQuestion.stageText;
+    EXPECT_EQ(question["checksum"], platform::Sha256::Of(file));
 
-    auto detail = PostForm("question/detail", {{"token", token}, {"questionId", "1001"}});
+    auto detail = PostForm("question/detail", {{"token", token}, {"questionId", std::to_string(shippedQuestion.id)}});
     ASSERT_TRUE(detail.success());
-    EXPECT_EQ(detail.body["result"], Json::parse(*file));
+    EXPECT_EQ(detail.body["result"], Json::parse(file));
 
     EXPECT_EQ(PostForm("question/detail", {{"token", token}, {"questionId", "7"}}).errorCode(), server::ErrorCode::NotFound);
     EXPECT_EQ(PostForm("question/detail", {{"token", token}, {"questionId", "10x"}}).errorCode(), server::ErrorCode::NotFound);
-    EXPECT_EQ(PostForm("question/stage/list", {{"token", token}, {"levelId", "2"}}).errorCode(), server::ErrorCode::NotFound);
+    EXPECT_EQ(PostForm("question/stage/list", {{"token", token}, {"levelId", "9"}}).errorCode(), server::ErrorCode::NotFound);
     EXPECT_EQ(PostForm("question/detail", {{"questionId", "1001"}}).errorCode(), server::ErrorCode::TokenInvalid);
 }
 
-TEST_F(ContentTest, ACatalogueThatNamesAFileOutsideItsFolderIsRefused) {
+// The level list names each level's picture and the server serves it, as it serves each
+// question's briefing picture: the pictures the game rendered of the stages.
+TEST_P(ContentTest, TheLevelAndBriefingPicturesAreServed) {
+    auto levels = PostForm("question/level/list", {{"token", Guest()}, {"lang", "en-US"}});
+    ASSERT_TRUE(levels.success()) << levels.text;
+    const auto& first = Shipped().levels().front();
+    const std::string path = levels.body["result"][0]["imagePath"];
+    EXPECT_EQ(path, "/images/level_" + std::to_string(first.id) + ".png");
+    const int firstQuestion = first.stages.front().questions.front().id;
+    auto rendered = platform::Files::ReadText(testsupport::SourceDir() / "content" / "pictures" /
+                                              ("question_" + std::to_string(firstQuestion) + ".png"));
+    ASSERT_TRUE(rendered);
+    auto got = client_->Get(path.c_str());
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(got->body, *rendered);
+    EXPECT_EQ(got->body.substr(1, 3), "PNG");
+
+    const auto& last = Shipped().levels().back().stages.back().questions.back();
+    const std::string briefing = server::Catalogue::Localized(last.info["imagesAndText"][0]["image"], "en-US");
+    EXPECT_EQ(briefing, "/images/question_" + std::to_string(last.id) + ".png");
+    EXPECT_EQ(client_->Get(briefing.c_str())->status, 200);
+
+    for (std::string bad : {"/images/question_999999.png", "/images/level_9.png", "/images/question_1.jpg",
+                            "/images/..%2Fpictures%2Fquestion_1.png", "/images/General_2.png"})
+        EXPECT_EQ(client_->Get(bad.c_str())->status, 404) << bad;
+}
+
+TEST_P(ContentTest, ACatalogueThatNamesAFileOutsideItsFolderIsRefused) {
     testsupport::TempDir content;
     std::filesystem::create_directories(content / "level_details");
     std::ofstream(content / "stage.json") << R"({"players": []})";

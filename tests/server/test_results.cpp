@@ -6,8 +6,10 @@ class ResultsTest : public ServerTest {
 protected:
     int UserId(const std::string& token) { return PostForm("user/profile", {{"token", token}}).body["result"]["userId"]; }
 };
+VELMORA_OVER_BOTH_STORES(ResultsTest);
 
-TEST_F(ResultsTest, APlayIsStoredOnceEvenWhenItsQueuedCopyArrivesLater) {
+
+TEST_P(ResultsTest, APlayIsStoredOnceEvenWhenItsQueuedCopyArrivesLater) {
     std::string token = Guest();
     Json live = LivePlay(token, 1001, 3, 5400);
     auto sent = PostJson("result/entireRoundAnswer", live);
@@ -32,29 +34,32 @@ TEST_F(ResultsTest, APlayIsStoredOnceEvenWhenItsQueuedCopyArrivesLater) {
                     .success());
 }
 
-TEST_F(ResultsTest, ATokenReadsAndWritesOnlyItsOwnAccount) {
+TEST_P(ResultsTest, ATokenReadsAndWritesOnlyItsOwnAccount) {
+    const std::vector<int> q = QuestionIds(Shipped().levels().front().stages.front());
     std::string mine = Guest();
     std::string theirs = Guest();
-    int myResult = PostJson("result/entireRoundAnswer", LivePlay(mine, 1001, 3, 100)).body["result"]["resultId"];
+    int myResult = PostJson("result/entireRoundAnswer", LivePlay(mine, q[0], 3, 100)).body["result"]["resultId"];
     // Another account cannot rate my play, and plays it sends under my user id stay its own.
     auto rate = PostForm("result/updateDifficulty", {{"token", theirs}, {"resultId", std::to_string(myResult)}, {"difficulty", "1"}});
     EXPECT_EQ(rate.errorCode(), server::ErrorCode::NotFound);
-    Json spoofed = {{"token", theirs}, {"resultList", Json::array({SavedPlay(UserId(mine), 1, LivePlay(theirs, 1003, 1, 7))})}};
+    Json spoofed = {{"token", theirs}, {"resultList", Json::array({SavedPlay(UserId(mine), 1, LivePlay(theirs, q[2], 1, 7))})}};
     ASSERT_TRUE(PostJson("result/offlineData", spoofed).success());
     EXPECT_EQ(server_->store().CountPlays(UserId(mine)), 1);
     EXPECT_EQ(server_->store().CountPlays(UserId(theirs)), 1);
 
     auto progress = PostJson("global/userProgress", {{"token", theirs}, {"product", "lc"}});
     const auto& questions = progress.body["result"]["levels"][0]["stages"][0]["questions"];
-    EXPECT_EQ(questions[0]["completed"], false);  // question 1001 is my play, not theirs
+    EXPECT_EQ(questions[0]["completed"], false);  // the first question is my play, not theirs
     EXPECT_EQ(questions[2]["completed"], true);
 }
 
-TEST_F(ResultsTest, ProgressCountsTheBestStarsAndOpensTheNextStageWhenOneIsDone) {
+TEST_P(ResultsTest, ProgressCountsTheBestStarsAndOpensTheNextStageWhenOneIsDone) {
+    const std::vector<int> q = QuestionIds(Shipped().levels().front().stages.front());
+    ASSERT_GE(q.size(), 3u);
     std::string token = Guest();
-    PostJson("result/entireRoundAnswer", LivePlay(token, 1001, 1, 10));
-    PostJson("result/entireRoundAnswer", LivePlay(token, 1001, 3, 20));
-    PostJson("result/entireRoundAnswer", LivePlay(token, 1002, 0, 30, "incomplete"));
+    PostJson("result/entireRoundAnswer", LivePlay(token, q[0], 1, 10));
+    PostJson("result/entireRoundAnswer", LivePlay(token, q[0], 3, 20));
+    PostJson("result/entireRoundAnswer", LivePlay(token, q[1], 0, 30, "incomplete"));
     auto progress = PostJson("global/userProgress", {{"token", token}, {"product", "lc"}});
     ASSERT_TRUE(progress.success()) << progress.text;
     const auto& user = progress.body["result"];
@@ -63,20 +68,21 @@ TEST_F(ResultsTest, ProgressCountsTheBestStarsAndOpensTheNextStageWhenOneIsDone)
     EXPECT_EQ(stage["id"], 11);
     EXPECT_EQ(stage["unlocked"], true);
     EXPECT_EQ(stage["collectedStars"], 3);
-    EXPECT_EQ(stage["questions"][0], Json::parse(R"({"id":1001,"nextActiveLevel":false,"completed":true,"userStarsCollected":3})"));
-    EXPECT_EQ(stage["questions"][1], Json::parse(R"({"id":1002,"nextActiveLevel":true,"completed":false,"userStarsCollected":0})"));
+    EXPECT_EQ(stage["questions"][0], (Json{{"id", q[0]}, {"nextActiveLevel", false}, {"completed", true}, {"userStarsCollected", 3}}));
+    EXPECT_EQ(stage["questions"][1], (Json{{"id", q[1]}, {"nextActiveLevel", true}, {"completed", false}, {"userStarsCollected", 0}}));
     EXPECT_EQ(user["levels"][0]["stages"][1]["unlocked"], false);
 
     // The rest of the first stage arrives with the progress update itself.
     Json list = Json::array();
-    for (int q : {1002, 1003, 1004}) list.push_back(SavedPlay(0, 1000 + q, LivePlay(token, q, 2, q)));
+    for (size_t i = 1; i < q.size(); ++i) list.push_back(SavedPlay(0, 1000 + q[i], LivePlay(token, q[i], 2, q[i])));
+    const int chapterStars = 3 + 2 * static_cast<int>(q.size() - 1);
     progress = PostJson("global/userProgress", {{"token", token}, {"product", "lc"}, {"resultList", list}});
     const auto& stages = progress.body["result"]["levels"][0]["stages"];
-    EXPECT_EQ(stages[0]["collectedStars"], 9);
+    EXPECT_EQ(stages[0]["collectedStars"], chapterStars);
     EXPECT_EQ(stages[1]["unlocked"], true);
     EXPECT_EQ(stages[1]["questions"][0]["nextActiveLevel"], true);
     auto levels = PostForm("question/level/list", {{"token", token}, {"lang", "en-US"}});
-    EXPECT_EQ(levels.body["result"][0]["collectedStars"], 9);
+    EXPECT_EQ(levels.body["result"][0]["collectedStars"], chapterStars);
     auto chapters = PostForm("question/stage/list", {{"token", token}, {"levelId", "1"}, {"lang", "en-US"}});
     EXPECT_EQ(chapters.body["result"][1]["unlocked"], true);
     EXPECT_EQ(chapters.body["result"][0]["stages"][0]["userStarsCollected"], 3);
@@ -85,11 +91,11 @@ TEST_F(ResultsTest, ProgressCountsTheBestStarsAndOpensTheNextStageWhenOneIsDone)
     int me = UserId(token);
     Json last = {{"token", token}, {"resultList", Json::array({SavedPlay(0, 5, LivePlay(token, 1005, 3, 1))})}};
     ASSERT_TRUE(PostJson("user/logout", last).success());
-    EXPECT_EQ(server_->store().CountPlays(me), 7);
+    EXPECT_EQ(server_->store().CountPlays(me), 3 + static_cast<int>(q.size()));
     EXPECT_EQ(PostForm("user/profile", {{"token", token}}).errorCode(), server::ErrorCode::TokenInvalid);
 }
 
-TEST_F(ResultsTest, UnreadablePlaysAreRefusedAndNothingOfTheCallIsStored) {
+TEST_P(ResultsTest, UnreadablePlaysAreRefusedAndNothingOfTheCallIsStored) {
     std::string token = Guest();
     Json good = SavedPlay(0, 1, LivePlay(token, 1001, 3, 1));
     const std::vector<Json> bad = {

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "shell/SoundManager.h"
 
 using Mode = GameConfigEnum::GameMode;
 
@@ -54,4 +55,24 @@ TEST_F(ShellTest, RootLanguageOfEachEdition) {
     EXPECT_EQ(GameSetting::GetRootLanguage(), LangType::English);
     Edition(Mode::LearningCenter);
     EXPECT_EQ(GameSetting::GetRootLanguage(), LangType::English);
+}
+
+TEST_F(ShellTest, MusicAndSoundFlagsReadOnUntilStoredOff) {
+    struct Flag {
+        const char* key;
+        bool (*get)();
+        void (*set)(bool);
+    } flags[] = {{"SETTING_BGM", &GameSetting::BGM, &GameSetting::SetBGM},
+                 {"SETTING_SFX", &GameSetting::SFX, &GameSetting::SetSFX}};
+    for (const Flag& f : flags) {
+        EXPECT_TRUE(f.get()) << f.key << " absent";
+        f.set(false);
+        EXPECT_EQ(engine::Preferences::GetInt(f.key, -1), 0) << f.key;
+        EXPECT_FALSE(f.get()) << f.key;
+        f.set(true);
+        EXPECT_EQ(engine::Preferences::GetInt(f.key, -1), 1) << f.key;
+        engine::Preferences::SetInt(f.key, 7);
+        EXPECT_FALSE(f.get()) << f.key << " holds neither 1 nor absent";
+    }
+    EXPECT_TRUE(SoundManager::IsMusicOn()) << "the audio switches are other keys";
 }

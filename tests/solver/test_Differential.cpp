@@ -5,6 +5,7 @@
 #include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,13 +60,20 @@ TEST(Differential, ContentStagesWithTheirPrograms) {
         c.program = field("Program");
         c.f1 = field("Function 1");
         c.f2 = field("Function 2");
+        // The seed only chooses what the magic boxes hold: stages without boxes are played once.
+        std::ifstream stageIn(c.stageFile);
+        const auto stageDoc = nlohmann::ordered_json::parse(stageIn, nullptr, false);
+        bool hasBoxes = false;
+        if (stageDoc.is_object() && stageDoc.contains("additonal") && stageDoc["additonal"].is_array())
+            for (const auto& object : stageDoc["additonal"]) hasBoxes = hasBoxes || object.value("typeId", 0) == 4;
         for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+            if (seed > 1 && !hasBoxes) break;
             c.seed = seed;
             ExpectAgreement(c, file);
         }
         ++stages;
     }
-    EXPECT_GE(stages, 8);
+    EXPECT_GE(stages, 60);
 }
 
 TEST(Differential, GeneratedPlays) {

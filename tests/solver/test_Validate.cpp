@@ -28,11 +28,11 @@ void Replace(const fs::path& path, const std::string& from, const std::string& t
     std::ofstream(path, std::ios::binary) << text;
 }
 
-int Validate(const fs::path& catalogue, std::string& out, std::string& err) {
+int Validate(const fs::path& catalogue, std::string& out, std::string& err, bool search = true) {
     const std::string dir = catalogue.string();
-    const char* argv[] = {"velmora-cli", "validate", "--catalogue", dir.c_str()};
+    const char* argv[] = {"velmora-cli", "validate", "--catalogue", dir.c_str(), "--no-search"};
     std::ostringstream o, e;
-    int code = VelmoraCliMain(4, argv, o, e);
+    int code = VelmoraCliMain(search ? 4 : 5, argv, o, e);
     out = o.str();
     err = e.str();
     return code;
@@ -89,6 +89,23 @@ TEST_F(ValidateTest, NamesEachFaultOfAStageAndExitsNonZero) {
     EXPECT_NE(two.find("no briefing"), std::string::npos) << two;
     EXPECT_NE(eight.find("no program found that wins with 1 stars"), std::string::npos) << eight;
     EXPECT_NE(out.find("3 stages, 0 valid, 3 failed"), std::string::npos) << out;
+}
+
+// Without the search, a shipped 3-star win is the proof that every star level can be reached;
+// a stage whose shipped program does not win is still searched, and fails when nothing wins.
+TEST_F(ValidateTest, WithoutTheSearchTheShippedWinCertifiesTheStarLevels) {
+    std::string out, err;
+    EXPECT_EQ(Validate(Dir(), out, err, false), 0) << out << err;
+    EXPECT_NE(out.find("1001 stage_01_first_steps.json: ok: every star level reached by the shipped program, "
+                       "shipped program wins with 3 stars\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("fewest blocks"), std::string::npos) << out;
+
+    Replace(Dir() / "stage_08_two_friends.json", R"("endPosX": 0, "endPosY": 3)", R"("endPosX": 0, "endPosY": 9)");
+    EXPECT_EQ(Validate(Dir(), out, err, false), 1) << out << err;
+    EXPECT_NE(out.find("no program found that wins with 1 stars"), std::string::npos) << out;
+    EXPECT_NE(out.find("3 stages, 2 valid, 1 failed"), std::string::npos) << out;
 }
 
 TEST_F(ValidateTest, AnUnreadableCatalogueIsBadInput) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// What the level and chapter screens share: their scene names, the event-log tracker, the
+// loading screen and the hooks into the tutorials that other screens provide.
+struct SelectionScreens {
+    static inline const std::string LevelMapScene = "LevelMap";
+    static inline const std::string StageMapScene = "StageMap";
+    static inline const std::string GameScene = "GameScene";
+
+    // The tutorial text panel with a text (set by the screen that has one); unset: not shown.
+    static inline std::function<void(const std::string& text)> openTutorialPanel;
+    // The chapter pages' tutorial: its start and its arrow; unset: there is none.
+    static inline std::function<void()> startStageMapTutorial;
+    static inline std::function<void(bool active)> setStageMapTutorialArrowActive;
+
+    // The account's tutorial progress on the menus (0 new, 1 on the chapter pages, 2 done).
+    static int TutorialState();
+    static void SetTutorialState(int state);
+
+    static void Track(const std::string& tracker);
+    static void ShowLoading();
+    static void HideLoading();
+    static void ShowTokenInvalid();
+};

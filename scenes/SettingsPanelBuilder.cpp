@@ -1,0 +1,235 @@
+#include "scenes/SettingsPanelBuilder.h"
+
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/UICanvas.h"
+#include "engine/UISelectable.h"
+#include "scenes/PlayerSettingsAccount.h"
+#include "scenes/SceneParts.h"
+#include "shell/LabelLocalizer.h"
+#include "shell/LanguageManager.h"
+#include "shell/SettingsPanel.h"
+#include "shell/SettingsPanelLanguageManager.h"
+#include "shell/WordKeys.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Label;
+using engine::Vector2;
+using sceneparts::AddImage;
+using sceneparts::AddLabel;
+using sceneparts::Fill;
+
+namespace {
+
+// Over the map screens, under the terms panel (150), the loading screen and the popups.
+constexpr int kSettingsOrder = 100;
+const Color kInk{0.16f, 0.2f, 0.33f, 1};
+
+GameObject* Rect(const std::string& name, GameObject* parent, Vector2 size, Vector2 position = {0, 0}) {
+    GameObject* g = GameObject::Create(name, parent);
+    g->rect.sizeDelta = size;
+    g->rect.anchoredPosition = position;
+    return g;
+}
+
+Label* Text(const std::string& name, GameObject* parent, Vector2 size, Vector2 position, int fontSize,
+            Color color = kInk) {
+    Label* label = AddLabel(Rect(name, parent, size, position), "", fontSize);
+    label->color = color;
+    return label;
+}
+
+// A button whose click runs the panel's handler (nothing once the panel is gone).
+GameObject* PanelButton(const std::string& name, GameObject* parent, const std::string& sprite, Vector2 size,
+                        Vector2 position, SettingsPanel* panel, void (SettingsPanel::*handler)()) {
+    GameObject* g = Rect(name, parent, size, position);
+    AddImage(g, sprite);
+    auto* button = g->AddComponent<engine::Button>();
+    engine::Ref<SettingsPanel> target(panel);
+    button->onClick.AddListener([target, handler] {
+        if (target) (target.get()->*handler)();
+    });
+    return g;
+}
+
+// A button with words on it; the label is returned for the localizer.
+Label* WordButton(const std::string& name, GameObject* parent, const std::string& sprite, Vector2 size,
+                  Vector2 position, SettingsPanel* panel, void (SettingsPanel::*handler)(), int fontSize = 38) {
+    GameObject* g = PanelButton(name, parent, sprite, size, position, panel, handler);
+    return Text("Text", g, {size.x - 30, size.y - 16}, {0, 0}, fontSize, Color::white());
+}
+
+Label* Title(GameObject* page) {
+    Label* title = Text("TitleText", page, {900, 90}, {0, 360}, 58);
+    title->fontStyle = engine::FontStyle::Bold;
+    return title;
+}
+
+}  // namespace
+
+SettingsPanelScene SettingsPanelBuilder::Build(const Options& options) {
+    SettingsPanelScene out;
+
+    // ---- the panel's canvas, closed ----
+    GameObject* canvas = GameObject::Create("SettingsCanvas");
+    canvas->rect.anchorMin = {0, 0};
+    canvas->rect.anchorMax = {1, 1};
+    canvas->rect.sizeDelta = {0, 0};
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = kSettingsOrder;
+    out.canvas = canvas;
+    auto* panel = canvas->AddComponent<SettingsPanel>();
+    out.panel = panel;
+    panel->account = options.account ? options.account : std::make_shared<PlayerSettingsAccount>();
+    panel->onLanguageChanged = options.onLanguageChanged;
+    panel->isTutorialHandShowing = options.isTutorialHandShowing;
+    panel->animator = canvas->AddComponent<engine::Animator>();
+
+    GameObject* whole = Fill("SettingsPanel", canvas);
+    panel->panel = whole;
+    GameObject* dim = Fill("SettingsPanelDimBG", whole);
+    AddImage(dim, "UI/Dim");
+    panel->settingsPanelDimBG = dim;
+    GameObject* frame = Rect("SettingsFrame", whole, {1400, 860});
+    AddImage(frame, "UI/PopupFrame");
+    PanelButton("SettingsCloseButton", frame, "UI/CloseButton", {100, 100}, {640, 370}, panel,
+                &SettingsPanel::CloseSettingsPanel);
+
+    std::vector<engine::Ref<Label>> labels;  // the 19 labels of SettingsPanelLanguageManager, in order
+    std::vector<engine::Ref<Label>> switchLabels;
+    auto add = [&labels](Label* l) { labels.emplace_back(l); };
+
+    // ---- main page ----
+    GameObject* main = Fill("SettingsMainPanel", frame);
+    panel->settingsMainPanel = main;
+    add(Title(main));
+    GameObject* avatar = Rect("AvatarImage", main, {230, 230}, {-450, 150});
+    panel->avatarImage = AddImage(avatar, panel->boyAvatar, false);
+    panel->usernameText = Text("UsernameText", main, {440, 130}, {-450, -40}, 40);
+    panel->usernameText->fontStyle = engine::FontStyle::Bold;
+
+    add(Text("MusicText", main, {380, 100}, {40, 190}, 44));
+    panel->musicOnButton = PanelButton("MusicOnButton", main, "UI/ButtonMusicOn", {280, 110}, {430, 190}, panel,
+                                       &SettingsPanel::TurnMusicOff);
+    panel->musicOffButton = PanelButton("MusicOffButton", main, "UI/ButtonMusicOffGrey", {280, 110}, {430, 190},
+                                        panel, &SettingsPanel::TurnMusicOn);
+    add(Text("SoundText", main, {380, 100}, {40, 60}, 44));
+    panel->soundOnButton = PanelButton("SoundOnButton", main, "UI/ButtonSoundOn", {280, 110}, {430, 60}, panel,
+                                       &SettingsPanel::TurnSoundOff);
+    panel->soundOffButton = PanelButton("SoundOffButton", main, "UI/ButtonSoundOffGrey", {280, 110}, {430, 60},
+                                        panel, &SettingsPanel::TurnSoundOn);
+    for (GameObject* g : {panel->musicOnButton.get(), panel->musicOffButton.get(), panel->soundOnButton.get(),
+                          panel->soundOffButton.get()})
+        switchLabels.emplace_back(Text("Text", g, {250, 94}, {0, 0}, 38, Color::white()));
+    add(Text("LanguageTitleText", main, {380, 100}, {40, -70}, 44));
+    GameObject* openList = PanelButton("LanguageButton", main, "UI/ButtonLanguageList", {340, 110}, {430, -70},
+                                       panel, &SettingsPanel::OnClickOpenLanguageButton);
+    panel->languageText = Text("LanguageText", openList, {320, 94}, {0, 0}, 38, Color::white());
+
+    // The row of buttons at the bottom: help, about us, terms, logout.
+    PanelButton("HelpButton", main, "UI/ButtonHelp", {130, 120}, {-540, -260}, panel, &SettingsPanel::SwitchToHelpPanel);
+    Label* aboutUs = WordButton("AboutUsButton", main, "UI/ButtonMenu", {330, 120}, {-230, -260}, panel,
+                                &SettingsPanel::OnAboutUsBtnClick, 34);
+    Label* terms = WordButton("TNCButton", main, "UI/ButtonMenu", {330, 120}, {130, -260}, panel,
+                              &SettingsPanel::OnTNCBtnClick, 34);
+    Label* logout = WordButton("LogoutButton", main, "UI/ButtonLeave", {300, 120}, {480, -260}, panel,
+                               &SettingsPanel::SwitchToLogoutPanel, 34);
+    panel->logoutButton = logout->gameObject()->parent();
+    add(logout);
+    panel->serverText = Text("ServerText", main, {1300, 44}, {0, -385}, 24, Color(0.4f, 0.44f, 0.55f, 1));
+
+    // ---- help page ----
+    GameObject* help = Fill("SettingsHelpPanel", frame);
+    panel->settingsHelpPanel = help;
+    add(Title(help));
+    Label* helpTitle = Text("HelpTitleText", help, {1100, 80}, {0, 240}, 48);
+    helpTitle->fontStyle = engine::FontStyle::Bold;
+    add(helpTitle);
+    add(Text("HelpDescription1Text", help, {1150, 180}, {0, 90}, 40));
+    add(Text("HelpDescription2Text", help, {1150, 180}, {0, -100}, 40));
+    PanelButton("HelpBackButton", help, "UI/ButtonBack", {150, 120}, {0, -290}, panel, &SettingsPanel::SwitchToMainPanel);
+
+    // ---- logout page ----
+    GameObject* logoutPage = Fill("SettingsLogoutPanel", frame);
+    panel->settingslogoutPanel = logoutPage;
+    add(Title(logoutPage));
+    add(Text("AreYouSureLogoutText", logoutPage, {1150, 200}, {0, 120}, 46));
+    add(WordButton("LogoutConfirmButton", logoutPage, "UI/ButtonConfirm", {360, 120}, {-230, -200}, panel,
+                   &SettingsPanel::LogoutButton));
+    add(WordButton("LogoutCancelButton", logoutPage, "UI/ButtonCancel", {360, 120}, {230, -200}, panel,
+                   &SettingsPanel::OnLogoutCancelBtnClick));
+
+    add(aboutUs);
+    add(terms);
+
+    // ---- web-link page ----
+    GameObject* link = Fill("SettingsOpenURLPanel", frame);
+    panel->settingsOpenURLPanel = link;
+    add(Title(link));
+    add(Text("BrowserConfirmText", link, {1150, 220}, {0, 110}, 46));
+    add(WordButton("AboutUsConfirmButton", link, "UI/ButtonConfirm", {360, 120}, {-230, -200}, panel,
+                   &SettingsPanel::OnAboutUsConfirmBtnClick));
+    add(WordButton("AboutUsCancelButton", link, "UI/ButtonCancel", {360, 120}, {230, -200}, panel,
+                   &SettingsPanel::OnAboutUsCancelBtnClick));
+
+    // ---- language list, over the main page ----
+    GameObject* list = Rect("LanguageListPanel", frame, {560, 620}, {330, -30});
+    AddImage(list, "UI/LanguageListBackground");
+    panel->languageListPanel = list;
+    PanelButton("LanguageListCloseButton", list, "UI/CloseButton", {80, 80}, {250, 280}, panel,
+                &SettingsPanel::OnClickCloseLanguageButton);
+    GameObject* buttons = Rect("LanguageButtonContainer", list, {460, 520}, {0, -20});
+    panel->languageButtonContainer = buttons;
+    const LangType offered[] = {LangType::English, LangType::TraditionalChinese, LangType::SimplifiedChinese,
+                                LangType::Spanish, LangType::Thai};
+    float y = 200;
+    for (LangType lang : offered) {
+        const std::string code = LanguageManager::TableResource(lang).value_or("_en");
+        GameObject* g = Rect("LanguageButton_" + code.substr(code.rfind('_') + 1), buttons, {420, 90}, {0, y});
+        AddImage(g, "UI/ButtonLanguage");
+        auto* languageButton = g->AddComponent<LanguageButton>();
+        languageButton->langType = lang;
+        languageButton->languageButton = g->AddComponent<engine::Button>();
+        Label* name = Text("Text", g, {400, 80}, {0, 0}, 38, Color::white());
+        name->text = SettingsPanel::LanguageOwnName(lang);
+        name->font = LanguageManager::GetFontResource(lang);
+        languageButton->languageText = name;
+        languageButton->settingsPanel = engine::Ref<engine::Component>(panel);
+        panel->languageButtonList.emplace_back(languageButton);
+        y -= 105;
+    }
+
+    auto* localizer = canvas->AddComponent<SettingsPanelLanguageManager>();
+    localizer->localizedLabels = labels;
+    auto* switches = canvas->AddComponent<LabelLocalizer>();
+    switches->localizedLabels = switchLabels;
+    switches->labelKeys = {WordKeys::On, WordKeys::Off, WordKeys::On, WordKeys::Off};
+
+    list->SetActive(false);
+    help->SetActive(false);
+    logoutPage->SetActive(false);
+    link->SetActive(false);
+    whole->SetActive(false);
+
+    // ---- the gear that opens it ----
+    GameObject* parent = options.parent;
+    if (!parent) {
+        parent = GameObject::Create("SettingsButtonCanvas");
+        parent->rect.anchorMin = {0, 0};
+        parent->rect.anchorMax = {1, 1};
+        parent->rect.sizeDelta = {0, 0};
+        parent->AddComponent<engine::Canvas>()->sortingOrder = kSettingsOrder - 1;
+    }
+    GameObject* gear = PanelButton("SettingsButton", parent, "UI/ButtonSetting", {130, 130}, {-90, -90}, panel,
+                                   &SettingsPanel::OpenSettingsPanel);
+    gear->rect.anchorMin = gear->rect.anchorMax = {1, 1};
+    out.openButton = gear;
+    return out;
+}
+
+SettingsPanel* BuildSettingsPanel(engine::GameObject* parent, std::function<void()> onLanguageChanged) {
+    SettingsPanelBuilder::Options options;
+    options.parent = parent;
+    options.onLanguageChanged = std::move(onLanguageChanged);
+    return SettingsPanelBuilder::Build(options).panel;
+}
