@@ -118,7 +118,7 @@
     X(ZudaTokenSwitchAccountContent, "ZUDA_TOKEN_SWITCH_ACCOUNT_CONTENT")      \
     X(PlayAsGuest, "PLAY_AS_GUEST")                                            \
     X(UpdatingContent, "UPDATING_CONTENT")                                     \
-    X(OtherDeviceLoggedInTitle, "OTHER_DEVICE_LOGGED_IN_TITLE")
+    X(OtherDeviceLoggedInTitle, "OTHER_DEVICE_LOGGED_IN_TITLE")               \
     /* the level list, the chapter pages and the mission briefing */           \
     X(LockedDialogText, "LOCKED_DIALOG_TEXT")                                  \
     X(Objective, "OBJECTIVE")                                                  \
@@ -128,12 +128,12 @@
     X(Tips, "TIPS")                                                            \
     X(WelcomeAboard, "WELCOME_ABOARD")                                         \
     X(ChooseAPlanet, "CHOOSE_A_PLANET")                                        \
-    X(AllQuestions, "ALL_QUESTIONS")
+    X(AllQuestions, "ALL_QUESTIONS")                                           \
     /* the settings panel: switches and logging out without the server */      \
     X(AskForForceLogout, "ASK_FOR_FORCE_LOGOUT")                               \
     X(ComfirmForceLogout, "COMFIRM_FORCE_LOGOUT")                              \
     X(On, "ON")                                                                \
-    X(Off, "OFF")
+    X(Off, "OFF")                                                              \
     X(FeedbackWall, "FEEDBACK_WALL")                                           \
     X(FeedbackWater, "FEEDBACK_WATER")                                         \
     X(FeedbackEdge, "FEEDBACK_EDGE")                                           \

@@ -10,6 +10,7 @@
 
 #include "net/Networking.h"
 #include "server/AccountStore.h"
+#include "server/StoreDatabase.h"
 
 #include <csignal>
 #include <cstdio>
@@ -171,7 +172,8 @@ TEST_F(FaultRunTest, EveryPlayReachesTheServerExactlyOnceWhateverFails) {
     EXPECT_TRUE(QueueStates().empty());
     child.Kill();
 
-    server::AccountStore store(dir / "child-server" / "server.db", server::Secrets::HashCost::Minimum());
+    server::AccountStore store(server::OpenStore("sqlite:" + (dir / "child-server" / "server.db").string()),
+                               server::Secrets::HashCost::Minimum());
     EXPECT_EQ(store.CountPlays(user), plays) << "passed " << proxy.count(FaultProxy::Pass) << ", 500 "
                                              << proxy.count(FaultProxy::Error500) << ", dropped before "
                                              << proxy.count(FaultProxy::DropBefore) << ", dropped after "
