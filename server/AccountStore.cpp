@@ -87,6 +87,9 @@ AccountStore::AccountStore(std::shared_ptr<StoreDatabase> db, Secrets::HashCost 
     dummyHash_ = Secrets::HashPassword("no account has this password", cost_).value_or("");
 }
 
+AccountStore::AccountStore(const std::filesystem::path& sqliteFile, Secrets::HashCost cost)
+    : AccountStore(OpenStore("sqlite:" + sqliteFile.string()), cost) {}
+
 std::optional<std::int64_t> AccountStore::AddAccount(const std::string& username, const std::string& password) {
     if (username.empty() || username.size() > 64 || password.empty()) return std::nullopt;
     auto hash = Secrets::HashPassword(password, cost_);

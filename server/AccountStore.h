@@ -4,6 +4,7 @@
 #include "server/StoreDatabase.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,6 +54,8 @@ public:
 
     // Migrates the store's tables to the newest version.
     AccountStore(std::shared_ptr<StoreDatabase> db, Secrets::HashCost cost);
+    // Over the SQLite file of a server's data folder.
+    AccountStore(const std::filesystem::path& sqliteFile, Secrets::HashCost cost);
     static const StoreSchema& Schema();
 
     // A password account; nullopt when the name is taken or unusable.

@@ -118,7 +118,7 @@
     X(ZudaTokenSwitchAccountContent, "ZUDA_TOKEN_SWITCH_ACCOUNT_CONTENT")      \
     X(PlayAsGuest, "PLAY_AS_GUEST")                                            \
     X(UpdatingContent, "UPDATING_CONTENT")                                     \
-    X(OtherDeviceLoggedInTitle, "OTHER_DEVICE_LOGGED_IN_TITLE")               \
+    X(OtherDeviceLoggedInTitle, "OTHER_DEVICE_LOGGED_IN_TITLE")                \
     /* the level list, the chapter pages and the mission briefing */           \
     X(LockedDialogText, "LOCKED_DIALOG_TEXT")                                  \
     X(Objective, "OBJECTIVE")                                                  \

@@ -49,7 +49,9 @@ TEST_F(KestrinOtherDeviceTest, ThePopupClosesOnItsButtonAndTheAccountIsCleared) 
     EXPECT_EQ(engine::GameObject::Find("LCGeneralPopupCanvas(Clone)"), nullptr) << "the popup is gone";
     EXPECT_EQ(account->Token(), "");
     EXPECT_EQ(account->IsGuestAccount(), 1);
-    EXPECT_TRUE(loaded.empty()) << "the edition stays on its screen";
+    // With the account cleared, the edition starts again at its start-up screen (which signs in
+    // as a guest again) rather than staying on a screen whose calls would all fail.
+    EXPECT_EQ(loaded, std::vector<std::string>{"VerifyAppData_RYX"});
 }
 
 }  // namespace

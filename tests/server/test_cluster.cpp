@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -105,11 +106,13 @@ protected:
     bool started_ = false;
 };
 
-// One child's device: its plays queue up and leave the queue only once the server said it stored
-// them, sent one by one as each stage ends and, after a failure, again in the next sync.
+// One child's device: a play is made whenever a stage ends and is sent at once; it leaves the
+// device's queue only once the server said it stored it. After a failure (and now and then
+// anyway) the next call is the sync of the whole queue.
 struct Device {
     int number = 0;
     std::string token;
+    std::vector<Json> plays;  // in the order the stages end
     std::vector<Json> queue;
     int sent = 0;
 };
@@ -121,16 +124,22 @@ Json NumberedPlay(int device, int n) {
 }
 
 TEST_F(ClusterTest, EveryPlayIsStoredExactlyOnceWhileProcessesAndTheDatabaseRestart) {
-    constexpr int kDevices = 16;
-    constexpr int kPlays = 200;
+    // VELMORA_CLUSTER_PLAYS, _DEVICES and _ROUNDS make a bigger run by hand; the suite's run stays small.
+    auto knob = [](const char* name, int fallback) {
+        const char* v = std::getenv(name);
+        return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
+    };
+    const int kDevices = knob("VELMORA_CLUSTER_DEVICES", 16);
+    const int kPlays = knob("VELMORA_CLUSTER_PLAYS", 200);
+    const int kRounds = knob("VELMORA_CLUSTER_ROUNDS", 8);
     std::vector<Device> devices(kDevices);
     for (int i = 0; i < kPlays; ++i) {
         devices[i % kDevices].number = i % kDevices;
-        devices[i % kDevices].queue.push_back(NumberedPlay(i % kDevices, i));
+        devices[i % kDevices].plays.push_back(NumberedPlay(i % kDevices, i));
     }
     std::atomic<bool> done{false};
     std::atomic<int> failures{0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90 + kPlays / 4);
 
     auto play = [&](Device& d) {
         httplib::Client client("127.0.0.1", port_);
@@ -141,27 +150,25 @@ TEST_F(ClusterTest, EveryPlayIsStoredExactlyOnceWhileProcessesAndTheDatabaseRest
             auto a = PostForm(client, "user/login/guest", {});
             if (a.is_object() && a.value("success", false)) d.token = a["result"].value("userToken", "");
         }
-        // A play every half second or so, as stages end; after a failure, the next call is the
-        // sync of the whole queue (and now and then one comes anyway).
         bool syncDue = false;
-        std::size_t next = 0;
-        while (!d.queue.empty() && std::chrono::steady_clock::now() < deadline) {
-            if (!syncDue && next < d.queue.size()) {
-                Json live = d.queue[next];
+        std::size_t made = 0;
+        while ((made < d.plays.size() || !d.queue.empty()) && std::chrono::steady_clock::now() < deadline) {
+            if (made < d.plays.size()) {
+                d.queue.push_back(d.plays[made++]);
+                Json live = d.queue.back();
                 live["token"] = d.token;
                 live["lang"] = "en";
                 auto a = Post(client, "result/entireRoundAnswer", live);
                 ++d.sent;
                 // Now and then the answer is lost on its way back, after the play was stored.
                 if (a.is_object() && a.value("success", false) && random() % 5 != 0) {
-                    d.queue.erase(d.queue.begin() + static_cast<long>(next));
+                    d.queue.pop_back();
                 } else {
                     ++failures;
-                    ++next;  // stays queued
                     syncDue = true;
                 }
-                syncDue = syncDue || random() % 6 == 0;
-            } else {
+            }
+            if (!d.queue.empty() && (syncDue || made == d.plays.size() || random() % 6 == 0)) {
                 Json list = Json::array();
                 for (const auto& p : d.queue) {
                     Json saved = p;
@@ -176,7 +183,6 @@ TEST_F(ClusterTest, EveryPlayIsStoredExactlyOnceWhileProcessesAndTheDatabaseRest
                 } else {
                     ++failures;
                 }
-                next = 0;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(350 + random() % 300));
         }
@@ -189,7 +195,7 @@ TEST_F(ClusterTest, EveryPlayIsStoredExactlyOnceWhileProcessesAndTheDatabaseRest
     int kills = 0;
     bool databaseRestarted = false;
     std::thread monkey([&] {
-        for (int round = 0; round < 8 && !done; ++round) {
+        for (int round = 0; round < kRounds && !done; ++round) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100 + chaos() % 300));
             if (round == 3) {
                 databaseRestarted = Script({"restart-db", "--dir", (dir_ / "cluster").string()}).has_value();
@@ -218,7 +224,8 @@ TEST_F(ClusterTest, EveryPlayIsStoredExactlyOnceWhileProcessesAndTheDatabaseRest
     EXPECT_EQ(rows.at(0).at("n").ToInt64(), kPlays);
     EXPECT_EQ(rows.at(0).at("plays").ToInt64(), kPlays);
     EXPECT_GT(sent, kPlays);  // some went more than once
-    std::printf("%d plays sent %d times, %d answers failed or lost, %d process restarts, one database restart\n", kPlays, sent, failures.load(), kills);
+    std::printf("%d plays from %d devices sent %d times, %d answers failed or lost, %d process restarts, database restarted: %s\n",
+                kPlays, kDevices, sent, failures.load(), kills, databaseRestarted ? "yes" : "no");
 }
 
 TEST_F(ClusterTest, ALoginOnAnotherProcessEndsTheFirstTokenWithCode101) {

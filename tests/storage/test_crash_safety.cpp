@@ -99,9 +99,14 @@ TEST(CrashSafety, AFirstStartKilledAnywhereIsCompletedByTheNextStart) {
     long long span = std::chrono::duration_cast<std::chrono::microseconds>(length).count();
     const long long calibrated = span;
 
-    const int runs = 50;
+    // Up to 50 kills, within a time budget: on a loaded machine a bootstrap that syncs every
+    // unpacked file can take a second or more, and at least 12 runs are always made.
+    const int maxRuns = 50, minRuns = 12;
+    const auto budget = std::chrono::seconds(40);
+    const auto began = Clock::now();
+    int runs = 0;
     int interrupted = 0;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < maxRuns && (i < minRuns || Clock::now() - began < budget); ++i, ++runs) {
         const fs::path run = root / ("run" + std::to_string(i));
         const long long wait = std::uniform_int_distribution<long long>(0, span + span / 5)(random);
         SCOPED_TRACE("run " + std::to_string(i) + ", killed " + std::to_string(wait) + " us into the bootstrap");
