@@ -10,7 +10,6 @@
 
 #include "net/Networking.h"
 #include "server/AccountStore.h"
-#include "server/StoreDatabase.h"
 
 #include <csignal>
 #include <cstdio>
