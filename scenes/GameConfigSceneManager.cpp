@@ -270,7 +270,9 @@ void GameConfigSceneManager::ClearAllPreferences() {
 
 void GameConfigSceneManager::GoIntoGame(bool useProductionConfig) {
     if (useProductionConfig) {
-        if (gameConfigSetManager) gameConfigSetManager->SetRuntimeGameConfig(gameConfigSetManager->GetProductionConfigSet());
+        if (gameConfigSetManager)
+            gameConfigSetManager->SetRuntimeGameConfig(directStartUsesLocalSet ? gameConfigSetManager->gameConfigSet_Local
+                                                                               : gameConfigSetManager->GetProductionConfigSet());
     } else {
         SaveCustomConfigForNextTime();
         SetGameConfigWithCustomConfig();
