@@ -94,7 +94,7 @@ void fallingBlock(Sketch& s, const ModelPose&) {
 
 // A flat yellow arrowhead pointing along +z, centred at the origin of `at`.
 void robotFrontMark(Sketch& s, const Mat4& at) {
-    const Color mark{1.0f, 0.84f, 0.18f, 1};
+    const Color mark{1.0f, 0.93f, 0.3f, 1};  // a lemon yellow, apart from the stars' gold
     s.add(Mesh::Cone, at * R(90, 0, 0) * S(0.32f, 0.22f, 0.02f), mark, true);
 }
 
