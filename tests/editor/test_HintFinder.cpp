@@ -88,6 +88,31 @@ TEST(HintFinder, TheFirstBlockAfterWhichNoWinIsReachableAndWhatFitsThere) {
     }
 }
 
+// A child who follows every hint: the Jump is wrong first, then the Forward off the edge; the
+// blocks that fit them, then the one missing at the end, make a program that wins.
+TEST(HintFinder, FollowingTheHintsOfATwoBlocksWrongProgramWins) {
+    const solver::Stage stage = Corridor();
+    solver::Program program = Main("F,J,F,TL,F");
+    struct Step {
+        Hint::Kind kind;
+        int blockIndex;
+    };
+    const Step chain[] = {{Hint::Kind::WrongBlock, 1}, {Hint::Kind::WrongBlock, 4}, {Hint::Kind::MissingBlocks, 5}};
+    for (const Step& step : chain) {
+        const std::string shown = FormatCommandNotation(solver::ToAnswers(program.main));
+        const Hint hint = FindHint(stage, program, Unhurried());
+        ASSERT_EQ(hint.kind, step.kind) << shown;
+        ASSERT_EQ(hint.blockIndex, step.blockIndex) << shown;
+        ASSERT_TRUE(hint.hasFitting) << shown;
+        const auto at = static_cast<size_t>(hint.blockIndex);
+        if (at < program.main.size()) program.main[at] = hint.fitting;
+        else program.main.push_back(hint.fitting);
+    }
+    EXPECT_EQ(FindHint(stage, program, Unhurried()).kind, Hint::Kind::AlreadyWins)
+        << FormatCommandNotation(solver::ToAnswers(program.main));
+    EXPECT_EQ(solver::Play(stage, program).ending, solver::Ending::Won);
+}
+
 TEST(HintFinder, ARightProgramNeedsNoHintAndAnUnwinnableStageSaysSo) {
     const solver::Stage stage = Corridor();
     const Hint right = FindHint(stage, Main("F,F,F,F"), Unhurried());
