@@ -7,6 +7,8 @@
 #include "progression/LevelDeveloperMode.h"
 #include "scenes/ClickAction.h"
 #include "scenes/MenuParts.h"
+#include "scenes/SettingsPanelBuilder.h"
+#include "scenes/TutorialPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
 #include "shell/LabelLocalizer.h"
 #include "shell/WordKeys.h"
@@ -149,6 +151,11 @@ LevelMapScene LevelMapSceneBuilder::Build() {
 
     // Reachable in development builds only.
     if (engine::Application::isDebugBuild()) BuildDeveloperMode(root, scene, manager);
+
+    // The settings; the level chooser reloads its levels on a language change by itself.
+    BuildSettingsPanel(root);
+
+    TutorialPanelBuilder::AddToMenu();
 
     ShellTemplates::AddGeneralLoadingScreen();
     last = scene;

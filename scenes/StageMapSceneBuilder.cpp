@@ -6,6 +6,8 @@
 #include "progression/PageController.h"
 #include "scenes/ClickAction.h"
 #include "scenes/MenuParts.h"
+#include "scenes/SettingsPanelBuilder.h"
+#include "scenes/TutorialPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
 #include "shell/LabelLocalizer.h"
 #include "shell/WordKeys.h"
@@ -255,6 +257,16 @@ StageMapScene StageMapSceneBuilder::Build() {
     error->SetActive(false);
     manager->errorMessage = error;
     scene.errorMessage = error;
+
+    // The settings, left of the player's profile; the level map reloads its stage list on a
+    // language change by itself.
+    SettingsPanelBuilder::Options settings;
+    settings.parent = root;
+    settings.gearFromRight = 540;
+    settings.gearFromTop = 80;
+    SettingsPanelBuilder::Build(settings);
+
+    TutorialPanelBuilder::AddToMenu();
 
     ShellTemplates::AddGeneralLoadingScreen();
     last = scene;

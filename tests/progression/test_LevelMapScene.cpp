@@ -8,6 +8,8 @@
 #include "scenes/LevelMapSceneBuilder.h"
 #include "shell/GeneralLoadingScreen.h"
 #include "shell/LanguageManager.h"
+#include "progression/SelectionScreens.h"
+#include "tutorial/TutorialManager.h"
 
 namespace selection_test {
 namespace {
@@ -46,7 +48,15 @@ TEST_F(LevelMapTest, ListsEveryLevelOfTheServerWithItsStarsAndOpensTheChosenOne)
     EXPECT_TRUE(levels[0]->imageSettled());
     EXPECT_TRUE(LevelMapSceneBuilder::Last().levelParent->activeSelf());
     EXPECT_FALSE(GeneralLoadingScreen::instance->canvas->activeSelf());
-    EXPECT_TRUE(Logged("the welcome is not shown")) << "tutorial state 0, and no tutorial panel in this build";
+    // Tutorial state 0: the welcome, with the player's name, until the player closes it.
+    ASSERT_NE(TutorialManager::instance, nullptr);
+    EXPECT_TRUE(TutorialManager::instance->IsOpen());
+    engine::Engine::RunFor(4.0f);
+    EXPECT_NE(TutorialManager::instance->tutorialText->text.find(account->DisplayName() + "!"), std::string::npos)
+        << TutorialManager::instance->tutorialText->text;
+    Tap(engine::GameObject::Find("TutorialCloseButton"));
+    EXPECT_FALSE(TutorialManager::instance->IsOpen());
+    EXPECT_EQ(SelectionScreens::TutorialState(), 1);
 
     Tap(levels[1]->gameObject());
     EXPECT_EQ(account->ChosenLevelKey(), 2);
