@@ -123,7 +123,9 @@ void StageHints::Show() {
         const solver::Block& fit = h.fitting;
         blockKey = fit.command == CommandActions::If ? std::string(IfConditionLabelKey(static_cast<IfTypeEnum>(fit.condition)))
                                                      : std::string(CommandLabelKey(fit.command));
-        if (engine::Image* icon = fittingIcon.get()) icon->sprite = iconOf ? iconOf(fit.command) : std::string();
+        const std::string name = blockName ? blockName(fit.command) : std::string();
+        if (engine::Image* box = fittingBox.get()) box->sprite = "Commands/Button_" + name;
+        if (engine::Image* icon = fittingIcon.get()) icon->sprite = "Commands/Icon_" + name;
         if (engine::Label* count = fittingCount.get())
             count->text = fit.command == CommandActions::Loop ? LoopActionBlock::LoopCountText(fit.count) : std::string();
     }

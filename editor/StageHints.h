@@ -30,10 +30,11 @@ public:
     engine::Ref<engine::GameObject> bubble;
     engine::Ref<LabelLocalizer> localizer;       // label 0: the message; label 1: the fitting block's word
     engine::Ref<engine::GameObject> fittingBlock;  // shows the block that fits (picture, word, count)
+    engine::Ref<engine::Image> fittingBox;         // the block's own colour
     engine::Ref<engine::Image> fittingIcon;
     engine::Ref<engine::Label> fittingCount;       // a Loop's count
-    // The picture of a command's block (set by the scene).
-    std::function<std::string(CommandActions)> iconOf;
+    // The name of a command's block, as its pictures are named (set by the scene).
+    std::function<std::string(CommandActions)> blockName;
     // The stage being played (set by the scene); none while no stage is loaded.
     std::function<std::optional<solver::Stage>()> stageOf;
     HintLimits limits;

@@ -494,7 +494,7 @@ void BuildStageHints(GameScene& scene) {
     AddImage(bubble, "GameScene/FeedbackMessage", false);
     auto* message = AddLabel(At("HintText", bubble, {0.5f, 1}, {720, 150}, {0, -85}), "", 34);
     GameObject* block = At("HintBlock", bubble, {0.5f, 0}, {420, 100}, {0, 70});
-    AddImage(block, "GameScene/CardMessageBox", false);
+    auto* box = AddImage(block, "", false);
     auto* icon = AddImage(At("HintBlockIcon", block, {0, 0.5f}, {72, 72}, {50, 0}), "", false);
     auto* word = AddLabel(At("HintBlockText", block, {0.5f, 0.5f}, {250, 80}, {20, 0}), "", 32);
     auto* count = AddLabel(At("HintBlockCount", block, {1, 0.5f}, {70, 80}, {-40, 0}), "", 34);
@@ -506,9 +506,10 @@ void BuildStageHints(GameScene& scene) {
     hints->bubble = bubble;
     hints->localizer = localizer;
     hints->fittingBlock = block;
+    hints->fittingBox = box;
     hints->fittingIcon = icon;
     hints->fittingCount = count;
-    hints->iconOf = [](CommandActions command) { return "Commands/Icon_" + EditingCanvasBuilder::BlockName(command); };
+    hints->blockName = [](CommandActions command) { return EditingCanvasBuilder::BlockName(command); };
     hints->stageOf = []() -> std::optional<solver::Stage> {
         const StageMapManager* map = StageMapManager::instance;
         if (!map) return std::nullopt;
