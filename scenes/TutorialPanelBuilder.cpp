@@ -70,12 +70,5 @@ TutorialManager* TutorialPanelBuilder::AddToMenu() {
     manager->onClosedInStageMap = [] {
         if (SelectionScreens::setStageMapTutorialArrowActive) SelectionScreens::setStageMapTutorialArrowActive(true);
     };
-    // The screens ask for the panel of the scene they are in.
-    SelectionScreens::openTutorialPanel = [](const std::string& text) {
-        TutorialManager* panel = TutorialManager::instance;
-        if (!panel) return;
-        panel->SetTutorialTexts(text);
-        panel->OpenTutorialPanel();
-    };
     return manager;
 }

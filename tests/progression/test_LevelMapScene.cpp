@@ -9,6 +9,7 @@
 #include "shell/GeneralLoadingScreen.h"
 #include "shell/LanguageManager.h"
 #include "progression/SelectionScreens.h"
+#include "shell/WordKeys.h"
 #include "tutorial/TutorialManager.h"
 
 namespace selection_test {
@@ -97,6 +98,25 @@ TEST_F(LevelMapTest, AnUnknownTokenShowsTheTokenInvalidScreen) {
     EXPECT_TRUE(Logged("error message:: "));
     EXPECT_TRUE(Levels().empty());
     EXPECT_FALSE(LevelMapSceneBuilder::Last().errorMessage->activeSelf());
+}
+
+// The server's picture of a level (its first question's) is downloaded into the writable
+// folder and shown as soon as it is there.
+TEST_F(LevelMapTest, ALevelPictureOfTheServerIsDownloadedAndShown) {
+    server->Stop();
+    fs::create_directories(dir / "content" / "pictures");
+    std::ifstream source(testsupport::SourceDir() / "content" / "pictures" / "question_88.png", std::ios::binary);
+    ASSERT_TRUE(source.good());
+    std::ofstream(dir / "content" / "pictures" / "question_1001.png", std::ios::binary) << source.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(StartServer(server->port()));
+    ASSERT_TRUE(OpenLevelMap());
+    LevelObject* first = Levels()[0];
+    EXPECT_EQ(first->imagePath, "/images/level_1.png");
+    EXPECT_EQ(Levels()[1]->imagePath, "") << "level 2's first question has no picture";
+    const fs::path file = dir / "persistent" / "images" / "level_1.png";
+    ASSERT_TRUE(PumpUntil([&] { return first->imageSettled(); }, 10));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(first->levelImage->sprite, file.string());
 }
 
 // A level picture that is there is shown; one whose download fails is not asked for again
