@@ -86,5 +86,6 @@ private:
     void DiscardCopy();
     bool held_ = false;               // the pointer is down on the block
     bool releaseCancelled_ = false;   // the take was ended under the finger: its release is ignored
+    bool tapped_ = false;             // the last release came without the pointer having moved
     engine::Vector2 pointerPosition_;  // where the pointer is, in screen pixels
 };

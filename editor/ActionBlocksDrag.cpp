@@ -285,6 +285,7 @@ void ActionBlocks::FixedUpdate() {
 void ActionBlocks::OnPointerUp(engine::PointerEventData& e) {
     held_ = false;
     pointerPosition_ = e.position;
+    tapped_ = !e.dragging;
     if (releaseCancelled_) {
         releaseCancelled_ = false;
         return;
@@ -463,6 +464,11 @@ void ActionBlocks::Release() {
                 if (commandAction != CommandActions::FunctionOne) SetCountLimit(countLimit - 1);
                 PutCreatedObjectInContainer();
             }
+        } else if (tapped_ && !IsFunctionCall(commandAction) && !EditorTutorial::IsOn()) {
+            // A tap on a palette block adds it at the end of the open panel, as a drop there would.
+            manager->lastHitCommands.reset();
+            SetCountLimit(countLimit - 1);
+            PutCreatedObjectInContainer();
         } else if (isCreateByClick) {
             // A tap on a function block opens its panel; the copy goes.
             if (TutorialFunctionTap()) return;

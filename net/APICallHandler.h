@@ -122,6 +122,11 @@ public:
 
     // True when the row was written (false, logged, when the game database is not ready).
     bool AddEntireTrialLog(const EntireTrial& entireTrial);
+    // A play being sent live, kept as in progress until its answer: a process that ends before
+    // the answer leaves it for the next start, which queues it (in progress goes back to not
+    // yet sent). Its row id, or none when it cannot be kept.
+    std::optional<int> AddInFlightEntireTrialLog(const EntireTrial& entireTrial);
+    void DeleteEntireTrialLog(int id);
     std::vector<int> GetNotYetSentEntireTrialLogIdList();
     std::vector<EntireTrial> GetEntireTrialLogList(const std::vector<int>& idList);
     void UpdateEntireTrialLogsStatus(const std::vector<int>& idList, SendToServerStatus updateToStatus);
@@ -152,6 +157,7 @@ private:
     void PostJson(const std::string& path, const nlohmann::ordered_json& body, OnSuccess onSuccess, OnFailure onFailure);
     void PostFields(const std::string& path, APIRequest::Fields fields, OnSuccess onSuccess, OnFailure onFailure);
     static std::string Token();
+    std::optional<int> InsertEntireTrialLog(const EntireTrial& entireTrial, int status, const char* operation);
     // Runs a statement on a queue's database; false (with the error logged) when it failed.
     bool Execute(bool gameDB, const std::string& sql, const char* operation);
     std::vector<int> SelectIds(bool gameDB, const std::string& sql, const char* operation);

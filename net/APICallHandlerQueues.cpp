@@ -80,11 +80,25 @@ std::vector<int> APICallHandler::SelectIds(bool gameDB, const std::string& sql, 
 // ---- stage results
 
 bool APICallHandler::AddEntireTrialLog(const EntireTrial& entireTrial) {
+    return InsertEntireTrialLog(entireTrial, entireTrial.is_sent_to_server, "AddEntireTrialLog").has_value();
+}
+
+std::optional<int> APICallHandler::AddInFlightEntireTrialLog(const EntireTrial& entireTrial) {
+    return InsertEntireTrialLog(entireTrial, StatusValue(SendToServerStatus::InProgress), "AddInFlightEntireTrialLog");
+}
+
+void APICallHandler::DeleteEntireTrialLog(int id) {
+    Execute(true, "DELETE FROM " + EntireTrialDetailsTableName + " WHERE id = " + std::to_string(id) + ";",
+            "DeleteEntireTrialLog");
+}
+
+std::optional<int> APICallHandler::InsertEntireTrialLog(const EntireTrial& entireTrial, int status,
+                                                        const char* operation) {
     if (DBCommonManager::GetCurrentDBStatus() != DBEnum::DBStatus::Ready) {
-        QVLOG_Important("AddEntireTrialLog : not queued, there is no game database to keep it in (question " +
+        QVLOG_Important(std::string(operation) + " : not queued, there is no game database to keep it in (question " +
                             std::to_string(entireTrial.question_id) + " , " + entireTrial.status + ")",
                         Log::Category::Network);
-        return false;
+        return std::nullopt;
     }
     const std::string sql = DBCommonManager::ConstructSimpleInsertStatement(
         EntireTrialDetailsTableName,
@@ -92,14 +106,13 @@ bool APICallHandler::AddEntireTrialLog(const EntireTrial& entireTrial) {
          {"trials_json", entireTrial.trials_json},
          {"difficulty", entireTrial.difficulty},
          {"timestamp", std::to_string(entireTrial.timestamp)}},
-        {{"user_id", entireTrial.user_id},
-         {"question_id", entireTrial.question_id},
-         {"is_sent_to_server", entireTrial.is_sent_to_server}},
+        {{"user_id", entireTrial.user_id}, {"question_id", entireTrial.question_id}, {"is_sent_to_server", status}},
         {});
-    if (!Execute(true, sql, "AddEntireTrialLog")) return false;
-    QVLOG_Normal("AddEntireTrialLog : question " + std::to_string(entireTrial.question_id) + " , " + entireTrial.status,
+    if (!Execute(true, sql, operation)) return std::nullopt;
+    QVLOG_Normal(std::string(operation) + " : question " + std::to_string(entireTrial.question_id) + " , " +
+                     entireTrial.status,
                  Log::Category::Network);
-    return true;
+    return static_cast<int>(Database(true)->LastInsertRowId());
 }
 
 std::vector<int> APICallHandler::GetNotYetSentEntireTrialLogIdList() {

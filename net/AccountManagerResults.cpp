@@ -1,5 +1,6 @@
 // The end of a play: the play and its difficulty sent, and the teacher's question list.
 
+#include "config/GameConfig.h"
 #include "engine/JsonText.h"
 #include "engine/Singleton.h"
 #include "model/EntireTrial.h"
@@ -11,6 +12,26 @@ void AccountManager::SendResultToServer(const EntireTrial& entireTrial, std::fun
                                         OnFailure onFailure) {
     auto* api = engine::Singleton<APICallHandler>::Instance();
     if (!api) return GeneralErrorAction(ErrorType::NetworkError, onFailure);
+    // The learning centre keeps the play while it is on its way: should the game end before the
+    // answer, the next start sends it with the queue (the server takes a play it already has
+    // once). The answer, whatever it is, removes it again: a failure is queued by the caller.
+    std::optional<int> inFlight;
+    if (GameConfig::GameMode() == GameConfigEnum::GameMode::LearningCenter)
+        inFlight = api->AddInFlightEntireTrialLog(entireTrial);
+    if (inFlight) {
+        const int row = *inFlight;
+        auto release = [row] {
+            if (auto* handler = engine::Singleton<APICallHandler>::Instance()) handler->DeleteEntireTrialLog(row);
+        };
+        onSuccess = [release, onSuccess = std::move(onSuccess)] {
+            release();
+            if (onSuccess) onSuccess();
+        };
+        onFailure = [release, onFailure = std::move(onFailure)](ErrorType type) {
+            release();
+            if (onFailure) onFailure(type);
+        };
+    }
     std::function<void(const ServerResponse&)> onAnswer;
     std::function<void(const ErrorResponse&)> onNoAnswer;
     engine::Ref<AccountManager> self(this);

@@ -74,7 +74,7 @@ void AccountManager::OtherDeviceLoggedInAction() {
             GameDataCtx::IsLevelMapDefaultShowLoginPanel = true;
             engine::SceneManager::LoadScene("VerifyAppData");
             break;
-        // Kestrin's start-up screen (the popup's button does not close it: the scene change does).
+        // Kestrin's start-up screen; the scene change takes the popup away.
         case GameConfigEnum::GameMode::Kestrin: engine::SceneManager::LoadScene("VerifyAppData_RYX"); break;
     }
 }

@@ -8,6 +8,7 @@
 #include "progression/SelectionScreens.h"
 #include "shell/LanguageManager.h"
 #include "shell/WordKeys.h"
+#include "tutorial/TutorialManager.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -89,7 +90,10 @@ void ChooseLevelManager::OnListAnswer(const std::string& body) {
             return;
         case SelectionAnswer::Kind::Ok: break;
     }
-    if (levels_.empty()) CreateAllLevels(answer.result);
+    const bool firstList = levels_.empty();
+    // Shown first: the entries' picture tasks run only on active objects.
+    engine::SetActive(levelList, true);
+    if (firstList) CreateAllLevels(answer.result);
     else UpdateLevelLanguage(answer.result);
     if (onLevelsListed) {
         std::vector<int> ids;
@@ -97,15 +101,18 @@ void ChooseLevelManager::OnListAnswer(const std::string& body) {
         onLevelsListed(ids);
     }
     SelectionScreens::HideLoading();
-    engine::SetActive(levelList, true);
-    if (SelectionScreens::TutorialState() == 0) {
+    if (firstList && SelectionScreens::TutorialState() == 0) {
         auto* language = Singleton<LanguageManager>::Instance();
         auto* account = Singleton<AccountManager>::Instance();
         std::string text = language ? language->GetWord(WordKeys::WelcomeAboard) : std::string(WordKeys::WelcomeAboard);
         const std::string name = account ? account->DisplayName() : "";
         if (auto at = text.find("{1}"); at != std::string::npos) text.replace(at, 3, name);
-        if (SelectionScreens::openTutorialPanel) SelectionScreens::openTutorialPanel(text);
-        else QVLOG_Normal("no tutorial text panel in this scene; the welcome is not shown", Log::Category::GUI);
+        if (TutorialManager* panel = TutorialManager::instance) {
+            panel->SetTutorialTexts(text);
+            panel->OpenTutorialPanel();
+        } else {
+            QVLOG_Normal("no tutorial text panel in this scene; the welcome is not shown", Log::Category::GUI);
+        }
     }
 }
 

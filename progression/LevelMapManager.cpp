@@ -216,6 +216,7 @@ void LevelMapManager::CreateStages(const nlohmann::ordered_json& result) {
     if (!isTutorialStarted) {
         isTutorialStarted = true;
         if (SelectionScreens::startStageMapTutorial) SelectionScreens::startStageMapTutorial();
+        else QVLOG_Minor("no introduction of the chapter pages in this build", Log::Category::GUI);
     }
     ShowNextLevelPopUp();
 }

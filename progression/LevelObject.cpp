@@ -42,7 +42,13 @@ void LevelObject::SetLevelObjectValues(int key, int id, const std::string& level
     } else {
         downloadFailed_ = true;
     }
-    StartCoroutine(WaitForLevelImage());
+    waiting_ = true;
+    if (gameObject()->activeInHierarchy()) StartCoroutine(WaitForLevelImage());
+}
+
+void LevelObject::OnEnable() {
+    // An entry made while its list was hidden looks for its picture once it is shown.
+    if (waiting_ && !imageSettled_) StartCoroutine(WaitForLevelImage());
 }
 
 void LevelObject::UpdateTextValues(const std::string& levelNumber, const std::string& name) {
@@ -65,6 +71,7 @@ bool LevelObject::AddLevelImage() {
 }
 
 engine::Task LevelObject::WaitForLevelImage() {
+    waiting_ = false;
     while (!imageSettled_) {
         co_await engine::WaitForSeconds(kImageRetrySeconds);
         if (AddLevelImage()) co_return;

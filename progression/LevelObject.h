@@ -41,6 +41,7 @@ public:
     int imageTries() const { return imageTries_; }
     bool imageSettled() const { return imageSettled_; }
 
+    void OnEnable() override;
     void RemapReferences(const engine::CloneMap& map) override;
 
 private:
@@ -48,4 +49,5 @@ private:
     int imageTries_ = 0;
     bool imageSettled_ = false;
     bool downloadFailed_ = false;
+    bool waiting_ = false;  // the picture is still to be looked for
 };

@@ -4,15 +4,13 @@
 #include <string>
 
 // What the level and chapter screens share: their scene names, the event-log tracker, the
-// loading screen and the hooks into the tutorials that other screens provide.
+// loading screen and the hooks into the chapter pages' introduction.
 struct SelectionScreens {
     static inline const std::string LevelMapScene = "LevelMap";
     static inline const std::string StageMapScene = "StageMap";
     static inline const std::string GameScene = "GameScene";
 
-    // The tutorial text panel with a text (set by the screen that has one); unset: not shown.
-    static inline std::function<void(const std::string& text)> openTutorialPanel;
-    // The chapter pages' tutorial: its start and its arrow; unset: there is none.
+    // The chapter pages' introduction: its start and its arrow; unset: there is none.
     static inline std::function<void()> startStageMapTutorial;
     static inline std::function<void(bool active)> setStageMapTutorialArrowActive;
 

@@ -192,8 +192,13 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         if (is({"cant"})) a.push_back(stroke({0.15f, 0.15f}, {0.85f, 0.85f}, 0.12f, Op::Cut));
         return a;
     }
-    if (is({"icon", "command", "block"}) && is({"up", "down", "left", "right", "forward"}) && !is({"rotate", "turn"}))
-        return arrow(is({"forward"}) ? "up" : dir());
+    if (is({"icon", "command", "block"}) && is({"forward"}) && !is({"rotate", "turn"}))
+        // Forward goes the way the robot faces, not to a compass side: two chevrons, unlike the
+        // solid arrows of the four direction blocks.
+        return {stroke({0.18f, 0.42f}, {0.5f, 0.72f}, 0.13f), stroke({0.5f, 0.72f}, {0.82f, 0.42f}, 0.13f),
+                stroke({0.18f, 0.14f}, {0.5f, 0.44f}, 0.13f), stroke({0.5f, 0.44f}, {0.82f, 0.14f}, 0.13f)};
+    if (is({"icon", "command", "block"}) && is({"up", "down", "left", "right"}) && !is({"rotate", "turn"}))
+        return arrow(dir());
     if (is({"collect", "take"})) {
         tint = engine::Color{0.6f, 0.95f, 1.0f, 1};
         return {poly({{0.5f, 0.06f}, {0.88f, 0.58f}, {0.72f, 0.82f}, {0.28f, 0.82f}, {0.12f, 0.58f}})};

@@ -448,7 +448,10 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
             entry->AddComponent<engine::UIRenderHint>(engine::UIPart::IfPaletteEntry);
             AddLabel(At("ActionText", entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 80}, {30, 0}), kIfWordKey, 28);
         } else if (!key.empty()) {
-            AddLabel(At("ActionText", entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 80}), key, 28);
+            // The picture its placed block has, at the left, and the word beside it.
+            GameObject* icon = At("ActionImage", entry, {0, 0.5f}, {0, 0.5f}, {56, 56}, {12, 0});
+            AddImage(icon, "Commands/Icon_" + BlockName(command), engine::Color::white(), false);
+            AddLabel(At("ActionText", entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {160, 80}, {30, 0}), key, 28);
         }
         GameObject* badge = At("CommandLimit", entry, {1, 1}, {0.5f, 0.5f}, {50, 50}, {-10, -10});
         AddImage(badge, "Commands/Badge", engine::Color::white(), false);

@@ -8,6 +8,8 @@
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
+#include "net/MicroBehaviourApiStore.h"
+#include "telemetry/LogMessageManager.h"
 #include "telemetry/MicroBehaviourManager.h"
 #include "telemetry/PLLogManager.h"
 
@@ -61,7 +63,8 @@ std::string GameConfigSceneManager::Capitalised(const std::string& key) {
 }
 
 void GameConfigSceneManager::Start() {
-    QVLOG_Normal("analytics and crash reporting are not built yet; nothing is started", Log::Category::System);
+    // The engine's errors reach the crash reports from here on (when the analytics type asks for it).
+    engine::Singleton<LogMessageManager>::Instance();
     isUseProductionConfig = !engine::Application::isDebugBuild();
     engine::Debug::Log("isUseProductionConfig :: " + std::string(isUseProductionConfig ? "True" : "False"));
     gameConfigSetManager = std::make_unique<GameConfigSetManager>();
@@ -267,7 +270,9 @@ void GameConfigSceneManager::ClearAllPreferences() {
 
 void GameConfigSceneManager::GoIntoGame(bool useProductionConfig) {
     if (useProductionConfig) {
-        if (gameConfigSetManager) gameConfigSetManager->SetRuntimeGameConfig(gameConfigSetManager->GetProductionConfigSet());
+        if (gameConfigSetManager)
+            gameConfigSetManager->SetRuntimeGameConfig(directStartUsesLocalSet ? gameConfigSetManager->gameConfigSet_Local
+                                                                               : gameConfigSetManager->GetProductionConfigSet());
     } else {
         SaveCustomConfigForNextTime();
         SetGameConfigWithCustomConfig();
@@ -314,6 +319,7 @@ void GameConfigSceneManager::EnterFirstScene() {
     enteredGame_ = true;
     if (auto* events = engine::Singleton<PLLogManager>::Instance())
         events->initWithUserInfo(engine::Application::identifier(), engine::Application::version(), "", "", 10);
+    MicroBehaviourManager::SetStore(std::make_shared<MicroBehaviourApiStore>());
     if (auto* micro = engine::Singleton<MicroBehaviourManager>::Instance()) micro->AddViewSplashLog();
     engine::SceneManager::LoadScene(GameManager::GetFirstSceneName());
 }

@@ -51,6 +51,9 @@ public:
     GameConfigSearchKeys searchKeysDictionary;
     std::string configSetNameSearchKey;
     bool isUseProductionConfig = false;
+    // A start without the form plays on the Local set (the game's own server on this machine)
+    // instead of the production set: the desktop game started without --release.
+    static inline bool directStartUsesLocalSet = false;
 
     GameConfigSceneManager() = default;
     GameConfigSceneManager(const GameConfigSceneManager& other);

@@ -18,6 +18,7 @@
 #include "core/StageMapManager.h"
 #include "core/StarConditionManager.h"
 #include "core/StarGoals.h"
+#include "core/WinCelebration.h"
 #include "editor/CommandManager.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
@@ -418,6 +419,10 @@ void BuildRunFeedback(GameScene& scene) {
                                            Vector3{0.9f, 0.12f, 0.9f})->unlit = true;
     feedback->spotMark = spot;
     feedback->Clear();
+
+    auto* celebration = Child("WinCelebration", managers)->AddComponent<WinCelebration>();
+    celebration->robot = scene.robots.front()->gameObject();
+    celebration->confetti = Child("Confetti", scene.world);
 
     // A run that is over still counts as running until it is stopped: the button stops it, as
     // the stop button does (the attempt is recorded, the stage starts over); after a reset it

@@ -7,7 +7,9 @@
 #include "progression/LevelDeveloperMode.h"
 #include "scenes/ClickAction.h"
 #include "scenes/MenuParts.h"
+#include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
+#include "scenes/TutorialPanelBuilder.h"
 #include "shell/LabelLocalizer.h"
 #include "shell/WordKeys.h"
 
@@ -49,7 +51,7 @@ void BuildDeveloperMode(GameObject* root, LevelMapScene& scene, ChooseLevelManag
     auto* developer = holder->AddComponent<LevelDeveloperMode>();
     scene.developerMode = developer;
     Ref<LevelDeveloperMode> self(developer);
-    scene.developerButton = Button("DeveloperButton", root, {110, 110}, {-90, 90}, "UI/DeveloperSettingResumeButton", [self] {
+    scene.developerButton = Button("DeveloperButton", root, {110, 110}, {-90, 90}, "UI/DeveloperCompassTryButton", [self] {
         if (self) self->LoadDeveloperMode();
     });
     Anchor(scene.developerButton, {1, 0});
@@ -149,6 +151,13 @@ LevelMapScene LevelMapSceneBuilder::Build() {
 
     // Reachable in development builds only.
     if (engine::Application::isDebugBuild()) BuildDeveloperMode(root, scene, manager);
+
+    // The settings; the level chooser reloads its levels on a language change by itself.
+    SettingsPanelBuilder::Options settings;
+    settings.parent = root;
+    scene.settingsButton = SettingsPanelBuilder::Build(settings).openButton;
+
+    TutorialPanelBuilder::AddToMenu();  // the welcome
 
     ShellTemplates::AddGeneralLoadingScreen();
     last = scene;

@@ -7,7 +7,8 @@ class GameObject;
 class Label;
 }  // namespace engine
 
-// What the scene "LevelMap" is made of (for the tests and the desktop's scripts).
+// What the scene "LevelMap" is made of (for the tests and the desktop's scripts). The level
+// entries are "Level1", "Level2", ...
 struct LevelMapScene {
     ChooseLevelManager* manager = nullptr;
     engine::GameObject* levelParent = nullptr;   // "LevelList": the level entries
@@ -18,6 +19,7 @@ struct LevelMapScene {
     engine::GameObject* developerList = nullptr;  // "DeveloperList"
     engine::GameObject* filterButton = nullptr;   // "FilterButton"
     engine::GameObject* closeDeveloperButton = nullptr;
+    engine::GameObject* settingsButton = nullptr;  // "SettingsButton"
 };
 
 // The level list: a row of planets with their stars; in a development build also the

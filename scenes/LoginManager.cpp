@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 using Json = nlohmann::ordered_json;
 
@@ -61,6 +62,45 @@ void LoginManager::Start() {
     if (auto* sound = engine::Singleton<SoundManager>::Instance()) sound->StartSoundManager();
     if (auto* music = engine::Singleton<BackgroundSoundManager>::Instance()) music->StartBackgroundSoundManager();
     CheckVersionUpdate();
+    UnzipLocalData();
+    CopyPPlogDB();
+}
+
+void LoginManager::UnzipLocalData() {
+    namespace fs = std::filesystem;
+    const fs::path persistent = engine::Application::persistentDataPath();
+    if (fs::is_directory(persistent / "Resources")) {
+        QVLOG_Minor("exist", Log::Category::General);
+        return;
+    }
+    // The configuration scene normally unpacks the stage pictures; this is the fallback.
+    const fs::path temp = persistent / "stage_images_temp.zip";
+    std::error_code ec;
+    fs::copy_file(engine::Application::streamingAssetsPath() / "stage_images.zip", temp, fs::copy_options::overwrite_existing, ec);
+    const bool ok = !ec && GameUtil::Unzip(temp.string(), persistent.string());
+    fs::remove(temp, ec);
+    if (ok)
+        QVLOG_Normal("Finished initialize default game content", Log::Category::General);
+    else
+        QVLOG_Important("Failed to initialize default game content", Log::Category::General);
+}
+
+void LoginManager::CopyPPlogDB() {
+    namespace fs = std::filesystem;
+    auto start = [](int frequency) {
+        if (auto* log = engine::Singleton<PLLogManager>::Instance())
+            log->initWithUserInfo(engine::Application::identifier(), engine::Application::version(), "", "", frequency);
+    };
+    const fs::path local = GameDataConstant::LocalPLLogDBPath();
+    if (fs::exists(local)) return start(1);
+    std::error_code ec;
+    fs::copy_file(GameDataConstant::StreamingAssetsPLLogDBPath(), local, ec);
+    if (ec) {
+        QVLOG_Important("PPLOG failed to copied to persistent datapath", Log::Category::General);
+        return;
+    }
+    QVLOG_Normal("PPLOG copied to persistent datapath success", Log::Category::General);
+    start(10);
 }
 
 void LoginManager::Update() {

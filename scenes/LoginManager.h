@@ -55,6 +55,10 @@ public:
 
     // Steps.
     void CheckVersionUpdate();
+    // The packaged stage pictures and the event-log database, when the configuration scene left
+    // them missing; then the event log is started.
+    void UnzipLocalData();
+    void CopyPPlogDB();
     void CheckContentsUpdate(const nlohmann::ordered_json& resultData);
     void UpdateAppVersion();
     void SkipVersionUpdate();

@@ -72,6 +72,9 @@ GameObject* BuildEnergyBar(GameObject* inGameCanvas, StageResult* result) {
     fillImage->SetFillAmount(0);
     engine::Label* barText = Text("EnergyBarText", bar, {200, 60}, {0, 0}, 34);
     barText->text = "0/0";
+    // A crystal at the bar's left end says what the figure counts.
+    GameObject* icon = Rect("EnergyBarCrystalIcon", bar, {64, 64}, {-190, 0});
+    AddImage(icon, "UI/CrystalIcon", false);
     result->energyBarBase = bar;
     result->energyBar = fillImage;
     result->energyBarPercentageText = barText;
@@ -167,7 +170,10 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
 
     // Beside the frame, the three stars' goals: earned or not, and why not.
     if (StarGoals* goals = options.starGoals) {
-        GameObject* card = Rect("StarGoalsCard", single, {400, 900}, {-760, 0});
+        // Held to the screen's left edge, so that a narrow screen never cuts it off.
+        GameObject* card = Rect("StarGoalsCard", single, {330, 900}, {10, 0});
+        card->rect.anchorMin = card->rect.anchorMax = {0, 0.5f};
+        card->rect.pivot = {0, 0.5f};
         AddImage(card, "UI/CardMessageBox", false);
         for (int i = 0; i < 3; ++i) {
             const float y = 300.0f - 300.0f * static_cast<float>(i);
@@ -175,7 +181,7 @@ ResultPanelScene ResultPanelBuilder::Build(const Options& options) {
             GameObject* star = Rect("StarGoalStar", card, {80, 80}, {0, y + 95});
             star->name = "StarGoalStar" + n;
             goals->resultRows[i].star = AddImage(star, StarGoals::kEarnedSprite, false);
-            engine::Label* text = Text("StarGoalText", card, {370, 190}, {0, y - 35}, 28);
+            engine::Label* text = Text("StarGoalText", card, {310, 190}, {0, y - 35}, 26);
             text->gameObject()->name = "StarGoalText" + n;
             goals->resultRows[i].text = text;
         }

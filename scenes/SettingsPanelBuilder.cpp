@@ -22,9 +22,15 @@ using sceneparts::Fill;
 
 namespace {
 
-// Over the map screens, under the terms panel (150), the loading screen and the popups.
-constexpr int kSettingsOrder = 100;
+// Over the map screens and the tutorial text (90), under the settings-not-saved strip (100), the
+// terms panel (150), the loading screen and the popups.
+constexpr int kSettingsOrder = 95;
 const Color kInk{0.16f, 0.2f, 0.33f, 1};
+// Button colours: on, off, choices, and the quiet way back.
+const Color kOn{0.33f, 0.8f, 0.38f, 1};
+const Color kOff{0.62f, 0.64f, 0.7f, 1};
+const Color kChoice{0.38f, 0.6f, 0.95f, 1};
+const Color kQuiet{0.55f, 0.6f, 0.72f, 1};
 
 GameObject* Rect(const std::string& name, GameObject* parent, Vector2 size, Vector2 position = {0, 0}) {
     GameObject* g = GameObject::Create(name, parent);
@@ -42,9 +48,10 @@ Label* Text(const std::string& name, GameObject* parent, Vector2 size, Vector2 p
 
 // A button whose click runs the panel's handler (nothing once the panel is gone).
 GameObject* PanelButton(const std::string& name, GameObject* parent, const std::string& sprite, Vector2 size,
-                        Vector2 position, SettingsPanel* panel, void (SettingsPanel::*handler)()) {
+                        Vector2 position, SettingsPanel* panel, void (SettingsPanel::*handler)(),
+                        Color color = Color::white()) {
     GameObject* g = Rect(name, parent, size, position);
-    AddImage(g, sprite);
+    AddImage(g, sprite, color);
     auto* button = g->AddComponent<engine::Button>();
     engine::Ref<SettingsPanel> target(panel);
     button->onClick.AddListener([target, handler] {
@@ -55,8 +62,9 @@ GameObject* PanelButton(const std::string& name, GameObject* parent, const std::
 
 // A button with words on it; the label is returned for the localizer.
 Label* WordButton(const std::string& name, GameObject* parent, const std::string& sprite, Vector2 size,
-                  Vector2 position, SettingsPanel* panel, void (SettingsPanel::*handler)(), int fontSize = 38) {
-    GameObject* g = PanelButton(name, parent, sprite, size, position, panel, handler);
+                  Vector2 position, SettingsPanel* panel, void (SettingsPanel::*handler)(), int fontSize = 38,
+                  Color color = Color::white()) {
+    GameObject* g = PanelButton(name, parent, sprite, size, position, panel, handler, color);
     return Text("Text", g, {size.x - 30, size.y - 16}, {0, 0}, fontSize, Color::white());
 }
 
@@ -109,31 +117,33 @@ SettingsPanelScene SettingsPanelBuilder::Build(const Options& options) {
     panel->usernameText->fontStyle = engine::FontStyle::Bold;
 
     add(Text("MusicText", main, {380, 100}, {40, 190}, 44));
-    panel->musicOnButton = PanelButton("MusicOnButton", main, "UI/ButtonMusicOn", {280, 110}, {430, 190}, panel,
-                                       &SettingsPanel::TurnMusicOff);
-    panel->musicOffButton = PanelButton("MusicOffButton", main, "UI/ButtonMusicOffGrey", {280, 110}, {430, 190},
-                                        panel, &SettingsPanel::TurnMusicOn);
+    panel->musicOnButton = PanelButton("MusicOnButton", main, "UI/ButtonSwitch", {280, 110}, {430, 190}, panel,
+                                       &SettingsPanel::TurnMusicOff, kOn);
+    panel->musicOffButton = PanelButton("MusicOffButton", main, "UI/ButtonSwitch", {280, 110}, {430, 190},
+                                        panel, &SettingsPanel::TurnMusicOn, kOff);
     add(Text("SoundText", main, {380, 100}, {40, 60}, 44));
-    panel->soundOnButton = PanelButton("SoundOnButton", main, "UI/ButtonSoundOn", {280, 110}, {430, 60}, panel,
-                                       &SettingsPanel::TurnSoundOff);
-    panel->soundOffButton = PanelButton("SoundOffButton", main, "UI/ButtonSoundOffGrey", {280, 110}, {430, 60},
-                                        panel, &SettingsPanel::TurnSoundOn);
+    panel->soundOnButton = PanelButton("SoundOnButton", main, "UI/ButtonSwitch", {280, 110}, {430, 60}, panel,
+                                       &SettingsPanel::TurnSoundOff, kOn);
+    panel->soundOffButton = PanelButton("SoundOffButton", main, "UI/ButtonSwitch", {280, 110}, {430, 60},
+                                        panel, &SettingsPanel::TurnSoundOn, kOff);
     for (GameObject* g : {panel->musicOnButton.get(), panel->musicOffButton.get(), panel->soundOnButton.get(),
                           panel->soundOffButton.get()})
         switchLabels.emplace_back(Text("Text", g, {250, 94}, {0, 0}, 38, Color::white()));
     add(Text("LanguageTitleText", main, {380, 100}, {40, -70}, 44));
-    GameObject* openList = PanelButton("LanguageButton", main, "UI/ButtonLanguageList", {340, 110}, {430, -70},
-                                       panel, &SettingsPanel::OnClickOpenLanguageButton);
+    GameObject* openList = PanelButton("LanguageButton", main, "UI/ButtonLanguage", {340, 110}, {430, -70},
+                                       panel, &SettingsPanel::OnClickOpenLanguageButton, kChoice);
     panel->languageText = Text("LanguageText", openList, {320, 94}, {0, 0}, 38, Color::white());
 
     // The row of buttons at the bottom: help, about us, terms, logout.
-    PanelButton("HelpButton", main, "UI/ButtonHelp", {130, 120}, {-540, -260}, panel, &SettingsPanel::SwitchToHelpPanel);
+    GameObject* helpButton = PanelButton("HelpButton", main, "UI/ButtonHelp", {130, 120}, {-540, -260}, panel,
+                                         &SettingsPanel::SwitchToHelpPanel, kChoice);
+    Text("Text", helpButton, {110, 110}, {0, 0}, 72, Color::white())->text = "?";
     Label* aboutUs = WordButton("AboutUsButton", main, "UI/ButtonMenu", {330, 120}, {-230, -260}, panel,
-                                &SettingsPanel::OnAboutUsBtnClick, 34);
+                                &SettingsPanel::OnAboutUsBtnClick, 30);
     Label* terms = WordButton("TNCButton", main, "UI/ButtonMenu", {330, 120}, {130, -260}, panel,
-                              &SettingsPanel::OnTNCBtnClick, 34);
+                              &SettingsPanel::OnTNCBtnClick, 30);
     Label* logout = WordButton("LogoutButton", main, "UI/ButtonLeave", {300, 120}, {480, -260}, panel,
-                               &SettingsPanel::SwitchToLogoutPanel, 34);
+                               &SettingsPanel::SwitchToLogoutPanel, 30);
     panel->logoutButton = logout->gameObject()->parent();
     add(logout);
     panel->serverText = Text("ServerText", main, {1300, 44}, {0, -385}, 24, Color(0.4f, 0.44f, 0.55f, 1));
@@ -147,7 +157,7 @@ SettingsPanelScene SettingsPanelBuilder::Build(const Options& options) {
     add(helpTitle);
     add(Text("HelpDescription1Text", help, {1150, 180}, {0, 90}, 40));
     add(Text("HelpDescription2Text", help, {1150, 180}, {0, -100}, 40));
-    PanelButton("HelpBackButton", help, "UI/ButtonBack", {150, 120}, {0, -290}, panel, &SettingsPanel::SwitchToMainPanel);
+    PanelButton("HelpBackButton", help, "UI/BackIcon", {130, 130}, {0, -290}, panel, &SettingsPanel::SwitchToMainPanel);
 
     // ---- logout page ----
     GameObject* logoutPage = Fill("SettingsLogoutPanel", frame);
@@ -157,7 +167,7 @@ SettingsPanelScene SettingsPanelBuilder::Build(const Options& options) {
     add(WordButton("LogoutConfirmButton", logoutPage, "UI/ButtonConfirm", {360, 120}, {-230, -200}, panel,
                    &SettingsPanel::LogoutButton));
     add(WordButton("LogoutCancelButton", logoutPage, "UI/ButtonCancel", {360, 120}, {230, -200}, panel,
-                   &SettingsPanel::OnLogoutCancelBtnClick));
+                   &SettingsPanel::OnLogoutCancelBtnClick, 38, kQuiet));
 
     add(aboutUs);
     add(terms);
@@ -170,23 +180,25 @@ SettingsPanelScene SettingsPanelBuilder::Build(const Options& options) {
     add(WordButton("AboutUsConfirmButton", link, "UI/ButtonConfirm", {360, 120}, {-230, -200}, panel,
                    &SettingsPanel::OnAboutUsConfirmBtnClick));
     add(WordButton("AboutUsCancelButton", link, "UI/ButtonCancel", {360, 120}, {230, -200}, panel,
-                   &SettingsPanel::OnAboutUsCancelBtnClick));
+                   &SettingsPanel::OnAboutUsCancelBtnClick, 38, kQuiet));
 
     // ---- language list, over the main page ----
-    GameObject* list = Rect("LanguageListPanel", frame, {560, 620}, {330, -30});
+    // As tall as the languages offered; the others' buttons are made too and stay hidden.
+    const float listHeight = 140 + 105 * static_cast<float>(LanguageManager::GetSupportedLangType().size());
+    GameObject* list = Rect("LanguageListPanel", frame, {560, listHeight}, {330, 160 - listHeight / 2});
     AddImage(list, "UI/LanguageListBackground");
     panel->languageListPanel = list;
-    PanelButton("LanguageListCloseButton", list, "UI/CloseButton", {80, 80}, {250, 280}, panel,
+    PanelButton("LanguageListCloseButton", list, "UI/CloseButton", {80, 80}, {250, listHeight / 2 - 30}, panel,
                 &SettingsPanel::OnClickCloseLanguageButton);
-    GameObject* buttons = Rect("LanguageButtonContainer", list, {460, 520}, {0, -20});
+    GameObject* buttons = Rect("LanguageButtonContainer", list, {460, listHeight - 100}, {0, -20});
     panel->languageButtonContainer = buttons;
     const LangType offered[] = {LangType::English, LangType::TraditionalChinese, LangType::SimplifiedChinese,
                                 LangType::Spanish, LangType::Thai};
-    float y = 200;
+    float y = (listHeight - 100) / 2 - 60;
     for (LangType lang : offered) {
         const std::string code = LanguageManager::TableResource(lang).value_or("_en");
         GameObject* g = Rect("LanguageButton_" + code.substr(code.rfind('_') + 1), buttons, {420, 90}, {0, y});
-        AddImage(g, "UI/ButtonLanguage");
+        AddImage(g, "UI/ButtonLanguage", kChoice);
         auto* languageButton = g->AddComponent<LanguageButton>();
         languageButton->langType = lang;
         languageButton->languageButton = g->AddComponent<engine::Button>();
@@ -220,7 +232,8 @@ SettingsPanelScene SettingsPanelBuilder::Build(const Options& options) {
         parent->rect.sizeDelta = {0, 0};
         parent->AddComponent<engine::Canvas>()->sortingOrder = kSettingsOrder - 1;
     }
-    GameObject* gear = PanelButton("SettingsButton", parent, "UI/ButtonSetting", {130, 130}, {-90, -90}, panel,
+    GameObject* gear = PanelButton("SettingsButton", parent, "UI/SettingsIcon", {120, 120},
+                                   {-options.gearFromRight, -options.gearFromTop}, panel,
                                    &SettingsPanel::OpenSettingsPanel);
     gear->rect.anchorMin = gear->rect.anchorMax = {1, 1};
     out.openButton = gear;

@@ -34,6 +34,8 @@ public:
         std::function<bool()> isTutorialHandShowing;
         // The player's account when none is given.
         std::shared_ptr<SettingsPanelAccount> account;
+        // Where the gear's centre sits, from the top right corner of parent (reference units).
+        float gearFromRight = 90, gearFromTop = 90;
     };
 
     static SettingsPanelScene Build(const Options& options);

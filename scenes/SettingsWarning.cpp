@@ -5,6 +5,7 @@
 #include "engine/Time.h"
 #include "engine/UICanvas.h"
 #include "scenes/SceneParts.h"
+#include "shell/LabelLocalizer.h"
 #include "shell/LanguageManager.h"
 
 SettingsWarning* SettingsWarning::Show() {
@@ -23,6 +24,10 @@ SettingsWarning* SettingsWarning::Show() {
         engine::GameObject* text = sceneparts::Fill("SettingsWarningText", strip, {40, 0});
         warning = root->AddComponent<SettingsWarning>();
         warning->label = sceneparts::AddLabel(text, "", 32);
+        // The words follow a language change while the strip is up.
+        auto* localizer = root->AddComponent<LabelLocalizer>();
+        localizer->localizedLabels = {warning->label};
+        localizer->labelKeys = {kWordKey};
     }
     std::string words;
     if (auto* language = engine::Singleton<LanguageManager>::Instance()) words = language->GetWord(kWordKey);

@@ -6,6 +6,8 @@
 #include "progression/PageController.h"
 #include "scenes/ClickAction.h"
 #include "scenes/MenuParts.h"
+#include "scenes/SettingsPanelBuilder.h"
+#include "scenes/TutorialPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
 #include "shell/LabelLocalizer.h"
 #include "shell/WordKeys.h"
@@ -117,12 +119,12 @@ StageDescriptionPanel* DescriptionPanel(GameObject* root, const char* name, bool
     mission->gameObject()->SetActive(false);  // the number text says it
     engine::Label* collect = Text("CollectLabel", frame, {520, 50}, {0, 0}, 32, kDarkText);
     engine::Label* reach = Text("ReachLabel", frame, {520, 50}, {0, 0}, 32, kDarkText);
-    GameObject* start = Button("StartButton", frame, {340, 110}, {halfWidth - 230, -top + 90}, "UI/ReadyButton",
+    GameObject* start = Button("BriefingStartButton", frame, {340, 110}, {halfWidth - 230, -top + 90}, "UI/ReadyButton",
                                [manager = Ref<LevelMapManager>(manager)] {
                                    if (manager) manager->GoToGame();
                                });
     engine::Label* startText = Text("Text", start, {320, 100}, {0, 0}, 42);
-    GameObject* close = Button("CloseButton", frame, {90, 90}, {halfWidth - 30, top - 30}, "UI/CloseButton",
+    GameObject* close = Button("BriefingCloseButton", frame, {90, 90}, {halfWidth - 30, top - 30}, "UI/CloseButton",
                                [manager = Ref<LevelMapManager>(manager)] {
                                    if (manager) manager->CloseDescriptionPanel();
                                });
@@ -187,7 +189,7 @@ StageMapScene StageMapSceneBuilder::Build() {
     paging->rightArrow = Button("PageNextArrow", header, {80, 90}, {480, 0}, "UI/NextArrowButton", [self] {
         if (self) self->ArrowClicked(false);
     });
-    GameObject* profile = Box("Profile", root, {420, 110}, {-250, -80});
+    GameObject* profile = Box("Profile", root, {420, 110}, {-400, -80});  // left of the settings gear
     Anchor(profile, {1, 1});
     manager->profilePicture = sceneparts::AddImage(Box("ProfilePicture", profile, {100, 100}, {150, 0}), "UI/ProfileBoy", false);
     manager->profileName = Text("ProfileName", profile, {300, 80}, {-50, 0}, 36);
@@ -233,7 +235,7 @@ StageMapScene StageMapSceneBuilder::Build() {
     sceneparts::AddImage(lockedFrame, "UI/MessagePanel");
     sceneparts::AddImage(Box("LockIcon", lockedFrame, {110, 110}, {0, 130}), "UI/LockIcon", kLockColour, false);
     manager->lockedDialogText = Text("LockedDialogText", lockedFrame, {820, 160}, {0, -20}, 40, kDarkText);
-    scene.lockedDialogCloseButton = Button("CloseButton", lockedFrame, {200, 100}, {0, -160}, "UI/ConfirmButton", [self] {
+    scene.lockedDialogCloseButton = Button("LockedDialogCloseButton", lockedFrame, {200, 100}, {0, -160}, "UI/ConfirmButton", [self] {
         if (self) self->CloseLockedDialog();
     });
     manager->lockedDialog = locked;
@@ -255,6 +257,16 @@ StageMapScene StageMapSceneBuilder::Build() {
     error->SetActive(false);
     manager->errorMessage = error;
     scene.errorMessage = error;
+
+    // The settings, left of the player's profile; the level map reloads its stage list on a
+    // language change by itself.
+    SettingsPanelBuilder::Options settings;
+    settings.parent = root;
+    settings.gearFromRight = 540;
+    settings.gearFromTop = 80;
+    scene.settingsButton = SettingsPanelBuilder::Build(settings).openButton;
+
+    TutorialPanelBuilder::AddToMenu();
 
     ShellTemplates::AddGeneralLoadingScreen();
     last = scene;

@@ -7,7 +7,9 @@ namespace engine {
 class GameObject;
 }  // namespace engine
 
-// What the scene "StageMap" is made of (for the tests and the desktop's scripts).
+// What the scene "StageMap" is made of (for the tests and the desktop's scripts). The pages are
+// "Chapter1", "Chapter2", ... holding the question buttons "Question1" ... "Question8"; the
+// briefing's buttons are "BriefingStartButton" and "BriefingCloseButton".
 struct StageMapScene {
     LevelMapManager* manager = nullptr;
     std::array<engine::GameObject*, 2> scrollViews{};  // "FirstLevelPages", "LevelPages"
@@ -21,6 +23,7 @@ struct StageMapScene {
     std::array<engine::GameObject*, 2> startButtons{};    // the large and the small panel's
     std::array<engine::GameObject*, 2> closeButtons{};
     engine::GameObject* pageDots = nullptr;
+    engine::GameObject* settingsButton = nullptr;  // "SettingsButton"
 };
 
 // The chapter pages of the chosen level, the mission briefing and the locked dialog.

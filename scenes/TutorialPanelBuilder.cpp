@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/UICanvas.h"
 #include "engine/UISelectable.h"
+#include "progression/SelectionScreens.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/SceneParts.h"
 #include "tutorial/InGameTutorial.h"
@@ -62,4 +63,12 @@ void TutorialPanelBuilder::AddTo(GameScene& scene) {
     TutorialManager* manager = Build();
     manager->pauseButton = scene.pauseButton;
     if (scene.tutorial && manager->overlay) scene.tutorial->overlayImage = manager->overlay->GetComponent<engine::Image>();
+}
+
+TutorialManager* TutorialPanelBuilder::AddToMenu() {
+    TutorialManager* manager = Build();
+    manager->onClosedInStageMap = [] {
+        if (SelectionScreens::setStageMapTutorialArrowActive) SelectionScreens::setStageMapTutorialArrowActive(true);
+    };
+    return manager;
 }

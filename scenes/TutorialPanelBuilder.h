@@ -15,4 +15,7 @@ public:
     // The game scene's part: the panel, with the overlay the editor and the in-game tutorial
     // consult, and the scene's pause button.
     static void AddTo(GameScene& scene);
+    // The panel of the level list and the chapter pages: the welcome and the chapter pages'
+    // hint open it; closing it on the chapter pages shows that hint's arrow.
+    static TutorialManager* AddToMenu();
 };

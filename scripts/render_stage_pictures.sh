@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 GAME="${1:-build/release/app/velmora}"
-SIZE="${2:-480x270}"
+SIZE="${2:-384x216}"
 OUT=content/pictures
 mkdir -p "$OUT"
 WORK="$(mktemp -d)"

@@ -1,14 +1,22 @@
 #include "telemetry/DataContent.h"
 
+#include "telemetry/JsonQuote.h"
+
 #include <charconv>
 
-namespace {
-std::string Quoted(const std::string& value) { return nlohmann::json(value).dump(); }
-}  // namespace
-
 std::string DataContent::ToDataText() const {
-    return "{\"Event\" : " + Quoted(Event) + ", \"TouchEvent\" : " + Quoted(std::to_string(TouchEvent)) +
-           ", \"Category\" : " + Quoted(Category) + ", \"Label\" : " + Quoted(Label) + "}";
+    std::string out;
+    out.reserve(64 + Event.size() + Category.size() + Label.size());
+    out += "{\"Event\" : ";
+    AppendJsonQuoted(out, Event);
+    out += ", \"TouchEvent\" : \"";
+    out += std::to_string(TouchEvent);
+    out += "\", \"Category\" : ";
+    AppendJsonQuoted(out, Category);
+    out += ", \"Label\" : ";
+    AppendJsonQuoted(out, Label);
+    out += '}';
+    return out;
 }
 
 nlohmann::ordered_json DataContent::ToJSON() const {

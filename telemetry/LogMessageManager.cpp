@@ -2,7 +2,10 @@
 
 #include "config/GameConfig.h"
 #include "engine/GameObject.h"
+#include "platform/CallStack.h"
 #include "telemetry/CrashReportSink.h"
+#include "telemetry/FirebaseCrashlyticsUtil.h"
+#include "telemetry/LogableClass.h"
 
 #include <algorithm>
 
@@ -11,7 +14,11 @@ LogMessageManager::LogMessageManager(const LogMessageManager& other)
 
 LogMessageManager::~LogMessageManager() { stopListening(); }
 
-void LogMessageManager::Awake() { engine::GameObject::DontDestroyOnLoad(gameObject()); }
+// The engine's errors go to the analytics service's crash reports unless another sink is set.
+void LogMessageManager::Awake() {
+    engine::GameObject::DontDestroyOnLoad(gameObject());
+    FirebaseCrashlyticsUtil::InstallCrashReportSink();
+}
 
 void LogMessageManager::OnEnable() {
     if (!exceptionLogging || isListening()) return;
@@ -46,6 +53,21 @@ std::vector<std::string> LogMessageManager::StackFrames(const std::string& stack
     return frames;
 }
 
+// "Class.Method" of the frames below the engine's console, innermost first: the code that wrote
+// the message and its callers.
+std::vector<std::string> LogMessageManager::CallerFrames() {
+    std::vector<std::string> functions = platform::CallStack::Functions(0, 64);
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < functions.size(); ++i)
+        if (functions[i].find("engine::Debug::") != std::string::npos) first = i + 1;
+    std::vector<std::string> frames;
+    for (std::size_t i = first; i < functions.size() && static_cast<int>(frames.size()) < MAX_LOG_STACK; ++i) {
+        std::string name = Quorvane::LogableClass::ClassMethodName(functions[i]);
+        if (!name.empty()) frames.push_back(std::move(name));
+    }
+    return frames;
+}
+
 void LogMessageManager::HandleLog(const std::string& message, const std::string& stack, engine::LogType type) {
     if (GameConfig::AnalyticsType() != GameConfigEnum::AnalyticsType::Firebase) return;
     if (std::find(CUSTOM_EXCEPTION_LOG_LEVEL_LIST.begin(), CUSTOM_EXCEPTION_LOG_LEVEL_LIST.end(), type) ==
@@ -56,7 +78,7 @@ void LogMessageManager::HandleLog(const std::string& message, const std::string&
     forwarding_ = true;
     try {
         std::string label = CUSTOM_EXCEPTION + " - <" + message + ">";
-        std::vector<std::string> frames = StackFrames(stack);
+        std::vector<std::string> frames = stack.empty() ? CallerFrames() : StackFrames(stack);
         if (auto sink = CrashReportSink::Current()) sink->LogCustomException(label, frames);
     } catch (...) {
         // Crash reporting never takes the game down.

@@ -33,6 +33,9 @@ public:
 
     // The first MAX_LOG_STACK lines of an engine stack text, blank lines left out.
     static std::vector<std::string> StackFrames(const std::string& stack);
+    // The first MAX_LOG_STACK frames of the current call stack below the engine's console, as
+    // "Class.Method" (the engine's messages come without a stack text).
+    static std::vector<std::string> CallerFrames();
 
 private:
     void stopListening();

@@ -2,153 +2,53 @@
 
 #include "model/AnswerJSON.h"
 #include "model/CommandTypes.h"
+#include "telemetry/MicroBehaviourEnum.h"
+#include "telemetry/MicroBehaviourStore.h"
+
+#include <nlohmann/json.hpp>
 #include "engine/Component.h"
 
+#include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 
-// The kinds and codes of what the learner does, as the micro-behaviour reports name them.
-struct MicroBehaviourEnum {
-    enum class GeneralActionType : int { Default = 0, Click = 1 };
-    enum class InGameActionType : int {
-        GetCommand = 0,
-        PutCommand = 1,
-        OpenLoopIf = 2,
-        SelectLoopIf = 3,
-        SwitchToMain = 4,
-        SwitchToF1 = 5,
-        SwitchToF2 = 6,
-        Reset = 7,
-        Run = 8,
-        Stop = 9,
-        Pause = 10,
-        Resume = 11,
-        FastForward = 12,
-        AR = 13,
-    };
-    enum class Panel : int { NotInPanel = 0, Main = 1, Function1 = 2, Function2 = 3 };
-    enum class RejectedReason : int { None = 0, Tutorial_Get = 1, UsedUp = 2, Tutorial_Put = 3, TooMuchLayers = 4 };
-    enum class SpecialTarget : int { OpenLoopList = 0, OpenIfList = 1, UnselectLoopIfList = 2 };
-    enum class StartEndStatus : int { StartGame = 0, WinGame = 1, LeaveGame = 2 };
-    enum class GACategory : int {
-        Launch = 0,
-        Login = 1,
-        General = 2,
-        LevelSelect = 3,
-        ChapterSelect = 4,
-        MissionSelect = 5,
-        MissionBoard = 6,
-        GameMap = 7,
-        ResultPanel = 8,
-        Tutorial = 9,
-    };
-    enum class Tutorial : int {
-        StartUpTip01 = 0,
-        StartUpTip02,
-        StartUpTip03,
-        StartUpTip04,
-        StartUpTip05,
-        StartUpTip06,
-        FTU_Play,
-        FTU_Join,
-        FTU_Map,
-        InGame_10101_Tip01,
-        InGame_10101_1N_Get,
-        InGame_10101_1N_Put,
-        InGame_10101_1N_Throw,
-        InGame_10101_2N_Get,
-        InGame_10101_2N_Put,
-        InGame_10101_2N_Throw,
-        InGame_10101_Tip02,
-        InGame_10101_Tip02_Run,
-        InGame_10101_Tip02_Pause,
-        InGame_10101_Tip02_FF,
-        InGame_10101_Tip02_Run_Stop,
-        InGame_10101_AR,
-        InGame_10102_Tip01,
-        InGame_10102_Tip01_Run,
-        InGame_10102_Tip02,
-        InGame_10102_Tip02_Stop,
-        InGame_10102_Tip03,
-        InGame_10102_1S_Get,
-        InGame_10102_1S_Throw,
-        InGame_10102_1S_Put,
-        InGame_10102_Tip04,
-        InGame_10102_Pause,
-        InGame_10102_FF,
-        InGame_10102_AR,
-        InGame_10103_Tip01,
-        InGame_10103_1N_Get,
-        InGame_10103_1N_Put,
-        InGame_10103_1N_Throw,
-        InGame_10103_2N_Get,
-        InGame_10103_2N_Put,
-        InGame_10103_2N_Throw,
-        InGame_10103_Tip02,
-        InGame_10103_Tip02_RS,
-        InGame_10103_Tip03,
-        InGame_10103_Pause,
-        InGame_10103_FF,
-        InGame_10103_AR,  // 46
-    };
-};
-
-// The single place every screen reports the learner's actions through. Recording is switched off
-// in this build: each report gathers its arguments and returns; nothing is stored or sent.
+// The single place every screen reports the learner's actions through, one per process (reached
+// through engine::Singleton). Recording is off unless the setting RecordingKey is 1: a report
+// then returns at once and nothing is stored or sent. With recording on (and a store installed by
+// the server API side) each report becomes one JSON record in the table "micro_behaviour"; once
+// 10 records wait, up to 30 are sent as {"contentList": [...]} to the event-log server and
+// deleted when it answers "success": true, else put back for the next try.
 // Answers are passed by pointer because a screen may have none to give.
 class MicroBehaviourManager : public engine::Component {
 public:
-    // One value per kind of report.
-    enum class LogType : int {
-        ViewSplash = 0,
-        ClickLogin = 1,
-        ClickLoginGoBtn = 2,
-        ClickLoginCrossBtn = 3,
-        ViewLoginError = 4,
-        ClickPlayWithFriends = 5,
-        ClickSetting = 6,
-        ClickSettingMusic = 7,
-        ClickSettingSound = 8,
-        ClickSettingLanguage = 9,
-        ClickSettingLogout = 10,
-        ClickSettingCrossBtn = 11,
-        ClickLevelList = 12,
-        SelectLevel = 13,
-        SelectStage = 14,
-        SelectQuestion = 15,
-        PlayQuestion = 16,
-        CancelSelectQuestion = 17,
-        AcceptedDragCommand = 18,
-        RejectedDragCommand = 19,
-        LoopIfSpecialTarget = 20,
-        LoopDetails = 21,
-        IfDetails = 22,
-        SwitchPanel = 23,
-        ResetPanel = 24,
-        GeneralAction = 25,
-        StartEndGame = 26,
-        ViewResultPanel = 27,
-        ResultPanelDifficulty = 28,
-        ResultPanelMainMenuBtn = 29,
-        ResultPanelRestartBtn = 30,
-        ResultPanelNextBtn = 31,
-        Tutorial = 32,
-    };
+    using LogType = MicroBehaviourEnum::LogType;
 
     using Enum = MicroBehaviourEnum;
     using Answers = const EntireAnswerJSON*;
 
-    // The event gathered by a report before it would be recorded.
-    struct Report {
-        LogType type = LogType::ViewSplash;
-        bool isNeedInGameDetails = false;
-    };
+    static inline const std::string RecordingKey = "QV_MICRO_BEHAVIOUR_RECORDING";
+    // A send check sends nothing below kMinBatch waiting records and at most kMaxBatch.
+    static constexpr std::size_t kMinBatch = 10;
+    static constexpr std::size_t kMaxBatch = 30;
 
     // Resets at start-up the reports an interrupted run left in progress.
     void Awake() override;
-    // True when reports in progress were put back to "not yet sent"; false when there was
-    // nothing to reset them in (no event-log database in this build).
+    // True when reports in progress were put back to "not yet sent"; false when there is no
+    // store to reset them in yet (installing one resets them then).
     bool ResetInProgressMicroBehaviourLog();
+
+    // The table, the account and the post; the server API side installs it once the databases
+    // are ready. Installing one runs the start-up reset if it has not run yet.
+    static void SetStore(std::shared_ptr<MicroBehaviourStore> store);
+    static std::shared_ptr<MicroBehaviourStore> Store() { return store_; }
+    // Whether reports are recorded: the setting is on and a store is installed.
+    static bool IsRecording();
+
+    // The record a report makes: {"userId":…, "content":{"timestamp":…, …}}.
+    nlohmann::ordered_json MakeRecord(LogType type, bool isNeedInGameDetails, nlohmann::ordered_json members);
+    // Takes the waiting records to the server when enough wait. True when a batch was posted.
+    bool SendCheck();
 
     void AddViewSplashLog();
     void AddClickLoginLog();
@@ -213,8 +113,10 @@ public:
                             Answers functionTwoAnswer);
 
 private:
-    // The recording step. Switched off: the report is dropped here.
-    void Record(const Report& report) {}
+    void Record(LogType type, bool isNeedInGameDetails, nlohmann::ordered_json members);
+    void SendFinished(const std::vector<int>& ids, bool success, const std::string& problem);
 
     std::mutex lockObj;  // serialises work on the micro-behaviour table
+    bool resetDone_ = false;
+    static inline std::shared_ptr<MicroBehaviourStore> store_;
 };

@@ -45,6 +45,15 @@ bool PLLog::OpenDatabase() {
         QVLOG_Important(std::string("Cannot open the event-log database : ") + e.what(), LogCategory::System);
         return false;
     }
+    // A frame's events are one small transaction: in WAL mode at synchronous=NORMAL its commit does
+    // not wait for the disk (a crash of the app loses nothing committed; only a crash of the
+    // machine may lose the last commits, and never corrupts the file).
+    try {
+        sqlDB_->Query("PRAGMA journal_mode=WAL;");
+        sqlDB_->Execute("PRAGMA synchronous=NORMAL;");
+    } catch (const platform::SqliteException& e) {
+        QVLOG_Minor(std::string("The event-log database keeps its journal : ") + e.what(), LogCategory::System);
+    }
     return true;
 }
 
@@ -101,6 +110,11 @@ bool PLLog::CheckContentCountAndUpload() {
     QVLOG_Trace("CheckContentCountAndUpload", kCat);
     std::vector<platform::SqliteRow> rows;
     try {
+        // Whether a full batch is there, without reading it: the rows are read only to be sent.
+        if (sqlDB_->Query("SELECT id FROM DB_Logger ORDER BY id LIMIT 1 OFFSET ?;",
+                          {static_cast<std::int64_t>(frequency - 1)})
+                .empty())
+            return false;
         rows = sqlDB_->Query("SELECT * FROM DB_Logger ORDER BY id LIMIT ?;", {static_cast<std::int64_t>(frequency)});
     } catch (const platform::SqliteException& e) {
         QVLOG_Important(std::string("Cannot read the events : ") + e.what(), LogCategory::System);

@@ -4,6 +4,9 @@
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
 #include "engine/Time.h"
+#include "telemetry/FirebaseAnalyticsUtil.h"
+#include "telemetry/FirebaseServices.h"
+#include "telemetry/JsonQuote.h"
 #include "telemetry/PLLog.h"
 
 #include <nlohmann/json.hpp>
@@ -68,7 +71,6 @@ void PLLogManager::LogEvent(const TrackerInfo& trackerInfo) {
     // Only parameters with a value, and none that could carry a secret or a personal value.
     TrackerInfo info(trackerInfo.Name, std::nullopt);
     TrackerEvent kept{trackerInfo.Name, {}, engine::Time::frameCount()};
-    nlohmann::ordered_json label = nlohmann::ordered_json::object();
     if (trackerInfo.Parameters) {
         info.Parameters.emplace();
         for (const auto& parameter : *trackerInfo.Parameters) {
@@ -81,21 +83,29 @@ void PLLogManager::LogEvent(const TrackerInfo& trackerInfo) {
             auto value = parameter.ValueText();
             if (!value) continue;
             info.Parameters->push_back(parameter);
-            kept.parameters.emplace_back(parameter.name, *value);
-            label[parameter.name] = *value;
+            kept.parameters.emplace_back(parameter.name, std::move(*value));
         }
     }
 
-    events_.push_back(std::move(kept));
-    if (events_.size() > kMaxKeptEvents) events_.erase(events_.begin());
-
-    if (AnalyticsIsFirebase()) FirebaseLogEvent(info);
     if (PLLog* log = EventLog()) {
+        // The parameters as a compact JSON object ({"on_off":"on"}); "" without any.
+        std::string label;
+        for (const auto& [name, value] : kept.parameters) {
+            label += label.empty() ? '{' : ',';
+            AppendJsonQuoted(label, name);
+            label += ':';
+            AppendJsonQuoted(label, value);
+        }
+        if (!label.empty()) label += '}';
         const bool tap = info.Name.rfind("tap_", 0) == 0;
         log->logEvent(info.Name,
                       tap ? PLLog::TouchEventType::TouchEventTypeTouchUp : PLLog::TouchEventType::TouchEventTypeUnknown,
-                      TrackerCategory, label.empty() ? std::string() : label.dump());
+                      TrackerCategory, label);
     }
+    events_.push_back(std::move(kept));
+    if (events_.size() > kMaxKeptEvents) events_.pop_front();
+
+    if (AnalyticsIsFirebase()) FirebaseLogEvent(info);
 }
 
 void PLLogManager::OnSceneLoaded(const std::string& sceneName) {
@@ -104,28 +114,14 @@ void PLLogManager::OnSceneLoaded(const std::string& sceneName) {
         log->logEvent(ScreenEvent, PLLog::TouchEventType::TouchEventTypeUnknown, ScreenCategory, sceneName);
 }
 
-bool PLLogManager::FirebaseLogEvent(const TrackerInfo& trackerInfo) {
-    ReportUnavailableAnalytics("tracker event " + trackerInfo.Name);
-    return false;
+void PLLogManager::FirebaseLogEvent(const TrackerInfo& trackerInfo) { FirebaseAnalyticsUtil::FirebaseLogEvent(trackerInfo); }
+
+void PLLogManager::FirebaseSetCurrentScreen(const std::string& screenName) {
+    FirebaseAnalyticsUtil::FirebaseSetCurrentScreen(screenName);
 }
 
-bool PLLogManager::FirebaseSetCurrentScreen(const std::string& screenName) {
-    ReportUnavailableAnalytics("screen " + screenName);
-    return false;
-}
-
-bool PLLogManager::InitFirebase() {
-    ReportUnavailableAnalytics("start of the analytics services");
-    return false;
-}
-
-// Said once per process, at the first hand-over, so that a hot path does not log every call.
-void PLLogManager::ReportUnavailableAnalytics(const std::string& what) {
-    if (unavailableReported_) return;
-    unavailableReported_ = true;
-    QVLOG_Important("Analytics is not available in this build; not sent: " + what +
-                        " (tracker events and screens go to the event log only)",
-                    LogCategory::Network);
+void PLLogManager::InitFirebase() {
+    if (auto* services = engine::Singleton<FirebaseServices>::Instance()) services->StartServices();
 }
 
 void PLLogManager::initWithUserInfo(const std::string& appID, const std::string& appVer, const std::string& devID,

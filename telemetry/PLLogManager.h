@@ -4,6 +4,7 @@
 #include "telemetry/TrackerInfo.h"
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +15,7 @@
 // name of every loaded scene as the current screen.
 //
 // Every event and screen goes to the pixel event log (PLLog, once it is initialised) and, when
-// the build's analytics type is Firebase, to the analytics service, which this build does not
-// have: that hand-over fails and says so. The last kMaxKeptEvents events posted are also kept
+// the build's analytics type is Firebase, to the analytics service (FirebaseServices). The last kMaxKeptEvents events posted are also kept
 // in memory, oldest first. Parameters whose name marks a password, token or personal value
 // are left out everywhere.
 class PLLogManager : public Quorvane::LogableMonoBahaviour {
@@ -45,10 +45,10 @@ public:
     // Where every overload ends.
     void LogEvent(const TrackerInfo& trackerInfo);
 
-    // The analytics service: not in this build. Each reports false (nothing was sent).
-    bool FirebaseLogEvent(const TrackerInfo& trackerInfo);
-    bool FirebaseSetCurrentScreen(const std::string& screenName);
-    bool InitFirebase();
+    // Forwards to the analytics service.
+    void FirebaseLogEvent(const TrackerInfo& trackerInfo);
+    void FirebaseSetCurrentScreen(const std::string& screenName);
+    void InitFirebase();
 
     // Initialises the event log; the five-value form sends to the event-log server of the
     // stored configuration ("/api/v1/pixel" under its address).
@@ -64,13 +64,11 @@ public:
     static bool IsPrivateParameterName(const std::string& name);
 
     static constexpr std::size_t kMaxKeptEvents = 256;
-    const std::vector<TrackerEvent>& loggedEvents() const { return events_; }
+    // The kept events, oldest first (a copy).
+    std::vector<TrackerEvent> loggedEvents() const { return {events_.begin(), events_.end()}; }
     void ClearLoggedEvents() { events_.clear(); }
 
 private:
-    void ReportUnavailableAnalytics(const std::string& what);
-
-    std::vector<TrackerEvent> events_;
+    std::deque<TrackerEvent> events_;
     int sceneListenerId_ = 0;
-    bool unavailableReported_ = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
 #include "net/AccountManager.h"
+#include "shell/LanguageManager.h"
 #include "tutorial/InGameTutorial.h"
 
 #include <vector>
@@ -37,7 +38,11 @@ void TutorialManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void TutorialManager::SetTutorialTexts(const std::string& text) { StartCoroutine(TypeText(text)); }
+void TutorialManager::SetTutorialTexts(const std::string& text) {
+    if (tutorialText)
+        if (auto* language = engine::Singleton<LanguageManager>::Instance()) tutorialText->font = language->GetFont();
+    StartCoroutine(TypeText(text));
+}
 
 engine::Task TutorialManager::TypeText(std::string text) {
     co_await engine::WaitForSeconds(firstTimeShowDelay);

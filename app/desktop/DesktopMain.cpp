@@ -6,6 +6,7 @@
 #include "app/desktop/DeepLinkInbox.h"
 #include "app/desktop/StageSession.h"
 #include "app/play/ProgramPlacer.h"
+#include "scenes/GameConfigSceneManager.h"
 #include "editor/CommandManager.h"
 #include "model/CommandNotation.h"
 #include "model/MapDataInfo.h"
@@ -149,7 +150,8 @@ bool FirstScreenSettled() {
     if (engine::SceneManager::IsLoadPending()) return false;
     const std::string scene = engine::SceneManager::GetActiveScene().name;
     if (scene.empty()) return false;
-    if (scene == "GameConfig") return shown("ConfigForm") || shown("NoPermissionPanel");
+    // (A release build covers the form with the permission overlay until it enters the game.)
+    if (scene == "GameConfig") return (shown("ConfigForm") && !shown("PermissionCheckOverlay")) || shown("NoPermissionPanel");
     if (scene == "Login" || scene == "VerifyAppData" || scene == "VerifyAppData_RYX")
         return shown("LoginUI") || shown("ChooseGenderUI") || shown("VersionCheckPanel") || shown("ErrorMessagePanel") ||
                shown("NoZudaAccessPanel") || shown("TNCPanel");
@@ -184,7 +186,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                                    "already running on the same data folder, when there is one)");
     app.add_option("--stage", o.stage, "a stage definition (JSON) to play at once; without it the game starts at its configuration screen");
     app.add_flag("--dev", o.developmentStart, "start as a development build: the configuration form");
-    app.add_flag("--release", o.releaseStart, "start as a release build: the production environment, no form");
+    app.add_flag("--release", o.releaseStart, "start as a release build: the production environment, no form (without it a release build plays on the Local set, with the game server started here)");
     app.add_option("--refuse-permission", o.refused, "refuse this permission when the game asks (WRITE_EXTERNAL_STORAGE, ...)");
     app.add_option("--refuse-permission-forever", o.refusedForever, "refuse it and mark it \"never ask again\"");
     app.add_option("--permissions", o.permissionsFile, "a file of refused permissions, read again at every check");
@@ -368,7 +370,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     DesktopAccount::Options ao;
     ao.dataFolder = session.dataFolder();
     ao.directPlay = stageText.has_value();
-    ao.productionStart = o.releaseStart || (!o.developmentStart && !engine::Application::isDebugBuild());
+    // Only --release plays against the production servers; any other start has the game's own.
+    ao.productionStart = o.releaseStart;
     ao.noServer = o.noServer;
     ao.serverPort = o.serverPort;
     account.Connect(ao, err);
@@ -378,6 +381,11 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         bool debug = engine::Application::isDebugBuild();
         ~BuildKind() { engine::Application::SetDebugBuild(debug); }
     } buildKind;
+    // Which set a start without the form plays on holds for this run only, too.
+    struct LocalStart {
+        ~LocalStart() { GameConfigSceneManager::directStartUsesLocalSet = false; }
+    } localStart;
+    GameConfigSceneManager::directStartUsesLocalSet = !o.releaseStart;
     if (stageText) {
         session.OpenGameScene();
         if (!engine::Engine::RunUntil(&StageSession::StageReady, kSetUpLimit)) {

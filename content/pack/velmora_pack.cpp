@@ -211,7 +211,6 @@ int BuildStageImages(const fs::path& out, const fs::path& levelDetailsDir, const
     for (const auto& [id, file] : QuestionSources(levelDetailsDir)) {
         std::string name = "images/question_" + std::to_string(id) + ".png";
         pictures.emplace_back(name, StagePictureOf(stagesDir, id, file));
-        zip.AddFile(name, pictures.back().second);
         manifest += name + "\n";
     }
     // Last: the folder whose presence tells the game that the pictures are unpacked. The

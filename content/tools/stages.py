@@ -268,7 +268,7 @@ STAGES = [
          title=T("轉角的魔法盒", "转角的魔法盒", "Boxes round the corner", "Cajas en la esquina",
                  "กล่องที่หัวมุม"), program="LP_L3(F,IF_Cs(C)),TL,F"),
     dict(id=317, chapter=25, slug="box_loop", face=1, rows=["0m 0. 0m", "0. 0# 0.", "0S -- 0G"],
-         palette="F TL TR C LP:1 IF:2", total=6, boxes=1, cond="cst>=1",
+         palette="F TR C LP:1 IF:2", total=6, boxes=1, cond="cst>=1",
          title=T("魔法盒的圈", "魔法盒的圈", "The box loop", "El círculo de cajas", "วงกล่องวิเศษ"),
          program="LP_Linf(IF_Cs(C),IF_Cc(TR),F)"),
 ]

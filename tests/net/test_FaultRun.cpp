@@ -1,4 +1,4 @@
-// The fault run: plays queued by the game while its server fails at random (the server process
+// The fault run: plays sent or queued by the game while its server fails at random (the server process
 // killed and started again, 500 answers, connections dropped before the server sees a request or
 // after it has stored it) and the game itself restarts at random moments. In the end the server
 // holds every play exactly once and the game's queue is empty.
@@ -10,6 +10,7 @@
 
 #include "net/Networking.h"
 #include "server/AccountStore.h"
+#include "server/StoreDatabase.h"
 
 #include <csignal>
 #include <cstdio>
@@ -124,8 +125,19 @@ TEST_F(FaultRunTest, EveryPlayReachesTheServerExactlyOnceWhateverFails) {
     std::mt19937 random(7);
     int plays = 0, kills = 0, restarts = 0;
     while (plays < total) {
+        // A play is sent live as the stage result sends it (a failure is queued, as the learning
+        // centre does), or was queued already.
         const int some = 1 + static_cast<int>(random() % 3);
-        for (int i = 0; i < some && plays < total; ++i) ASSERT_TRUE(api->AddEntireTrialLog(NumberedPlay(user, plays++)));
+        for (int i = 0; i < some && plays < total; ++i) {
+            EntireTrial play = NumberedPlay(user, plays++);
+            if (random() % 2) {
+                ASSERT_TRUE(api->AddEntireTrialLog(play));
+                continue;
+            }
+            account->SendResultToServer(play, nullptr, [this, play](ErrorType type) {
+                if (type != ErrorType::OtherDeviceLoggedIn) api->AddEntireTrialLog(play);
+            });
+        }
         switch (random() % 12) {
             case 0:
             case 5:

@@ -77,5 +77,44 @@ TEST_F(NoLostPlaysTest, EveryPlayReachesTheServerExactlyOnce) {
     EXPECT_EQ(server->store().CountPlays(user), plays);
 }
 
+// A play sent live whose answer the game never hears (the game ends first) is kept: the next
+// start sends it with the queue, and the server takes it once, whether or not the live send
+// reached it.
+TEST_F(NoLostPlaysTest, APlayCutOffByTheEndOfTheGameIsSentByTheNextStart) {
+    LogInAsGuest();
+    const int user = account->UserId();
+    const int port = server->port();
+    for (bool serverUp : {true, false}) {
+        SCOPED_TRACE(serverUp ? "the live send reached the server" : "the server was down");
+        const int before = static_cast<int>(server->store().CountPlays(user));
+        if (!serverUp) StopServer();
+        account->SendResultToServer(NumberedPlay(user, serverUp ? 1000 : 1001), nullptr, nullptr);
+        EXPECT_EQ(QueueStates(), std::vector<int>{2}) << "kept while it is on its way";
+        if (serverUp) PumpUntil([&] { return server->store().CountPlays(user) > before; }, 5.0);
+        RestartGame();  // before any answer was handed to the game
+        if (!serverUp) StartServer(port);
+        EXPECT_EQ(QueueStates(), std::vector<int>{0});
+        Outcome sync;
+        account->TrySyncDataToServer(true, sync.ok(), sync.fail());
+        ASSERT_TRUE(Wait(sync));
+        EXPECT_EQ(sync.successes, 1) << AllLogs();
+        EXPECT_TRUE(QueueStates().empty());
+        EXPECT_EQ(server->store().CountPlays(user), before + 1);
+    }
+
+    // An answer removes the kept copy: success, and failure (the caller queues a failed play).
+    Outcome sent;
+    account->SendResultToServer(NumberedPlay(user, 1002), sent.ok(), sent.fail());
+    ASSERT_TRUE(Wait(sent));
+    EXPECT_EQ(sent.successes, 1);
+    EXPECT_TRUE(QueueStates().empty());
+    StopServer();
+    Outcome failed;
+    account->SendResultToServer(NumberedPlay(user, 1003), failed.ok(), failed.fail());
+    ASSERT_TRUE(Wait(failed));
+    EXPECT_EQ(failed.failures, std::vector<ErrorType>{ErrorType::NetworkError});
+    EXPECT_TRUE(QueueStates().empty());
+}
+
 }  // namespace
 }  // namespace nettest

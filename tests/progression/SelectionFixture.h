@@ -138,8 +138,7 @@ protected:
         ASSERT_EQ(DBCommonManager::GetCurrentDBStatus(), DBEnum::DBStatus::Ready);
         WriteCatalogue(dir / "content");
         ASSERT_NO_FATAL_FAILURE(StartServer());
-        engine::Singleton<APICallHandler>::Instance()->SetBaseUrl(server->baseUrl() + "api/");
-        GameConfig::SetBaseURL(server->baseUrl());
+        SetBaseUrls();
         account = engine::Singleton<AccountManager>::Instance();
         engine::Singleton<LanguageManager>::Instance()->SetLang(LangType::English);
         engine::Engine::Frame();
@@ -168,6 +167,15 @@ protected:
         server = std::make_unique<server::ReferenceServer>(options);
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
+    }
+
+    // The game's addresses of the server: the API's, and the root one (as the environments give
+    // it, without the last "/") that pictures are fetched from.
+    void SetBaseUrls() {
+        std::string root = server->baseUrl();
+        engine::Singleton<APICallHandler>::Instance()->SetBaseUrl(root + "api/");
+        if (!root.empty() && root.back() == '/') root.pop_back();
+        GameConfig::SetBaseURL(root);
     }
 
     static std::string ActiveScene() { return engine::SceneManager::GetActiveScene().name; }

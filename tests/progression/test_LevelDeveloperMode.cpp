@@ -94,8 +94,7 @@ TEST_F(DeveloperModeTest, AWrongCredentialListsNothing) {
     ASSERT_NO_FATAL_FAILURE(server->Stop());
     developerCredential = "another";
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    engine::Singleton<APICallHandler>::Instance()->SetBaseUrl(server->baseUrl() + "api/");
-    GameConfig::SetBaseURL(server->baseUrl());
+    SetBaseUrls();
     ASSERT_TRUE(Load("LevelMap"));
     const LevelMapScene& scene = LevelMapSceneBuilder::Last();
     Tap(scene.developerButton);

@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/UICanvas.h"
+#include "engine/UIScrollRect.h"
 #include "progression/LevelMapPaging.h"
 #include "progression/ScrollRectSnap.h"
 #include "support/EngineState.h"
@@ -57,6 +59,39 @@ TEST_F(PagingTest, HidesTheOuterArrowsAndShowsThePagesTexts) {
     EXPECT_FALSE(paging->leftArrow->activeSelf());
     EXPECT_TRUE(paging->rightArrow->activeSelf());
     EXPECT_EQ(paging->pageTitleText->text, "a");
+}
+
+// The other levels' table over a real scroll view of seven pages: 0.9 is the last page.
+TEST_F(PagingTest, TheLastPageOfTheOtherLevelsHidesTheRightArrow) {
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* view = engine::GameObject::Create("View", canvas);
+    view->rect.sizeDelta = {100, 100};
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    engine::GameObject* content = engine::GameObject::Create("Content", view);
+    content->rect.anchorMin = {0, 0};
+    content->rect.anchorMax = {0, 1};
+    content->rect.pivot = {0, 0.5f};
+    content->rect.sizeDelta = {700, 0};
+    scroll->content = content;
+    auto* paging = view->AddComponent<LevelMapPaging>();
+    paging->leftArrow = engine::GameObject::Create("Left", view);
+    paging->rightArrow = engine::GameObject::Create("Right", view);
+    paging->Init(scroll, 2, 7);
+    scroll->SetHorizontalNormalizedPosition(0.9f);
+    EXPECT_EQ(paging->currentPageNum, 6);
+    EXPECT_TRUE(paging->leftArrow->activeSelf());
+    EXPECT_FALSE(paging->rightArrow->activeSelf());
+    scroll->SetHorizontalNormalizedPosition(0.5f);
+    EXPECT_EQ(paging->currentPageNum, 3);
+    EXPECT_TRUE(paging->rightArrow->activeSelf());
+    paging->ArrowClicked(true);
+    EXPECT_EQ(paging->currentPageNum, 2);
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), LevelMapPaging::levelTwoNormPosition[2], 1e-4f);
+    paging->JumpToPage(0);
+    EXPECT_FALSE(paging->leftArrow->activeSelf());
+    paging->ArrowClicked(true);
+    EXPECT_EQ(paging->currentPageNum, 0) << "no page before the first";
 }
 
 TEST_F(PagingTest, TheSnapOfOnePageHasOnePointAndTheCountIsSetAgainLater) {

@@ -8,6 +8,9 @@
 #include "scenes/LevelMapSceneBuilder.h"
 #include "shell/GeneralLoadingScreen.h"
 #include "shell/LanguageManager.h"
+#include "progression/SelectionScreens.h"
+#include "shell/WordKeys.h"
+#include "tutorial/TutorialManager.h"
 
 namespace selection_test {
 namespace {
@@ -46,7 +49,15 @@ TEST_F(LevelMapTest, ListsEveryLevelOfTheServerWithItsStarsAndOpensTheChosenOne)
     EXPECT_TRUE(levels[0]->imageSettled());
     EXPECT_TRUE(LevelMapSceneBuilder::Last().levelParent->activeSelf());
     EXPECT_FALSE(GeneralLoadingScreen::instance->canvas->activeSelf());
-    EXPECT_TRUE(Logged("the welcome is not shown")) << "tutorial state 0, and no tutorial panel in this build";
+    // Tutorial state 0: the welcome, with the player's name, until the player closes it.
+    ASSERT_NE(TutorialManager::instance, nullptr);
+    EXPECT_TRUE(TutorialManager::instance->IsOpen());
+    engine::Engine::RunFor(4.0f);
+    EXPECT_NE(TutorialManager::instance->tutorialText->text.find(account->DisplayName() + "!"), std::string::npos)
+        << TutorialManager::instance->tutorialText->text;
+    Tap(engine::GameObject::Find("TutorialCloseButton"));
+    EXPECT_FALSE(TutorialManager::instance->IsOpen());
+    EXPECT_EQ(SelectionScreens::TutorialState(), 1);
 
     Tap(levels[1]->gameObject());
     EXPECT_EQ(account->ChosenLevelKey(), 2);
@@ -87,6 +98,25 @@ TEST_F(LevelMapTest, AnUnknownTokenShowsTheTokenInvalidScreen) {
     EXPECT_TRUE(Logged("error message:: "));
     EXPECT_TRUE(Levels().empty());
     EXPECT_FALSE(LevelMapSceneBuilder::Last().errorMessage->activeSelf());
+}
+
+// The server's picture of a level (its first question's) is downloaded into the writable
+// folder and shown as soon as it is there.
+TEST_F(LevelMapTest, ALevelPictureOfTheServerIsDownloadedAndShown) {
+    server->Stop();
+    fs::create_directories(dir / "content" / "pictures");
+    std::ifstream source(testsupport::SourceDir() / "content" / "pictures" / "question_88.png", std::ios::binary);
+    ASSERT_TRUE(source.good());
+    std::ofstream(dir / "content" / "pictures" / "question_1001.png", std::ios::binary) << source.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(StartServer(server->port()));
+    ASSERT_TRUE(OpenLevelMap());
+    LevelObject* first = Levels()[0];
+    EXPECT_EQ(first->imagePath, "/images/level_1.png");
+    EXPECT_EQ(Levels()[1]->imagePath, "") << "level 2's first question has no picture";
+    const fs::path file = dir / "persistent" / "images" / "level_1.png";
+    ASSERT_TRUE(PumpUntil([&] { return first->imageSettled(); }, 10));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(first->levelImage->sprite, file.string());
 }
 
 // A level picture that is there is shown; one whose download fails is not asked for again

@@ -134,6 +134,17 @@ TEST_F(StageMapTest, ALevelOfNineChaptersPagesThroughAllOfThemAndKeepsTheLockedO
     EXPECT_FALSE(StageMapSceneBuilder::Last().lockedDialog->activeSelf());
 }
 
+TEST_F(StageMapTest, ALanguageChangeRenewsTheChapterNamesOnTheSamePages) {
+    ASSERT_NO_FATAL_FAILURE(Open(2, kNineChapterLevel, kChapters));
+    std::vector<EntireStageObject*> pages = map->Chapters();
+    engine::Singleton<LanguageManager>::Instance()->SetLang(LangType::SimplifiedChinese);
+    ASSERT_TRUE(PumpUntil([&] { return map->GetStageNameTexts()[0] == "sc Chapter 1"; }));
+    EXPECT_EQ(map->paging->pageTitleText->text, "sc Chapter 1");
+    EXPECT_EQ(map->Chapters(), pages) << "renamed, not made again";
+    EXPECT_FALSE(map->updateStageLanguage);
+    EXPECT_EQ(map->lockedDialogText->text, Word(WordKeys::LockedDialogText));
+}
+
 TEST_F(StageMapTest, AQuestionOpensItsBriefingTypedOutAndStartsTheGame) {
     ASSERT_NO_FATAL_FAILURE(Open(1, kOneChapterLevel, 1));
     const StageMapScene& scene = StageMapSceneBuilder::Last();

@@ -8,6 +8,7 @@
 #include "scenes/LoginManager.h"
 #include "shell/AlertPopupViewControllerBase.h"
 #include "shell/LanguageManager.h"
+#include "telemetry/PLLog.h"
 
 #include <optional>
 
@@ -69,6 +70,11 @@ TEST_F(LoginSceneTest, FirstStartAsksForTheTermsThenGuestPlayOpensTheLevelMap) {
     EXPECT_EQ(account().IsFirstInstall(), 0);
     EXPECT_TRUE(Logged("CheckContentsUpdate finished. isSuccess : True"));
     EXPECT_TRUE(Logged("Show TNC"));
+    // The stage pictures the configuration scene would have unpacked, and the event log started.
+    EXPECT_TRUE(Logged("Finished initialize default game content"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "persistent" / "Resources"));
+    ASSERT_TRUE(engine::Singleton<PLLog>::Instance()->setting());
+    EXPECT_EQ(engine::Singleton<PLLog>::Instance()->setting()->UploadRecordFrequency, 1);
     AcceptTerms();
     EXPECT_EQ(engine::Preferences::GetString(GameDataConstant::UserAcceptedTNCPPVersionKey), "1");
     ASSERT_TRUE(WaitShown("LoginUI")) << AllLogs();

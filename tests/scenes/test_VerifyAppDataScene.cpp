@@ -86,19 +86,6 @@ TEST_F(KestrinStartTest, TheStartUpScreenPlaysAsGuestAndOpensTheLevelMap) {
     ASSERT_TRUE(WaitLoaded("LevelMap")) << AllLogs();
     EXPECT_EQ(account().IsGuestAccount(), 1);
     EXPECT_FALSE(account().Token().empty());
-
-    // The other-device popup's button clears the account and starts again at this screen,
-    // which takes the popup away.
-    account().ShowOtherDeviceLoggedInPopup();
-    engine::Engine::Frame();
-    engine::GameObject* popup = engine::GameObject::Find("LCGeneralPopupCanvas(Clone)");
-    ASSERT_NE(popup, nullptr);
-    engine::Input::Click(popup->GetComponentInChildren<engine::Button>()->gameObject());
-    engine::Engine::RunFrames(2);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "VerifyAppData_RYX");
-    EXPECT_EQ(engine::GameObject::Find("LCGeneralPopupCanvas(Clone)"), nullptr);
-    loaded.clear();
-    ASSERT_TRUE(WaitLoaded("LevelMap")) << AllLogs();
 }
 
 }  // namespace

@@ -32,6 +32,12 @@ int PlayCount() {
     return 80;  // a bounded share for CI; VELMORA_DIFF_PLAYS runs more
 }
 
+// A long run stops after this many disagreements (VELMORA_DIFF_MAX_DISAGREEMENTS to see them all).
+int MaxDisagreements() {
+    if (const char* env = std::getenv("VELMORA_DIFF_MAX_DISAGREEMENTS"); env && *env) return std::atoi(env);
+    return 10;
+}
+
 uint32_t FirstSeed() {
     if (const char* env = std::getenv("VELMORA_DIFF_FIRST_SEED"); env && *env) return static_cast<uint32_t>(std::atoll(env));
     return 1;
@@ -80,8 +86,10 @@ TEST(Differential, GeneratedPlays) {
     testsupport::TempDir dir("velmora-differential");
     const int count = PlayCount();
     const uint32_t first = FirstSeed();
-    int disagreements = 0;
-    for (int i = 0; i < count && disagreements < 10; ++i) {
+    int disagreements = 0, afterTheWin = 0, played = 0;
+    const int most = MaxDisagreements();
+    for (int i = 0; i < count && disagreements < most; ++i) {
+        ++played;
         const uint32_t seed = first + static_cast<uint32_t>(i);
         playgen::GeneratedPlay play = playgen::Generate(seed);
         Case c;
@@ -108,11 +116,18 @@ TEST(Differential, GeneratedPlays) {
                                                      : Describe(*game) == Describe(interpreted);
         if (!agree) {
             ++disagreements;
+            // Both won the same way and differ only in what the robot did after its win.
+            if (game->ending == "won" && interpreted.ending == "won" && game->stars == interpreted.stars &&
+                game->crystals == interpreted.crystals)
+                ++afterTheWin;
             ADD_FAILURE() << "play " << seed << "\n  game        " << Describe(*game) << "\n  interpreter "
                           << Describe(interpreted) << "\n  program " << c.program << " | f1 " << c.f1 << " | f2 "
                           << c.f2 << "\n  stage " << play.stage.dump();
         }
     }
+    if (disagreements > 0)
+        std::printf("%d of %d generated plays disagree, %d of them only after the win\n", disagreements, played,
+                    afterTheWin);
 }
 
 }  // namespace

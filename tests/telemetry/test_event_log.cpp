@@ -4,9 +4,12 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
+#include "telemetry/FileAnalyticsSink.h"
+#include "telemetry/FirebaseServices.h"
 
 #include <algorithm>
 #include <ctime>
+#include <fstream>
 
 using Trackers = TrackerHelper::Trackers;
 
@@ -60,24 +63,28 @@ TEST_F(EventLogTest, NoPasswordTokenOrPersonalValueIsKeptStoredOrSent) {
     EXPECT_NE(sent.find("on_off"), std::string::npos);
 }
 
-TEST_F(EventLogTest, LoadedScenesAreScreensAndAnalyticsSaysItIsNotAvailable) {
+TEST_F(EventLogTest, LoadedScenesAreScreensAndGoToAnalyticsOnlyWithFirebase) {
     Init(100, PixelUrl());
     int built = 0;
     engine::SceneManager::RegisterScene("LevelMap", [&built] { ++built; });
     for (auto type : {GameConfigEnum::AnalyticsType::None, GameConfigEnum::AnalyticsType::Firebase}) {
         SCOPED_TRACE(static_cast<int>(type));
         GameConfig::SetAnalyticsType(type);
-        Log::Instance().Clear();
         engine::SceneManager::LoadScene("LevelMap");
         engine::Engine::Frame();  // the load
         engine::Engine::Frame();  // the rows of the load's frame
         manager->LogEvent(Trackers::tap_stage);
         engine::Engine::Frame();
-        EXPECT_EQ(LogHas("Analytics is not available"), type == GameConfigEnum::AnalyticsType::Firebase);
+        EXPECT_EQ(engine::Singleton<FirebaseServices>::Exists(), type == GameConfigEnum::AnalyticsType::Firebase);
     }
     EXPECT_EQ(built, 2);
-    EXPECT_FALSE(manager->FirebaseLogEvent(TrackerInfo(Trackers::tap_stage)));
-    EXPECT_FALSE(manager->FirebaseSetCurrentScreen("LevelMap"));
+    // The analytics file has the Firebase round's screen and event (once the service started).
+    ASSERT_TRUE(testsupport::PumpUntil([] { return FirebaseServices::CurrentStatus() == FirebaseServices::Status::Started; }));
+    engine::Engine::Frame();
+    std::vector<std::string> analytics;
+    std::ifstream in(persistent / FileAnalyticsSink::EventsFileName);
+    for (std::string line; std::getline(in, line);) analytics.push_back(nlohmann::json::parse(line)["event"]);
+    EXPECT_EQ(analytics, (std::vector<std::string>{"screen_view", "tap_stage"}));
 
     std::vector<std::string> events;
     for (auto& row : Rows()) {
@@ -172,4 +179,15 @@ TEST_F(EventLogTest, EventsPostedWhileABatchIsOnItsWayGoInTheNextBatchNeverTwice
     EXPECT_EQ(ReceivedLabels(), (std::vector<std::string>{NumberLabel(1), NumberLabel(2), NumberLabel(3), NumberLabel(4),
                                                           NumberLabel(5), NumberLabel(6)}));
     EXPECT_EQ(EventLog().StoredCount(), 1);
+}
+
+// The frame's write does not wait for the disk: the event log keeps its file in WAL mode, and a
+// row committed there is seen by any other connection.
+TEST_F(EventLogTest, TheEventLogFileIsInWalModeAndItsRowsAreSeenByOtherConnections) {
+    Init(100, PixelUrl());
+    manager->LogEvent(Trackers::tap_game_run_cmd);
+    engine::Engine::Frame();
+    platform::SqliteDatabase other(persistent / "PLLog.db", platform::SqliteDatabase::Mode::ReadOnly);
+    EXPECT_EQ(other.Query("PRAGMA journal_mode;").front().begin()->second.ToString(), "wal");
+    EXPECT_EQ(Rows().size(), 1u);
 }

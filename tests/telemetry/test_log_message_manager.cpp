@@ -153,3 +153,21 @@ TEST_F(LogMessageManagerTest, SurvivesSceneChanges) {
     Debug::LogError("after load");
     EXPECT_EQ(labels(), (std::vector<std::string>{"QV_CUSTOM_EXCEPTION - <after load>"}));
 }
+
+// A class of the game as the stack sees it: external linkage, not inlined into the test.
+struct CrashTestStageLoader {
+    [[gnu::noinline]] static void LoadTheMap();
+};
+void CrashTestStageLoader::LoadTheMap() { engine::Debug::LogError("map missing"); }
+
+// The engine's messages have no stack text: the frames are those of the code that wrote them.
+TEST_F(LogMessageManagerTest, AnEngineErrorNamesTheClassAndMethodThatWroteIt) {
+    make();
+    CrashTestStageLoader::LoadTheMap();
+    ASSERT_EQ(sink->reports.size(), 1u);
+    const auto& frames = sink->reports[0].frames;
+    ASSERT_FALSE(frames.empty());
+    EXPECT_LE(frames.size(), static_cast<size_t>(LogMessageManager::MAX_LOG_STACK));
+    EXPECT_EQ(frames.front(), "CrashTestStageLoader.LoadTheMap");
+    for (const auto& f : frames) EXPECT_EQ(f.find("Debug."), std::string::npos) << f;
+}
