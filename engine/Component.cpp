@@ -12,6 +12,10 @@ bool Component::isActiveAndEnabled() const {
     return isAlive() && enabled_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
+void Component::FixedUpdate() { lacks_ |= kLacksFixedUpdate; }
+void Component::Update() { lacks_ |= kLacksUpdate; }
+void Component::LateUpdate() { lacks_ |= kLacksLateUpdate; }
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -4,6 +4,7 @@
 #include "engine/Ref.h"
 #include "engine/Task.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,8 +31,10 @@ struct PointerEventData {
 // the application gains or loses the focus (Application::SetFocus).
 class Component : public Lifetime {
 public:
+    enum Lacks : uint8_t { kLacksFixedUpdate = 1, kLacksUpdate = 2, kLacksLateUpdate = 4 };
+
     Component() = default;
-    Component(const Component& o) : Lifetime(o), enabled_(o.enabled_) {}
+    Component(const Component& o) : Lifetime(o), enabled_(o.enabled_), lacks_(o.lacks_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
@@ -43,6 +46,9 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     bool isDestroyed() const { return !isAlive(); }
+    bool started() const { return started_; }
+    // The update callbacks (kLacks... bits) this component was found not to have.
+    uint8_t lacksMask() const { return lacks_; }
 
     // Tasks owned by this component; they end when it is destroyed or its object deactivated.
     TaskHandle StartCoroutine(Task task);
@@ -55,9 +61,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // Left as they are, these note that the component has no such callback, and the frame loop
+    // stops visiting it in that phase.
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool hasFocus) {}
@@ -85,6 +93,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable has run and OnDisable not since
+    uint8_t lacks_ = 0;  // callbacks found to be the empty ones above
     size_t registryIndex_ = static_cast<size_t>(-1);
     void markDestroyed() { endLife(); }
 };

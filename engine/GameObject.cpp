@@ -15,6 +15,9 @@ struct WorldState {
     std::vector<Component*> components;  // registry in order of addition; nullptr once dead
     std::vector<Ref<Component>> pendingStart;
     size_t deadSlots = 0;
+    // Per update phase, the registry places of the components not yet known to lack that
+    // callback, in registry order.
+    std::vector<size_t> phases[3];
 };
 WorldState& world() {
     static WorldState w;
@@ -40,9 +43,24 @@ void collectComponents(GameObject& g, std::vector<Component*>& out) {
 
 // ---------------- World ----------------
 
+namespace {
+constexpr uint8_t kPhaseLacks[3] = {Component::kLacksFixedUpdate, Component::kLacksUpdate, Component::kLacksLateUpdate};
+
+void rebuildPhases(WorldState& w) {
+    for (int p = 0; p < 3; ++p) {
+        w.phases[p].clear();
+        for (size_t i = 0; i < w.components.size(); ++i)
+            if (w.components[i] && !(w.components[i]->lacksMask() & kPhaseLacks[p])) w.phases[p].push_back(i);
+    }
+}
+}  // namespace
+
 void World::registerComponent(Component* c) {
-    c->registryIndex_ = world().components.size();
-    world().components.push_back(c);
+    auto& w = world();
+    c->registryIndex_ = w.components.size();
+    w.components.push_back(c);
+    for (int p = 0; p < 3; ++p)
+        if (!(c->lacks_ & kPhaseLacks[p])) w.phases[p].push_back(c->registryIndex_);
 }
 
 void World::unregisterComponent(Component* c) {
@@ -120,33 +138,48 @@ void World::CallStarts() {
 }
 
 namespace {
+bool liveAndActive(const Component& c) {
+    const GameObject* g = c.gameObject();
+    return c.isAlive() && c.enabled() && g && g->activeInHierarchy();
+}
+
+// Calls a phase's callback on the live, active, started components that may have it, in
+// registry order. Those found to lack it (or dead) leave the phase's list afterwards.
 template <class F>
-void forEachLive(F&& call) {
-    auto& list = world().components;
+void forEachLive(WorldState& w, int phase, F&& call) {
+    auto& list = w.phases[phase];
+    const uint8_t lacks = kPhaseLacks[phase];
     size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c || !c->isAlive()) continue;
-        if (!c->isActiveAndEnabled()) continue;
+    bool prune = false;
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        size_t at = list[i];
+        Component* c = at < w.components.size() ? w.components[at] : nullptr;
+        if (!c || !c->isAlive()) {
+            prune = true;
+            continue;
+        }
+        if (!liveAndActive(*c) || !c->started()) continue;
         call(*c);
+        if (c->lacksMask() & lacks) prune = true;
     }
+    if (!prune) return;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](size_t at) {
+                                  Component* c = at < w.components.size() ? w.components[at] : nullptr;
+                                  return !c || (c->lacksMask() & lacks);
+                              }),
+               list.end());
 }
 }  // namespace
 
 void World::CallFixedUpdate() {
-    forEachLive([](Component& c) {
-        if (c.started_) c.FixedUpdate();
-    });
+    forEachLive(world(), 0, [](Component& c) { c.FixedUpdate(); });
 }
 void World::CallUpdate() {
-    forEachLive([](Component& c) {
-        if (c.started_) c.Update();
-    });
+    forEachLive(world(), 1, [](Component& c) { c.Update(); });
 }
 void World::CallLateUpdate() {
-    forEachLive([](Component& c) {
-        if (c.started_) c.LateUpdate();
-    });
+    forEachLive(world(), 2, [](Component& c) { c.LateUpdate(); });
 }
 
 void World::PurgeDestroyed() {
@@ -169,6 +202,7 @@ void World::PurgeDestroyed() {
         w.components.erase(std::remove(w.components.begin(), w.components.end(), nullptr), w.components.end());
         for (size_t i = 0; i < w.components.size(); ++i) w.components[i]->registryIndex_ = i;
         w.deadSlots = 0;
+        rebuildPhases(w);
     }
 }
 
@@ -193,6 +227,7 @@ void World::DestroyEverything() {
     w.templates.clear();
     PurgeDestroyed();
     w.components.clear();
+    for (auto& list : w.phases) list.clear();
     w.pendingStart.clear();
     w.deadSlots = 0;
 }
@@ -212,6 +247,7 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
     } else {
         world().roots.push_back(std::move(owned));
     }
+    g->refreshActiveInHierarchy();
     return g;
 }
 
@@ -232,11 +268,11 @@ void GameObject::DestroyTemplate(GameObject* original) {
     world().deadObjects.push_back(std::move(owned));
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (!activeSelf_ || template_ || !isAlive()) return false;
-    for (const GameObject* p = parent_; p; p = p->parent_)
-        if (!p->activeSelf_) return false;
-    return true;
+void GameObject::refreshActiveInHierarchy() {
+    const bool now = activeSelf_ && !template_ && isAlive() && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // what lies below depends on this object only through it
+    activeInHierarchy_ = now;
+    for (auto& ch : children_) ch->refreshActiveInHierarchy();
 }
 
 bool GameObject::survivesSceneLoad() const {
@@ -290,6 +326,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || !isAlive()) return;
     bool before = activeInHierarchy();
     activeSelf_ = active;
+    refreshActiveInHierarchy();
     bool after = activeInHierarchy();
     if (before != after) propagateActivation(after);
 }
@@ -304,6 +341,7 @@ void GameObject::endLifeRecursive() {
     }
     for (auto& ch : children_) ch->endLifeRecursive();
     endLife();
+    activeInHierarchy_ = false;
 }
 
 void GameObject::Destroy(GameObject* g) {
@@ -406,6 +444,7 @@ GameObject* GameObject::Instantiate(const GameObject* original, GameObject* pare
     } else {
         world().roots.push_back(std::move(copy));
     }
+    g->refreshActiveInHierarchy();
     std::vector<Component*> all;
     collectComponents(*g, all);
     for (Component* c : all) c->RemapReferences(map);
@@ -425,6 +464,7 @@ void GameObject::setParentRaw(GameObject* newParent, int index) {
     parent_ = newParent;
     if (index < 0 || index > static_cast<int>(list.size())) index = static_cast<int>(list.size());
     list.insert(list.begin() + index, std::move(owned));
+    refreshActiveInHierarchy();
 }
 
 // ---------------- Transform ----------------

@@ -114,7 +114,7 @@ public:
     RectData rect;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool isTemplate() const { return template_; }
     bool survivesSceneLoad() const;
@@ -150,12 +150,15 @@ private:
     static std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneMap& map, bool isRoot);
     void setParentRaw(GameObject* newParent, int index);  // moves ownership
     void propagateActivation(bool nowActive);
+    // Recomputes the cached active-in-hierarchy state here and, where it changed, below.
+    void refreshActiveInHierarchy();
     void endLifeRecursive();
 
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<Slot> slots_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // activeSelf_, alive, not a template, and so every ancestor
     bool template_ = false;
     bool dontDestroyOnLoad_ = false;
 };

@@ -141,8 +141,19 @@ Collider::~Collider() { eraseById(registry().colliders, this); }
 int Collider::layer() const { return gameObject() ? gameObject()->layer : 0; }
 
 bool Collider::screenSpace() const {
+    const bool holds = cacheHolds();
+    if (holds && cache_.noCanvas && cache_.canvasGeneration == Canvas::Generation()) return false;
     Canvas* c = UI::RootCanvas(gameObject());
+    if (holds) {
+        cache_.noCanvas = !c;
+        cache_.canvasGeneration = Canvas::Generation();
+    }
     return c && c->isScreenSpace();
+}
+
+std::optional<Bounds> Collider::unchangedWorldBounds() const {
+    if (cache_.noCanvas && cache_.canvasGeneration == Canvas::Generation() && cacheHolds()) return cache_.box;
+    return std::nullopt;
 }
 
 Bounds Collider::bounds() const { return boundsIn(screenSpace()); }
@@ -180,7 +191,36 @@ Bounds Collider::boundsIn(bool screen) const {
             return Bounds{c3 - h, c3 + h};
         }
     }
-    const Transform& t = g->transform;
+    if (cacheHolds()) return cache_.box;
+    cache_.valid = false;
+    cache_.chain.clear();
+    for (const GameObject* p = g; p; p = p->parent())
+        cache_.chain.push_back(
+            Placement{p, p->transform.localPosition, p->transform.localRotation, p->transform.localScale});
+    cache_.center = center;
+    cache_.size = size;
+    cache_.box = worldBounds();
+    cache_.valid = true;
+    cache_.noCanvas = !UI::RootCanvas(g);
+    cache_.canvasGeneration = Canvas::Generation();
+    return cache_.box;
+}
+
+bool Collider::cacheHolds() const {
+    if (!cache_.valid || !(cache_.center == center) || !(cache_.size == size)) return false;
+    const GameObject* p = gameObject();
+    for (const Placement& at : cache_.chain) {
+        if (p != at.object || !(p->transform.localPosition == at.position) ||
+            !(p->transform.localRotation == at.rotation) || !(p->transform.localScale == at.scale))
+            return false;
+        p = p->parent();
+    }
+    return p == nullptr;
+}
+
+Bounds Collider::worldBounds() const {
+    const Transform& t = gameObject()->transform;
+    Vector3 half = absv(size) * 0.5f;
     Vector3 c = t.TransformPoint(center);
     Vector3 h = absv(Vector3::Scale(t.lossyScale(), half));
     Quaternion r = t.rotation();
@@ -303,26 +343,75 @@ struct Entry {
     Collider* collider;
     Bounds box;
     bool screen;
+    bool trigger;
 };
 
-std::vector<PairKey> findPairs(std::vector<Entry>& entries) {
-    std::vector<size_t> order(entries.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return entries[a].box.min.x < entries[b].box.min.x; });
+// A pair needs a trigger on one side; the rest of the filter and the overlap test.
+bool mayTouch(const Entry& a, const Entry& b) {
+    if (a.screen != b.screen) return false;
+    if (a.collider->gameObject() == b.collider->gameObject()) return false;
+    if (!layersCollide(a.collider->layer(), b.collider->layer())) return false;
+    return overlaps(a.box, b.box, a.screen);
+}
+
+// Entries by the low x of their boxes. The order of the last step is the starting point: most
+// volumes never move, so while the same volumes take part it needs only a few swaps.
+const std::vector<uint32_t>& sweepOrder(const std::vector<Entry>& entries) {
+    static std::vector<uint64_t> lastIds;
+    static std::vector<uint32_t> order;
+    bool same = lastIds.size() == entries.size();
+    for (size_t i = 0; same && i < entries.size(); ++i) same = lastIds[i] == entries[i].collider->id();
+    auto minX = [&](uint32_t i) { return entries[i].box.min.x; };
+    if (!same) {
+        lastIds.resize(entries.size());
+        order.resize(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            lastIds[i] = entries[i].collider->id();
+            order[i] = static_cast<uint32_t>(i);
+        }
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return minX(a) < minX(b); });
+        return order;
+    }
+    for (size_t i = 1; i < order.size(); ++i) {
+        uint32_t v = order[i];
+        size_t j = i;
+        for (; j > 0 && minX(order[j - 1]) > minX(v); --j) order[j] = order[j - 1];
+        order[j] = v;
+    }
+    return order;
+}
+
+// Sweep along x. Only pairs with a trigger count, so an arriving trigger is tested against
+// every box still open, and an arriving solid only against the open triggers; a box leaves the
+// open lists once the sweep has passed its high x.
+std::vector<PairKey> findPairs(const std::vector<Entry>& entries) {
+    const std::vector<uint32_t>& order = sweepOrder(entries);
+    std::vector<uint32_t> openTriggers, openSolids;
     std::vector<PairKey> pairs;
-    for (size_t i = 0; i < order.size(); ++i) {
-        const Entry& a = entries[order[i]];
-        for (size_t j = i + 1; j < order.size(); ++j) {
-            const Entry& b = entries[order[j]];
-            if (b.box.min.x >= a.box.max.x) break;
-            if (a.screen != b.screen) continue;
-            if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
-            if (a.collider->gameObject() == b.collider->gameObject()) continue;
-            if (!layersCollide(a.collider->layer(), b.collider->layer())) continue;
-            if (!overlaps(a.box, b.box, a.screen)) continue;
-            uint64_t x = a.collider->id(), y = b.collider->id();
-            pairs.push_back(x < y ? PairKey{x, y} : PairKey{y, x});
+    auto visit = [&](std::vector<uint32_t>& open, const Entry& e) {
+        const float x = e.box.min.x;
+        for (size_t k = 0; k < open.size();) {
+            const Entry& o = entries[open[k]];
+            if (o.box.max.x <= x) {
+                open[k] = open.back();
+                open.pop_back();
+                continue;
+            }
+            if (mayTouch(o, e)) {
+                uint64_t a = o.collider->id(), b = e.collider->id();
+                pairs.push_back(a < b ? PairKey{a, b} : PairKey{b, a});
+            }
+            ++k;
+        }
+    };
+    for (uint32_t i : order) {
+        const Entry& e = entries[i];
+        visit(openTriggers, e);
+        if (e.trigger) {
+            visit(openSolids, e);
+            openTriggers.push_back(i);
+        } else {
+            openSolids.push_back(i);
         }
     }
     std::sort(pairs.begin(), pairs.end());
@@ -330,13 +419,28 @@ std::vector<PairKey> findPairs(std::vector<Entry>& entries) {
 }
 
 void stepTriggers() {
-    std::vector<Entry> entries;  // in id order, as the registry is
+    // Volumes can only touch where a trigger is: without an active trigger among the interface
+    // (or the world) volumes, their boxes are not measured at all.
+    bool worldTrigger = false, screenTrigger = false;
+    std::vector<std::pair<Collider*, bool>> active;  // in id order, as the registry is
+    std::vector<std::optional<Bounds>> known;  // boxes of volumes that did not move
     for (Collider* c : registry().colliders)
         if (c->isActiveAndEnabled()) {
-            const bool screen = c->screenSpace();
-            // A volume wholly clipped away by a mask touches nothing.
-            if (auto box = c->touchBoundsIn(screen)) entries.push_back(Entry{c, *box, screen});
+            std::optional<Bounds> box = c->unchangedWorldBounds();
+            const bool screen = !box && c->screenSpace();
+            active.emplace_back(c, screen);
+            known.push_back(box);
+            if (c->isTrigger) (screen ? screenTrigger : worldTrigger) = true;
         }
+    std::vector<Entry> entries;
+    entries.reserve(active.size());
+    for (size_t i = 0; i < active.size(); ++i) {
+        auto [c, screen] = active[i];
+        if (!(screen ? screenTrigger : worldTrigger)) continue;
+        // A volume wholly clipped away by a mask touches nothing.
+        std::optional<Bounds> box = known[i] ? known[i] : c->touchBoundsIn(screen);
+        if (box) entries.push_back(Entry{c, *box, screen, c->isTrigger});
+    }
     auto byId = [&](uint64_t id) {
         auto it = std::lower_bound(entries.begin(), entries.end(), id,
                                    [](const Entry& e, uint64_t v) { return e.collider->id() < v; });

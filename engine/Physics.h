@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -51,9 +52,32 @@ public:
     std::optional<Bounds> touchBounds() const;
     std::optional<Bounds> touchBoundsIn(bool screenSpace) const;
     int layer() const;
+    // The world box as last measured, when nothing it depends on has changed since and no
+    // canvas lies above the object (so it is not an interface volume); empty otherwise.
+    std::optional<Bounds> unchangedWorldBounds() const;
 
 private:
+    // The last world box, kept while the volume and the local placement of its object and every
+    // ancestor stay as they were when it was measured.
+    struct Placement {
+        const GameObject* object;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    struct BoundsCache {
+        std::vector<Placement> chain;  // the object first, then its ancestors
+        Vector3 center, size;
+        Bounds box;
+        bool valid = false;
+        bool noCanvas = false;  // no canvas above the object, as of canvasGeneration
+        uint64_t canvasGeneration = 0;
+    };
+    bool cacheHolds() const;
+    Bounds worldBounds() const;
+
     uint64_t id_;
+    mutable BoundsCache cache_;
 };
 
 // A falling block. Each fixed step a dynamic body with gravity gains Physics::gravity x step on

@@ -12,20 +12,28 @@ std::vector<Canvas*>& canvases() {
     static auto* list = new std::vector<Canvas*>;
     return *list;
 }
+uint64_t generation = 0;
 }  // namespace
 
-Canvas::Canvas() { canvases().push_back(this); }
+uint64_t Canvas::Generation() { return generation; }
+
+Canvas::Canvas() {
+    canvases().push_back(this);
+    ++generation;
+}
 
 Canvas::Canvas(const Canvas& o)
     : Component(o), renderMode(o.renderMode), sortingOrder(o.sortingOrder), overrideSorting(o.overrideSorting),
       scaleMode(o.scaleMode), referenceResolution(o.referenceResolution), matchWidthOrHeight(o.matchWidthOrHeight),
       constantScaleFactor(o.constantScaleFactor) {
     canvases().push_back(this);
+    ++generation;
 }
 
 Canvas::~Canvas() {
     auto& list = canvases();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    ++generation;
 }
 
 bool Canvas::AnyExists() { return !canvases().empty(); }

@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -36,6 +37,8 @@ public:
     // per-step walks up the tree.
     static bool AnyOn(const GameObject* object);
     static bool AnyExists();
+    // Changes whenever a canvas is made or destroyed.
+    static uint64_t Generation();
 };
 
 // Fades and gates a subtree.

@@ -173,6 +173,13 @@ public:
     // "result"), updates them and reports whether all succeeded; true at once when none is
     // outdated.
     void CheckAndUpdateContents(const nlohmann::ordered_json& resultData, std::function<void(bool)> onFinished);
+    // The content-update manager's own operations, for the start-up screens.
+    void ResetNeedUpdateItemList(const nlohmann::ordered_json* assetsNode);
+    void UpdateNeedUpdateItems(std::function<void(bool)> onFinished);
+    int GetNeedUpdateItemsCount();
+    float GetCurrentDownloadProgress();
+    int GetCurrentUpdatingItemIndex();
+    int GetTotalUpdateItemSize();
 
     bool isSynchronizingDataToServer = false;
     bool isAPIWaitingToSyncDataToServer = false;

@@ -10,13 +10,28 @@ DownloadAssetManager* AccountManager::downloadAssetManager() {
 
 void AccountManager::CheckAndUpdateContents(const nlohmann::ordered_json& resultData, std::function<void(bool)> onFinished) {
     QVLOG_Normal("CheckAndUpdateContents", Log::Category::Network);
-    DownloadAssetManager* manager = downloadAssetManager();
     const nlohmann::ordered_json* content =
         resultData.is_object() && resultData.contains("content") ? &resultData["content"] : nullptr;
-    manager->ResetNeedUpdateItemList(content);
-    if (manager->GetNeedUpdateItemsCount() == 0) {
+    ResetNeedUpdateItemList(content);
+    if (GetNeedUpdateItemsCount() == 0) {
         if (onFinished) onFinished(true);
         return;
     }
-    manager->UpdateNeedUpdateItems(std::move(onFinished));
+    UpdateNeedUpdateItems(std::move(onFinished));
 }
+
+void AccountManager::ResetNeedUpdateItemList(const nlohmann::ordered_json* assetsNode) {
+    downloadAssetManager()->ResetNeedUpdateItemList(assetsNode);
+}
+
+void AccountManager::UpdateNeedUpdateItems(std::function<void(bool)> onFinished) {
+    downloadAssetManager()->UpdateNeedUpdateItems(std::move(onFinished));
+}
+
+int AccountManager::GetNeedUpdateItemsCount() { return downloadAssetManager()->GetNeedUpdateItemsCount(); }
+
+float AccountManager::GetCurrentDownloadProgress() { return downloadAssetManager()->GetCurrentDownloadProgress(); }
+
+int AccountManager::GetCurrentUpdatingItemIndex() { return downloadAssetManager()->GetCurrentUpdatingItemIndex(); }
+
+int AccountManager::GetTotalUpdateItemSize() { return downloadAssetManager()->GetTotalUpdateItemSize(); }

@@ -450,6 +450,7 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
         {{"tab"}, {0.78f, 0.88f, 1.0f, 1}},
         {{"profile"}, {1, 1, 1, 0.92f}},
         {{"goal"}, {1.0f, 0.74f, 0.2f, 1}},
+        {{"hint"}, {0.6f, 0.45f, 0.95f, 1}},
     };
     for (const auto& t : tints)
         for (const char* w : t.words)

@@ -20,6 +20,7 @@
 #include "core/StarGoals.h"
 #include "core/WinCelebration.h"
 #include "editor/CommandManager.h"
+#include "editor/StageHints.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
@@ -32,6 +33,7 @@
 #include "engine/UIGraphics.h"
 #include "engine/UISelectable.h"
 #include "progression/StageResult.h"
+#include "scenes/EditingCanvasBuilder.h"
 #include "scenes/PointerRelay.h"
 #include "scenes/SceneParts.h"
 #include "shell/GameLanguageManager.h"
@@ -481,6 +483,49 @@ void BuildStarGoals(GameScene& scene) {
     });
 }
 
+// The hint button in the top row, and its bubble at the bottom left (where the goal card and the
+// run's feedback stand when they are shown; the button is offered only while neither is).
+void BuildStageHints(GameScene& scene) {
+    GameObject* managers = scene.stageResult->gameObject()->parent();
+    auto* hints = Child("StageHints", managers)->AddComponent<StageHints>();
+
+    GameObject* top = scene.pauseButton->parent();
+    GameObject* button = MakeButton(scene, "HintButton", top, {0, 0.5f}, {120, 120}, {330, 0});
+
+    GameObject* bubble = At("HintBubble", scene.inGameCanvas, {0, 0}, {760, 300}, {20, 170}, {0, 0});
+    AddImage(bubble, "GameScene/FeedbackMessage", false);
+    auto* message = AddLabel(At("HintText", bubble, {0.5f, 1}, {720, 150}, {0, -85}), "", 34);
+    GameObject* block = At("HintBlock", bubble, {0.5f, 0}, {420, 100}, {0, 70});
+    auto* box = AddImage(block, "", false);
+    auto* icon = AddImage(At("HintBlockIcon", block, {0, 0.5f}, {72, 72}, {50, 0}), "", false);
+    auto* word = AddLabel(At("HintBlockText", block, {0.5f, 0.5f}, {250, 80}, {20, 0}), "", 32);
+    auto* count = AddLabel(At("HintBlockCount", block, {1, 0.5f}, {70, 80}, {-40, 0}), "", 34);
+    auto* localizer = bubble->AddComponent<LabelLocalizer>();
+    localizer->localizedLabels = {Ref<engine::Label>(message), Ref<engine::Label>(word)};
+    localizer->labelKeys.assign(2, "");
+
+    hints->hintButton = button;
+    hints->bubble = bubble;
+    hints->localizer = localizer;
+    hints->fittingBlock = block;
+    hints->fittingBox = box;
+    hints->fittingIcon = icon;
+    hints->fittingCount = count;
+    hints->blockName = [](CommandActions command) { return EditingCanvasBuilder::BlockName(command); };
+    hints->stageOf = []() -> std::optional<solver::Stage> {
+        const StageMapManager* map = StageMapManager::instance;
+        if (!map) return std::nullopt;
+        return solver::Stage(map->mapDataInfo, GameDataCtx::commandsAvailable);
+    };
+    button->SetActive(false);
+    bubble->SetActive(false);
+
+    Ref<StageHints> hintsRef(hints);
+    OnClick(button, [hintsRef] {
+        if (hintsRef) hintsRef->Press();
+    });
+}
+
 void WireRunControls(GameScene& scene) {
     CommandManager* cm = scene.commandManager;
     MultiplayerManager* multiplayer = scene.multiplayer;
@@ -688,6 +733,7 @@ GameScene GameSceneBuilder::Build() {
     WireRunControls(scene);
     BuildRunFeedback(scene);
     BuildStarGoals(scene);
+    BuildStageHints(scene);
     for (const Part& part : Parts())
         if (part) part(scene);
     RegisterBlockCopyLabels(scene);

@@ -4,6 +4,7 @@
 #include "engine/UIGraphics.h"
 #include "engine/UIInputField.h"
 #include "engine/UISelectable.h"
+#include "scenes/MenuParts.h"
 #include "scenes/SceneParts.h"
 
 #include <functional>
@@ -14,18 +15,10 @@ namespace startup {
 
 inline engine::GameObject* Rect(const std::string& name, engine::GameObject* parent, engine::Vector2 size,
                                 engine::Vector2 position = {0, 0}) {
-    engine::GameObject* g = engine::GameObject::Create(name, parent);
-    g->rect.sizeDelta = size;
-    g->rect.anchoredPosition = position;
-    return g;
+    return menuparts::Box(name, parent, size, position);
 }
 
-inline engine::Label* Text(const std::string& name, engine::GameObject* parent, engine::Vector2 size,
-                           engine::Vector2 position, int fontSize, engine::Color color = engine::Color::white()) {
-    engine::Label* label = sceneparts::AddLabel(Rect(name, parent, size, position), "", fontSize);
-    label->color = color;
-    return label;
-}
+using menuparts::Text;
 
 // A button with a label filling it; the label is returned through text when asked.
 inline engine::GameObject* Button(const std::string& name, engine::GameObject* parent, engine::Vector2 size,

@@ -158,7 +158,15 @@
     X(StarOpExactly, "STAR_OP_EXACTLY")                                        \
     X(StarPart, "STAR_PART")                                                   \
     X(StarPartYouHad, "STAR_PART_YOU_HAD")                                     \
-    X(GoalButton, "GOAL_BUTTON")
+    X(GoalButton, "GOAL_BUTTON")                                               \
+    X(HintButton, "HINT_BUTTON")                                               \
+    X(HintThinking, "HINT_THINKING")                                           \
+    X(HintWrongBlock, "HINT_WRONG_BLOCK")                                      \
+    X(HintTryThis, "HINT_TRY_THIS")                                            \
+    X(HintBlocksMissing, "HINT_BLOCKS_MISSING")                                \
+    X(HintAddThis, "HINT_ADD_THIS")                                            \
+    X(HintAlreadyWins, "HINT_ALREADY_WINS")                                    \
+    X(HintNoneFound, "HINT_NONE_FOUND")                                        \
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;

@@ -33,6 +33,7 @@ struct PlayStage {
     std::tuple<int, int, int> goal{0, 0, 0};
     nlohmann::ordered_json starCondition = {{"star_1", ""}, {"star_2", ""}, {"star_3", ""}};
     int crystals = 0;
+    std::vector<std::pair<int, int>> palette;  // {command, uses} offered besides the total limit
 
     std::string Text() const {
         nlohmann::ordered_json stage;
@@ -47,6 +48,7 @@ struct PlayStage {
             stage["additonal"].push_back({{"typeId", type}, {"pos1X", std::get<0>(at)}, {"pos1Y", std::get<1>(at)},
                                           {"pos1Z", std::get<2>(at)}});
         stage["limitation"] = nlohmann::ordered_json::array({{{"typeId", 13}, {"limitCount", -1}}});
+        for (const auto& [command, uses] : palette) stage["limitation"].push_back({{"typeId", command}, {"limitCount", uses}});
         stage["starCondition"] = starCondition;
         stage["presetCommand"] = nlohmann::ordered_json::array();
         stage["isArModeOn"] = 0;

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,3 +221,87 @@ TEST_F(ObjectsTest, FocusChangesReachActiveEnabledComponentsOnlyWhenTheFocusChan
 }
 
 }  // namespace
+
+namespace {
+
+// What activeInHierarchy means: the object and every ancestor active, alive, not a template.
+bool WalkedActive(const GameObject* g) {
+    if (g->isTemplate() || !g->isAlive()) return false;
+    for (; g; g = g->parent())
+        if (!g->activeSelf()) return false;
+    return true;
+}
+
+void ExpectActiveAsWalked(const GameObject* g, const std::string& step) {
+    EXPECT_EQ(g->activeInHierarchy(), WalkedActive(g)) << g->name << " after " << step;
+    for (auto& ch : g->children()) ExpectActiveAsWalked(ch.get(), step);
+}
+
+}  // namespace
+
+TEST_F(ObjectsTest, ActiveInHierarchyFollowsSwitchesMovesCopiesAndTemplates) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b", a);
+    GameObject* c = GameObject::Create("c", b);
+    GameObject* d = GameObject::Create("d");
+    GameObject* tmpl = GameObject::CreateTemplate("t");
+    GameObject::Create("tchild", tmpl)->SetActive(false);
+    GameObject* copy = nullptr;
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"switching the top off", [&] { a->SetActive(false); }},
+        {"switching a child off under an inactive parent", [&] { b->SetActive(false); }},
+        {"switching the top on again", [&] { a->SetActive(true); }},
+        {"moving an inactive branch under a root", [&] { c->transform.SetParent(&d->transform); }},
+        {"moving an active root under an inactive one", [&] {
+             b->SetActive(true);
+             a->SetActive(false);
+             d->transform.SetParent(&b->transform);
+         }},
+        {"copying an inactive branch", [&] { copy = GameObject::Instantiate(a); }},
+        {"copying a template with an inactive child", [&] { copy = GameObject::Instantiate(tmpl, d); }},
+        {"switching the copy's parent chain on", [&] { a->SetActive(true); }},
+        {"moving a branch to the root", [&] { d->transform.SetParent(nullptr); }},
+        {"destroying a branch", [&] { GameObject::Destroy(b); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        for (auto& root : World::Roots()) ExpectActiveAsWalked(root.get(), name);
+        EXPECT_FALSE(tmpl->activeInHierarchy());
+    }
+    EXPECT_FALSE(b->activeInHierarchy());  // destroyed, not yet freed
+    EXPECT_TRUE(d->activeInHierarchy());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->transform.Find("tchild")->gameObject()->activeInHierarchy());
+}
+
+TEST_F(ObjectsTest, UpdatesKeepTheirOrderAcrossComponentsWithoutThemAndAfterTheRegistryShrinks) {
+    struct Quiet : Component {};
+    std::vector<GameObject*> doomed;
+    std::vector<Life*> loud;
+    for (int i = 0; i < 200; ++i) {
+        GameObject* g = GameObject::Create("g" + std::to_string(i));
+        g->AddComponent<Quiet>();
+        if (i % 50 == 0) loud.push_back(g->AddComponent<Life>("L" + std::to_string(i)));
+        else doomed.push_back(g);
+    }
+    Engine::RunFrames(2);
+    auto updates = [] {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            if (c.ends_with(":Update")) out.push_back(c);
+        return out;
+    };
+    const std::vector<std::string> expected = {"L0:Update", "L50:Update", "L100:Update", "L150:Update"};
+    calls.clear();
+    Engine::RunFrames(1);
+    EXPECT_EQ(updates(), expected);
+    // Most of the registry goes, so it is compacted; a newcomer comes after the survivors.
+    for (GameObject* g : doomed) GameObject::Destroy(g);
+    Engine::RunFrames(1);
+    GameObject::Create("late")->AddComponent<Life>("late");
+    loud[1]->SetEnabled(false);
+    Engine::RunFrames(1);
+    calls.clear();
+    Engine::RunFrames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"L0:Update", "L100:Update", "L150:Update", "late:Update"}));
+}

@@ -10,6 +10,7 @@
 #include "engine/UIGeometry.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,94 @@ TEST_F(PhysicsTest, AVolumeIsInScreenSpaceExactlyWhileAScreenCanvasIsAboveIt) {
     auto* placed = GameObject::Instantiate(tmpl);
     GameObject::Create("Item", placed)->AddComponent<Collider>();
     EXPECT_TRUE(placed->transform.Find("Item")->gameObject()->GetComponent<Collider>()->screenSpace());
+}
+
+TEST_F(PhysicsTest, AMeasuredBoxIsMeasuredAgainWhenItsVolumeOrAnyAncestorChanges) {
+    auto* top = GameObject::Create("top");
+    auto* mid = GameObject::Create("mid", top);
+    auto* other = GameObject::Create("other");
+    other->transform.localPosition = {0, 5, 0};
+    auto* vol = GameObject::Create("vol", mid)->AddComponent<Collider>();
+    auto fresh = [&] {
+        // The same volume on a new object at the same world placement, never measured before.
+        auto* probe = GameObject::Create("probe");
+        probe->transform.SetPosition(vol->transform().position());
+        probe->transform.SetRotation(vol->transform().rotation());
+        probe->transform.localScale = vol->transform().lossyScale();
+        auto* c = probe->AddComponent<Collider>();
+        c->center = vol->center;
+        c->size = vol->size;
+        Bounds b = c->bounds();
+        GameObject::Destroy(probe);
+        return b;
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"top moved", [&] { top->transform.localPosition.x += 3; }},
+        {"volume resized", [&] { vol->size = {2, 1, 1}; }},
+        {"object moved", [&] { vol->transform().localPosition.x = 2; }},
+        {"mid turned", [&] { mid->transform.SetLocalEulerAngles({0, 90, 0}); }},
+        {"top scaled", [&] { top->transform.localScale = {1, 1, 4}; }},
+        {"volume centre moved", [&] { vol->center = {0, 0, 1}; }},
+        {"reparented, local values kept", [&] { mid->transform.SetParent(&other->transform, false); }},
+    };
+    for (const auto& [name, change] : changes) {
+        (void)vol->bounds();  // measured, so a cached box exists
+        change();
+        Bounds got = vol->bounds(), want = fresh();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR((&got.min.x)[axis], (&want.min.x)[axis], 1e-4) << name << " axis " << axis;
+            EXPECT_NEAR((&got.max.x)[axis], (&want.max.x)[axis], 1e-4) << name << " axis " << axis;
+        }
+    }
+    // A measured world volume becomes an interface volume when a screen canvas appears above it.
+    EXPECT_FALSE(vol->screenSpace());
+    (void)vol->bounds();
+    other->AddComponent<Canvas>();  // mid now stands under other
+    EXPECT_TRUE(vol->screenSpace());
+}
+
+TEST_F(PhysicsTest, PairsOnACrowdedFloorAreExactlyTheOverlapsWithATrigger) {
+    // A floor of solid tiles, a few triggers wandering over it and one another; every step the
+    // touching pairs must be those an all-pairs test finds.
+    std::vector<Collider*> all;
+    for (int x = 0; x < 12; ++x)
+        for (int z = 0; z < 12; ++z) {
+            auto* g = GameObject::Create("tile");
+            g->transform.localPosition = {static_cast<float>(x), 0, static_cast<float>(z)};
+            all.push_back(g->AddComponent<Collider>());
+        }
+    struct Wander : Component {
+        Vector3 dir;
+        void FixedUpdate() override { transform().localPosition += dir; }
+    };
+    for (int i = 0; i < 6; ++i) {
+        auto* g = GameObject::Create("walker");
+        g->transform.localPosition = {1.0f + i, 0.6f, 0.5f + 1.5f * i};
+        auto* c = g->AddComponent<Collider>();
+        c->isTrigger = true;
+        c->size = {0.6f + 0.2f * i, 0.8f, 0.6f};
+        g->AddComponent<Wander>()->dir = {0.13f * ((i % 3) - 1), 0, 0.21f * ((i % 2) ? 1 : -1)};
+        all.push_back(c);
+    }
+    all.back()->gameObject()->layer = 3;
+    Physics::IgnoreLayerCollision(0, 3);
+    size_t seen = 0;
+    for (int step = 0; step < 25; ++step) {
+        steps(1);
+        size_t expected = 0;
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                Collider* a = all[i];
+                Collider* b = all[j];
+                const bool want = (a->isTrigger || b->isTrigger) && a->bounds().Intersects(b->bounds()) &&
+                                  !Physics::GetIgnoreLayerCollision(a->layer(), b->layer());
+                expected += want;
+                EXPECT_EQ(Physics::AreTouching(a, b), want) << "step " << step << " pair " << i << "," << j;
+            }
+        EXPECT_EQ(Physics::touchingPairs(), expected) << "step " << step;
+        seen += expected;
+    }
+    EXPECT_GT(seen, 25u);  // the walkers did meet the floor
 }
 
 // ---- the falling block ----
