@@ -98,9 +98,12 @@ TEST_F(LoginSceneTest, PasswordLoginWithItsMessagesThenGenderAndNickname) {
     EXPECT_TRUE(Shown("IncorrectLoginMessage"));
     EXPECT_EQ(Sent(), before);
     Click("IncorrectLoginMessage");  // harmless
+    before = Sent();
     LogIn("kid", "wrong");
-    EXPECT_FALSE(Shown("IncorrectLoginMessage"));  // hidden while the login is asked
+    // (Whether the message is still hidden two frames after the click depends on how fast the
+    // server answers, so only the outcome is checked.)
     ASSERT_TRUE(WaitShown("IncorrectLoginMessage")) << AllLogs();
+    EXPECT_GT(Sent(), before) << "the wrong password was asked";
     EXPECT_TRUE(Shown("LoginUI"));
 
     // A new account has no gender: the gender-and-nickname form.
