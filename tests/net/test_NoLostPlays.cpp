@@ -91,13 +91,22 @@ TEST_F(NoLostPlaysTest, APlayCutOffByTheEndOfTheGameIsSentByTheNextStart) {
         account->SendResultToServer(NumberedPlay(user, serverUp ? 1000 : 1001), nullptr, nullptr);
         EXPECT_EQ(QueueStates(), std::vector<int>{2}) << "kept while it is on its way";
         if (serverUp) PumpUntil([&] { return server->store().CountPlays(user) > before; }, 5.0);
-        RestartGame();  // before any answer was handed to the game
+        RestartGame();  // as a rule before any answer was handed to the game
         if (!serverUp) StartServer(port);
-        EXPECT_EQ(QueueStates(), std::vector<int>{0});
-        Outcome sync;
-        account->TrySyncDataToServer(true, sync.ok(), sync.fail());
-        ASSERT_TRUE(Wait(sync));
-        EXPECT_EQ(sync.successes, 1) << AllLogs();
+        const std::vector<int> kept = QueueStates();
+        if (serverUp) {
+            // The server's answer may come in the very frame in which it stored the play; then it
+            // has already removed the kept copy.
+            EXPECT_TRUE(kept.empty() || kept == std::vector<int>{0}) << ::testing::PrintToString(kept);
+        } else {
+            EXPECT_EQ(kept, std::vector<int>{0});
+        }
+        if (!kept.empty()) {
+            Outcome sync;
+            account->TrySyncDataToServer(true, sync.ok(), sync.fail());
+            ASSERT_TRUE(Wait(sync));
+            EXPECT_EQ(sync.successes, 1) << AllLogs();
+        }
         EXPECT_TRUE(QueueStates().empty());
         EXPECT_EQ(server->store().CountPlays(user), before + 1);
     }
