@@ -75,21 +75,11 @@ void ChooseLevelManager::ShowErrorMessage() {
 }
 
 void ChooseLevelManager::OnListAnswer(const std::string& body) {
-    ServerResponse response;
-    response.serverResponseCode = body;
-    SelectionAnswer answer = SelectionAnswer::Read(response);
-    switch (answer.kind) {
-        case SelectionAnswer::Kind::NoText:
-            ShowErrorMessage();
-            return;
-        case SelectionAnswer::Kind::Failed:
-        case SelectionAnswer::Kind::TokenInvalid:
-            QVLOG_Important("error message:: " + answer.errors, Log::Category::Network);
-            if (answer.kind == SelectionAnswer::Kind::TokenInvalid) SelectionScreens::ShowTokenInvalid();
-            else ShowErrorMessage();
-            return;
-        case SelectionAnswer::Kind::Ok: break;
-    }
+    std::optional<SelectionAnswer> read = SelectionScreens::ReadListAnswer(
+        body, [this] { ShowErrorMessage(); },
+        [this](const std::string& line) { QVLOG_Important(line, Log::Category::Network); });
+    if (!read) return;
+    const SelectionAnswer& answer = *read;
     const bool firstList = levels_.empty();
     // Shown first: the entries' picture tasks run only on active objects.
     engine::SetActive(levelList, true);

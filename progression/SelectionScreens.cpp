@@ -1,6 +1,7 @@
 #include "progression/SelectionScreens.h"
 
 #include "config/GameDataConstant.h"
+#include "net/ServerResponse.h"
 #include "engine/Preferences.h"
 #include "engine/Singleton.h"
 #include "shell/GeneralLoadingScreen.h"
@@ -26,4 +27,25 @@ void SelectionScreens::HideLoading() {
 
 void SelectionScreens::ShowTokenInvalid() {
     if (GeneralLoadingScreen* loading = GeneralLoadingScreen::instance) loading->ShowTokenInvalidCanvas();
+}
+
+std::optional<SelectionAnswer> SelectionScreens::ReadListAnswer(const std::string& body,
+                                                                const std::function<void()>& showError,
+                                                                const std::function<void(const std::string&)>& logError) {
+    ServerResponse response;
+    response.serverResponseCode = body;
+    SelectionAnswer answer = SelectionAnswer::Read(response);
+    switch (answer.kind) {
+        case SelectionAnswer::Kind::NoText:
+            showError();
+            return std::nullopt;
+        case SelectionAnswer::Kind::Failed:
+        case SelectionAnswer::Kind::TokenInvalid:
+            logError("error message:: " + answer.errors);
+            if (answer.kind == SelectionAnswer::Kind::TokenInvalid) ShowTokenInvalid();
+            else showError();
+            return std::nullopt;
+        case SelectionAnswer::Kind::Ok: break;
+    }
+    return answer;
 }

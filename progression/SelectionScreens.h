@@ -1,6 +1,9 @@
 #pragma once
 
+#include "progression/SelectionAnswer.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 
 // What the level and chapter screens share: their scene names, the event-log tracker, the
@@ -22,4 +25,9 @@ struct SelectionScreens {
     static void ShowLoading();
     static void HideLoading();
     static void ShowTokenInvalid();
+
+    // Reads a list answer of the server. Anything but a good list is handled as both screens
+    // handle it: the failure's errors logged, then the token-invalid view or showError; nullopt then.
+    static std::optional<SelectionAnswer> ReadListAnswer(const std::string& body, const std::function<void()>& showError,
+                                                         const std::function<void(const std::string&)>& logError);
 };

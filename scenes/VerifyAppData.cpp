@@ -5,6 +5,7 @@
 #include "net/APICallHandler.h"
 #include "net/AccountManager.h"
 #include "platform/UrlOpener.h"
+#include "scenes/ContentUpdateProgress.h"
 #include "shell/BackgroundSoundManager.h"
 #include "shell/LanguageManager.h"
 #include "shell/SoundManager.h"
@@ -65,18 +66,7 @@ void VerifyAppData::RefreshTexts() {
 }
 
 void VerifyAppData::Update() {
-    if (!contentProgressText) return;
-    AccountManager* account = Account();
-    DownloadAssetManager* downloads = account ? account->gameObject()->GetComponent<DownloadAssetManager>() : nullptr;
-    const bool updating = downloads && downloads->IsUpdating() && downloads->GetNeedUpdateItemsCount() > 0;
-    contentProgressText->gameObject()->SetActive(updating);
-    if (!updating) return;
-    const int count = downloads->GetNeedUpdateItemsCount();
-    const float item = std::clamp(downloads->GetCurrentDownloadProgress(), 0.0f, 1.0f);
-    const int index = std::max(0, downloads->GetCurrentUpdatingItemIndex());
-    const int percent = std::clamp(static_cast<int>(std::floor((index + item) * 100.0f / count)), 0, 100);
-    if (auto* language = engine::Singleton<LanguageManager>::Instance())
-        contentProgressText->text = language->GetWord(WordKeys::UpdatingContent, std::vector<std::string>{std::to_string(percent)});
+    if (contentProgressText) ShowContentUpdateProgress(*contentProgressText, Account());
 }
 
 void VerifyAppData::CheckVersionUpdate() {
