@@ -209,8 +209,8 @@ void ActionBlocksAnswer::OnPointerUp(engine::PointerEventData& e) {
     } else if (enterContainer || firstChildContainer) {
         // 3.
         manager->stickToContainer(self, true, lastindex);
-    } else if (isLocked) {
-        // 4.
+    } else if (isLocked || (EditorTutorial::IsOn() && EditorTutorial::Get()->MovedBlockStaysInPanel())) {
+        // 4. Locked, or the tutorial keeps it in the panel.
         PutBack();
     } else if (!IsLoopOrIf(commandAction)) {
         // 5. Thrown away.

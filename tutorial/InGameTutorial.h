@@ -138,6 +138,8 @@ public:
     bool MayTake(CommandActions command, int mainPanelCommands);
     // May a placed block of this kind, at this position of its panel, be moved.
     bool MayMove(CommandActions command, int position) const;
+    // Whether a moved block let go outside every panel goes back instead of being thrown away.
+    bool MovedBlockStaysInPanel() const;
     // Where a new block must land, with this many commands in the main panel.
     TutorialDropTarget RequiredDrop(int mainPanelCommands) const;
     // Whether a new block released into an empty main panel becomes TempLoopForTutorial.

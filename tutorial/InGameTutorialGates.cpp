@@ -72,6 +72,12 @@ bool InGameTutorial::MayMove(CommandActions command, int position) const {
     return ok;
 }
 
+bool InGameTutorial::MovedBlockStaysInPanel() const {
+    bool stays = false;
+    ForEachDecidingRow(TutorialRules::Move(), *this, kAnyCount, [&](const MoveRule& row) { stays = stays || row.staysInPanel; });
+    return stays;
+}
+
 TutorialDropTarget InGameTutorial::RequiredDrop(int mainPanelCommands) const {
     const int stage = StageId();
     const int level = LevelKey();

@@ -423,7 +423,19 @@ void InGameTutorial::StageThreeRelease(int count) {
     Trace("levelOneStageThreeTutorialState :: " + std::to_string(levelOneStageThreeTutorialState));
     const bool levelOne = LevelKey() == 1;
     const int c = levelOneStageThreeTutorialState;
-    if (count == 0 && c <= 2) {
+    // At c 2 nothing can be taken or moved: the release that comes is the reset button's, which
+    // has emptied the panel. It ends the step rather than sending the learner back to the start.
+    if (c == 2 && (count > 1 || count == 0)) {
+        SetActive(resetButtonHand, false);
+        SetActive(resetButton, false);
+        ShowTutorialText(K::TutorialLevelOneStageThreeThree);
+        levelOneStageThreeTutorialState = 3;
+        if (levelOne) {
+            Record(Step::InGame_10103_Tip02_RS);
+            Record(Step::InGame_10103_Tip03);
+        }
+        RefreshRunButton();
+    } else if (count == 0 && c <= 2) {
         PlayHand(levelOne ? "Tutorial_CommandReaderMain_Hand1" : "Tutorial_MainHand_L1S3");
     } else if (count == 1 && c < 3) {
         if (levelOne) {
@@ -441,16 +453,6 @@ void InGameTutorial::StageThreeRelease(int count) {
             Record(Step::InGame_10103_2N_Put);
             Record(Step::InGame_10103_Tip02);
         }
-    } else if (count > 1 && c == 2) {
-        SetActive(resetButtonHand, false);
-        SetActive(resetButton, false);
-        ShowTutorialText(K::TutorialLevelOneStageThreeThree);
-        levelOneStageThreeTutorialState = 3;
-        if (levelOne) {
-            Record(Step::InGame_10103_Tip02_RS);
-            Record(Step::InGame_10103_Tip03);
-        }
-        RefreshRunButton();
     }
 }
 

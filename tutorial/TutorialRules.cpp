@@ -92,7 +92,7 @@ constexpr std::array kMove{
     MoveRule{L(2, 156, C::StageTwo, 1, 2), kNothing},
     MoveRule{L(1, 87, C::StageThree, 1, 2), kNothing},
     MoveRule{L(2, 157, C::StageThree, 1, 2), kNothing},
-    MoveRule{L(1, 97, C::Reorder97, 1, 1), kAny, 1},
+    MoveRule{L(1, 97, C::Reorder97, 1, 1), kAny, 1, true},
     MoveRule{L(1, 105, C::Loop105, 1, 1), kNothing},
     MoveRule{L(1, 119, C::Loop119, 1, 1), kNothing},
     MoveRule{L(2, 163, C::Loop163, 1, 3), kNothing},

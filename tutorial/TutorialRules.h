@@ -64,11 +64,13 @@ struct TakeRule {
     bool showTempLoop = false;  // taking an allowed block shows TempLoopForTutorial again
 };
 
-// Moving a placed block: as for taking; position is the only position that may move (-1: any).
+// Moving a placed block: as for taking; position is the only position that may move (-1: any);
+// a block that stays in the panel goes back to its place when let go outside every panel.
 struct MoveRule {
     TutorialWhen when;
     BlockSet allowed;
     int position = -1;
+    bool staysInPanel = false;
 };
 
 enum class TutorialDropTarget : uint8_t {
