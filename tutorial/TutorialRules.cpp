@@ -114,8 +114,13 @@ constexpr std::array kDrop{
     DropRule{L(2, 182, C::If182, 1, kNoEnd, 3, 3), T::OnIfRefused},
 };
 
+// The scripts' own steps that hold the run button disabled (it is refreshed on every release).
 constexpr std::array kRunFirst{
     RunButtonRule{S(105, 1, 8), V::Disabled},
+    RunButtonRule{S(10, 2, 5), V::Disabled},
+    RunButtonRule{S(79, 3, 5), V::Disabled},
+    RunButtonRule{S(81, 1, 2), V::Disabled},
+    RunButtonRule{S(182, 3, 5), V::Disabled},
 };
 
 constexpr std::array kRun{
