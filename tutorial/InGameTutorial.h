@@ -192,6 +192,11 @@ public:
     // The counter a rule names.
     int32_t Counter(TutorialCounter which) const;
 
+    // Whether the script keyed by stage id alone, or the one keyed by level and stage, runs at
+    // the current stage (both, unless the stage has one chosen in TutorialRules::Choices).
+    static bool RunsStageScript();
+    static bool RunsLevelScript();
+
     // The current stage and level key of the account.
     static int StageId();
     static int LevelKey();

@@ -10,6 +10,7 @@ namespace {
 bool Applies(const TutorialWhen& w, const InGameTutorial& t, int stage, int level, int mainCount) {
     if (w.stage != stage) return false;
     if (w.levelKey != kAnyLevel && w.levelKey != level) return false;
+    if (w.levelKey == kAnyLevel ? !InGameTutorial::RunsStageScript() : !InGameTutorial::RunsLevelScript()) return false;
     const int c = t.Counter(w.counter);
     if (c < w.from || c > w.to) return false;
     if (w.mainFrom != kAnyCount && (mainCount < w.mainFrom || mainCount > w.mainTo)) return false;
@@ -32,6 +33,22 @@ void ForEachDecidingRow(std::span<const Row> rows, const InGameTutorial& t, int 
 }
 
 }  // namespace
+
+bool InGameTutorial::RunsStageScript() {
+    const int stage = StageId();
+    const int level = LevelKey();
+    for (const ScriptChoice& c : TutorialRules::Choices())
+        if (c.stage == stage && c.levelKey == level) return c.stageScript;
+    return true;
+}
+
+bool InGameTutorial::RunsLevelScript() {
+    const int stage = StageId();
+    const int level = LevelKey();
+    for (const ScriptChoice& c : TutorialRules::Choices())
+        if (c.stage == stage && c.levelKey == level) return !c.stageScript;
+    return true;
+}
 
 int32_t InGameTutorial::Counter(TutorialCounter which) const {
     switch (which) {

@@ -171,6 +171,7 @@ void InGameTutorial::StartTutorial() {
     const int level = LevelKey();
     for (const StartAction& action : StartActions()) {
         if (action.stage != stage || (action.levelKey != 0 && action.levelKey != level)) continue;
+        if (action.levelKey == 0 ? !RunsStageScript() : !RunsLevelScript()) continue;
         for (const StartOp& op : action.ops) {
             switch (op.kind) {
                 case StartOp::Show: SetActive(this->*op.object, true); break;
@@ -192,8 +193,8 @@ void InGameTutorial::StartTutorial() {
 void InGameTutorial::OnTextPanelClosed() {
     if (!IsTutorialOn()) return;
     const int stage = StageId();
-    const int level = LevelKey();
-    switch (stage) {
+    const int level = RunsLevelScript() ? LevelKey() : 0;
+    switch (RunsStageScript() ? stage : 0) {
         case 88: Tut_1_01_04(); break;
         case 1: Tut_1_03_01(); break;
         case 51: Tut_1_04_01(); break;
@@ -247,7 +248,7 @@ void InGameTutorial::OnTextPanelClosed() {
 // ---- the release step ----
 
 void InGameTutorial::UpdateTutorialState() {
-    if (!IsTutorialOn()) return;
+    if (!IsTutorialOn() || !RunsLevelScript()) return;
     const int stage = StageId();
     const int level = LevelKey();
     const int count = MainCount();
@@ -604,6 +605,7 @@ void InGameTutorial::Tut_2_05_03() {
 }
 
 void InGameTutorial::Tut_2_05_02() {
+    if (!RunsStageScript()) return;
     switch (tutorialState) {
         case 1:
             tutorialState = 2;
@@ -650,6 +652,7 @@ void InGameTutorial::Tut_2_07_02() {
 }
 
 void InGameTutorial::Tut_3_04_01() {
+    if (!RunsStageScript()) return;
     switch (tutorialState) {
         case 1:
             tutorialState = 2;
@@ -689,6 +692,7 @@ void InGameTutorial::Tut_3_04_03() {
 }
 
 void InGameTutorial::Tut_3_06_02() {
+    if (!RunsStageScript()) return;
     switch (tutorialState) {
         case 1:
             tutorialState = 2;
@@ -796,6 +800,7 @@ void InGameTutorial::LevelEighteenTutorial() {
 }
 
 void InGameTutorial::LevelTwentyOneTutorial() {
+    if (!RunsLevelScript()) return;
     if (levelOneStageTwentyOneTutorialState == 1) {
         PlayDemonstration("Tutorial_CommandReaderMain_Hand2a");
     } else if (CommandManager* cm = CommandManager::instance) {
@@ -845,6 +850,7 @@ void InGameTutorial::LevelTwoStageTenTutorial() {
 }
 
 void InGameTutorial::LevelTwoStageTwentyEight() {
+    if (!RunsLevelScript()) return;
     switch (levelTwoStageTwentyEightTutorialState) {
         case 1:
             ShowTutorialText(K::TutorialLevelTwoStageTwentyEightTwo);
@@ -860,6 +866,7 @@ void InGameTutorial::LevelTwoStageTwentyEight() {
 }
 
 void InGameTutorial::LevelTwoStageFiftyTwo() {
+    if (!RunsLevelScript()) return;
     Trace("state num::" + std::to_string(levelTwoStageFiftyTwoTutorialState));
     switch (levelTwoStageFiftyTwoTutorialState) {
         case 1:

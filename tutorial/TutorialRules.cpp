@@ -154,8 +154,17 @@ constexpr std::array kWatch{
     WatchRule{L(2, 181, C::Loop119)},
 };
 
+// 105: the editor's loop-count and run-button holds follow the stage's own script. 182 and 206:
+// the level's script, whose counters the editor's drop and function-tap holds follow.
+constexpr std::array kChoices{
+    ScriptChoice{105, 1, true},
+    ScriptChoice{182, 2, false},
+    ScriptChoice{206, 2, false},
+};
+
 }  // namespace
 
+std::span<const ScriptChoice> TutorialRules::Choices() { return kChoices; }
 std::span<const TakeRule> TutorialRules::Take() { return kTake; }
 std::span<const MoveRule> TutorialRules::Move() { return kMove; }
 std::span<const DropRule> TutorialRules::Drop() { return kDrop; }

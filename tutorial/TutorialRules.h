@@ -99,7 +99,16 @@ struct WatchRule {
     TutorialWhen when;
 };
 
+// A stage whose id has a script of its own and whose level key has another: the one that runs.
+// Side by side they would wait for each other's steps and leave the learner stuck.
+struct ScriptChoice {
+    int stage;
+    int levelKey;
+    bool stageScript;  // true: the script keyed by stage id; false: the one keyed by level and stage
+};
+
 struct TutorialRules {
+    static std::span<const ScriptChoice> Choices();
     static std::span<const TakeRule> Take();
     static std::span<const MoveRule> Move();
     static std::span<const DropRule> Drop();

@@ -127,11 +127,12 @@ protected:
     }
 
     // Takes a palette block (false when the tutorial refuses it) and lets it go there.
-    bool DragFromPalette(A command, Vector2 to) {
+    bool DragFromPalette(A command, Vector2 to, float holdSeconds = 0) {
         GameObject* entry = Entry(command);
         const bool may = entry->GetComponent<ActionBlocks>()->CheckIsDraggable();
         engine::Input::Press(entry);
         Frames(2);
+        if (holdSeconds > 0) engine::Engine::RunFor(holdSeconds);
         engine::Input::MoveTo(to);
         Frames(3);
         engine::Input::ReleaseAt(to);
