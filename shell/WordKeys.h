@@ -227,6 +227,15 @@
     X(TutorialLevelTwoStageFiftyTwoFour, "TUTORIAL_LEVELTWO_STAGEFIFTYTWO_FOUR")\
     X(TutorialLevelTwoStageFiftyTwoFive, "TUTORIAL_LEVELTWO_STAGEFIFTYTWO_FIVE")\
     X(TutorialLevelTwoStageFiftyTwoSix, "TUTORIAL_LEVELTWO_STAGEFIFTYTWO_SIX") \
+    /* the introductions of the chapter pages and of the learning centre */    \
+    X(TutorialMars, "TUTORIAL_MARS")                                           \
+    X(TutorialJupiter, "TUTORIAL_JUPITER")                                     \
+    X(LearningCenterTutorial1, "LEARNING_CENTER_TUTORIAL1")                    \
+    X(LearningCenterTutorial2, "LEARNING_CENTER_TUTORIAL2")                    \
+    X(LearningCenterTutorial3, "LEARNING_CENTER_TUTORIAL3")                    \
+    X(LearningCenterTutorial4, "LEARNING_CENTER_TUTORIAL4")                    \
+    X(LearningCenterTutorial7, "LEARNING_CENTER_TUTORIAL7")                    \
+    X(LearningCenterTutorial8, "LEARNING_CENTER_TUTORIAL8")                    \
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;
