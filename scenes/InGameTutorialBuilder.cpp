@@ -57,7 +57,7 @@ void InGameTutorialBuilder::AddTo(GameScene& scene, TutorialManager* panel) {
     t->levelOneStartHand = Picture("LevelOneStartHand", canvas, "Tutorial/PointerArrowDown", bottomRight, {-780, 230});
     t->levelOneArrow = Picture("LevelOneArrow", canvas, "Tutorial/PointerArrowDown", bottomRight, {-780, 230});
     t->runButtonAttentionAnimation =
-        Picture("RunButtonAttention", canvas, "Tutorial/RunHighlightRing", bottomRight, {-780, 80}, {300, 150});
+        Picture("RunButtonAttention", canvas, "Tutorial/AttentionGlowRing", bottomRight, {-780, 80}, {300, 150});
     Animated(t->runButtonAttentionAnimation.get())->Play("RunButtonAttention");
     t->resetButtonHand = Picture("ResetButtonHand", canvas, "Tutorial/PointerArrowUp", topRight, {-1280, -230});
 
