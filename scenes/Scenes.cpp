@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "model/GameDataCtx.h"
+#include "classroom/LCLevelManager.h"
 #include "core/StageMapManager.h"
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
@@ -31,6 +32,8 @@ const std::vector<std::string>& Scenes::Names() {
 }
 
 void Scenes::RegisterAll() {
+    // The account's learning-centre catalogue and status, and the game scene's way to it.
+    LCLevelManager::Install();
     // The parts other screens add to the game scene.
     GameSceneBuilder::ClearParts();
     GameSceneBuilder::AddPart(&ResultPanelBuilder::AddTo);
