@@ -26,6 +26,7 @@ void ChapterPanel::SetChapterDetails(const LCStageDetails& stageDetails) {
     if (container && manager && manager->missionPanelPrefab) {
         for (const auto& question : stage.questions) {
             engine::GameObject* made = engine::GameObject::Instantiate(manager->missionPanelPrefab.get(), container);
+            made->name = "Mission_" + std::to_string(question.id);
             made->transform.localScale = {1, 1, 1};
             made->SetActive(true);
             if (auto* mission = made->GetComponent<MissionPanel>()) mission->SetMissionDetails(question, isUnlock);

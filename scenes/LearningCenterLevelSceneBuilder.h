@@ -12,7 +12,8 @@ class InputField;
 
 // What the scene "LearningCenterLevel" is made of (for the tests and the desktop's scripts).
 // Chapter cards are "Chapter1", "Chapter2", ... under "ChapterParent", each holding missions
-// "Mission" with a "PlayButton"; level entries are "Level1", ... under "LevelSelectParent".
+// "Mission_<question id>" with a "PlayButton"; level entries are "Level1", ... under
+// "LevelSelectParent".
 struct LearningCenterLevelScene {
     LearningCenterLevelManager* manager = nullptr;
     LearningCenterLoginManager* login = nullptr;
