@@ -167,6 +167,15 @@
     X(HintAddThis, "HINT_ADD_THIS")                                            \
     X(HintAlreadyWins, "HINT_ALREADY_WINS")                                    \
     X(HintNoneFound, "HINT_NONE_FOUND")                                        \
+    /* the invitation panels of the map screens */                             \
+    X(TeacherInvitesYou, "TEACHER_INVITES_YOU")                                \
+    X(AcceptInvitation, "ACCEPT_INVITATION")                                   \
+    X(WaitingRoom, "WAITING_ROOM")                                             \
+    X(ReconnectToGameQuestion, "RECONNECT_TO_GAME_QUESTION")                   \
+    X(Reconnect, "RECONNECT")                                                  \
+    X(Reconnecting, "RECONNECTING")                                            \
+    X(TeamPlayingRound, "TEAM_PLAYING_ROUND")                                  \
+    X(RoundEnded, "ROUND_ENDED")                                               \
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;
