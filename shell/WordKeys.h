@@ -167,13 +167,15 @@
     X(HintAddThis, "HINT_ADD_THIS")                                            \
     X(HintAlreadyWins, "HINT_ALREADY_WINS")                                    \
     X(HintNoneFound, "HINT_NONE_FOUND")                                        \
+    X(Team, "TEAM")                                                            \
+    X(Reconnecting, "RECONNECTING")                                            \
+    X(Observing, "OBSERVING")                                                  \
     /* the invitation panels of the map screens */                             \
     X(TeacherInvitesYou, "TEACHER_INVITES_YOU")                                \
     X(AcceptInvitation, "ACCEPT_INVITATION")                                   \
     X(WaitingRoom, "WAITING_ROOM")                                             \
     X(ReconnectToGameQuestion, "RECONNECT_TO_GAME_QUESTION")                   \
     X(Reconnect, "RECONNECT")                                                  \
-    X(Reconnecting, "RECONNECTING")                                            \
     X(TeamPlayingRound, "TEAM_PLAYING_ROUND")                                  \
     X(RoundEnded, "ROUND_ENDED")                                               \
 
