@@ -18,6 +18,7 @@
 #include "shell/WordKeys.h"
 
 #include <functional>
+#include <tuple>
 #include <string>
 
 using engine::GameObject;
@@ -93,22 +94,23 @@ CollaborationPauseMenu* Menu(GameScene& scene, const std::string& name, const st
     GameObject* root = Overlay(name, 35);
     auto* menu = root->AddComponent<CollaborationPauseMenu>();
     menu->menuOverlay = root;
-    GameObject* frame = At("Frame", root, {0.5f, 0.5f}, {1040, 740});
-    AddImage(frame, "Collab/MenuPanel", false);
+    GameObject* frame = At("Frame", root, {0.5f, 0.5f}, {1040, 820});
+    AddImage(frame, "Collab/TeamPanel", false);
     scene.AddLabel(titleKey, AddLabel(At("Title", frame, {0.5f, 1}, {900, 80}, {0, -60}), titleKey, 52));
     menu->teamNumberText = AddLabel(At("TeamNumberText", frame, {0.5f, 1}, {600, 60}, {0, -130}), "", 38);
 
     GameObject* own = At("OwnUser", frame, {0, 0.5f}, {360, 420}, {220, 10});
-    menu->userSpacemanCaseImage = AddImage(At("SpacemanCase", own, {0.5f, 1}, {220, 220}, {0, -120}),
-                                           CollaborationPanelBuilder::kReadyCaseSprites[0], false);
-    menu->userSpacemanImage = AddImage(Fill("Spaceman", menu->userSpacemanCaseImage->gameObject(), {36, 36}),
-                                       CollaborationPanelBuilder::kAvatarSprites[0], false);
+    // Without a colour (an observer's) the spaceman stands in a plain frame.
+    menu->userSpacemanCaseImage =
+        AddImage(At("SpacemanCase", own, {0.5f, 1}, {220, 220}, {0, -120}), "Collab/PlayerFrame", false);
+    menu->userSpacemanImage =
+        AddImage(Fill("Spaceman", menu->userSpacemanCaseImage->gameObject(), {36, 36}), "Collab/AvatarBoy", false);
     menu->userStatusImage = AddImage(At("UserStatus", own, {0.5f, 0}, {44, 44}, {-130, 110}), "Collab/StatusDot", false);
     menu->userStatusImage->color = UserAndOnlineStatus::StatusColor(false);
     engine::Label* ownName = AddLabel(At("UserName", own, {0.5f, 0}, {250, 60}, {30, 110}), "", 34);
     menu->userNameText = ownName;
 
-    GameObject* list = At("UserList", frame, {1, 0.5f}, {520, 360}, {-310, 10});
+    GameObject* list = At("UserList", frame, {1, 0.5f}, {520, 440}, {-310, 20});
     menu->userListParent = list;
     GameObject* row = At("UserRowTemplate", list, {0.5f, 1}, {500, 96}, {0, 0}, {0.5f, 1});
     AddImage(row, "Collab/UserRowPanel", false);
@@ -122,7 +124,7 @@ CollaborationPauseMenu* Menu(GameScene& scene, const std::string& name, const st
     for (const char* sprite : CollaborationPanelBuilder::kReadyCaseSprites) menu->frameColors.emplace_back(sprite);
     menu->femaleObserverSprite = "Collab/AvatarGirlObserver";
 
-    Button(scene, "EndGameButton", "Collab/LeaveButton", frame, {0.5f, 0}, {320, 110}, {0, 90}, WordKeys::Leave, [mp] {
+    Button(scene, "EndGameButton", "Collab/LeaveButton", frame, {0.5f, 0}, {320, 100}, {0, 70}, WordKeys::Leave, [mp] {
         if (mp) mp->EndGameButton();
     });
     root->SetActive(false);
@@ -211,21 +213,32 @@ void CollaborationPanelBuilder::AddTo(GameScene& scene) {
     StageResult* result = scene.stageResult;
     if (result && result->resultPanels.size() > 1 && result->resultPanels[1]) {
         GameObject* panel = result->resultPanels[1].get();
-        mp->collaborationTeamNumber = AddLabel(At("CollaborationTeamNumber", panel, {0.5f, 0.5f}, {600, 60}, {0, 170}), "", 40);
+        mp->collaborationTeamNumber = AddLabel(At("CollaborationTeamNumber", panel, {0.5f, 0.5f}, {600, 56}, {0, -25}), "", 40);
         for (int i = 0; i < 4; ++i) {
             GameObject* badge = At("ResultPlayer" + std::to_string(i + 1), panel, {0.5f, 0.5f}, {240, 64},
-                                   {-390.0f + 260.0f * static_cast<float>(i), -60});
+                                   {-390.0f + 260.0f * static_cast<float>(i), -95});
             AddImage(badge, kReadyCaseSprites[i], false);
             mp->resultPlayerNames.emplace_back(AddLabel(Fill("Name", badge, {16, 8}), "", 30));
             badge->SetActive(false);
         }
+        // The teacher's next question, and the way back to the menu once the list is over.
+        for (auto [name, sprite, key] : {std::tuple{"TeacherNextQuestionButton", "Collab/NextButton", WordKeys::Next},
+                                          std::tuple{"CollaborationEndButton", "Collab/LeaveButton", WordKeys::Leave}}) {
+            engine::Transform* button = panel->transform.Find(name);
+            if (!button) continue;
+            if (auto* image = button->gameObject()->GetComponent<engine::Image>()) image->sprite = sprite;
+            scene.AddLabel(key, AddLabel(Fill("Text", button->gameObject()), key, 36));
+        }
     }
 
     // ---- the planet bases, which the room's size moves ----
-    GameObject* bases = GameObject::Create("AllBaseObjects", scene.world);
-    for (BaseCrystalAndWater* base : {map->levelOneBase.get(), map->levelTwoBase.get()})
-        if (base) base->gameObject()->transform.SetParent(&bases->transform, true);
-    mp->allBaseObjects = bases;
+    // (Single-player play keeps them where the world holds them.)
+    if (!GameDataCtx::isSinglePlayer) {
+        GameObject* bases = GameObject::Create("AllBaseObjects", scene.world);
+        for (BaseCrystalAndWater* base : {map->levelOneBase.get(), map->levelTwoBase.get()})
+            if (base) base->gameObject()->transform.SetParent(&bases->transform, true);
+        mp->allBaseObjects = bases;
+    }
     mp->levelOneBase = map->levelOneBase;
     mp->levelTwoBase = map->levelTwoBase;
     if (map->levelOneBase)
