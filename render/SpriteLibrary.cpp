@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace render {
 namespace {
@@ -166,6 +167,22 @@ std::vector<std::string> SpriteWords(const std::string& name) {
     return out;
 }
 
+namespace {
+
+// The colours of the collaborative player slots (their goal flags wear the same).
+constexpr engine::Color kPlayerColours[4] = {
+    {1.0f, 0.4f, 0.35f, 1}, {0.45f, 0.65f, 1.0f, 1}, {0.5f, 0.9f, 0.45f, 1}, {1.0f, 0.85f, 0.35f, 1}};
+
+std::optional<engine::Color> PlayerColour(const std::vector<std::string>& words) {
+    static const char* names[4] = {"red", "blue", "green", "yellow"};
+    for (int i = 0; i < 4; ++i)
+        for (const std::string& w : words)
+            if (w == names[i]) return kPlayerColours[i];
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Color& tint) {
     const engine::Color gold{1.0f, 0.80f, 0.16f, 1}, grey{0.78f, 0.79f, 0.84f, 1};
     std::string joined;
@@ -269,6 +286,11 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
     if (is({"robot", "avatar", "boy", "girl", "astronaut", "profile", "player", "gender", "female", "male"})) {
         if (is({"girl", "female"})) tint = engine::Color{1.0f, 0.62f, 0.75f, 1};
         else tint = engine::Color{0.45f, 0.75f, 1.0f, 1};
+        // A collaborative player's avatar wears the player's colour (a girl's a lighter one).
+        if (std::optional<engine::Color> colour = PlayerColour(words)) {
+            tint = *colour;
+            if (is({"girl", "female"})) tint = engine::Color{0.6f * tint.r + 0.4f, 0.6f * tint.g + 0.4f, 0.6f * tint.b + 0.4f, 1};
+        }
         return robotHead();
     }
     if (is({"pause"})) return {roundRect(0.22f, 0.16f, 0.42f, 0.84f, 0.05f), roundRect(0.58f, 0.16f, 0.78f, 0.84f, 0.05f)};
@@ -430,6 +452,10 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
 
     // Colours by what the art stands for: command kinds, controls, parts of panels.
     static const Tint tints[] = {
+        {{"red"}, kPlayerColours[0]},
+        {{"blue"}, kPlayerColours[1]},
+        {{"green"}, kPlayerColours[2]},
+        {{"yellow"}, kPlayerColours[3]},
         {{"dim", "shade", "overlay"}, {0, 0, 0, 0.55f}},
         {{"insert", "line", "cursor"}, {1.0f, 0.74f, 0.16f, 1}},
         {{"badge"}, {0.95f, 0.33f, 0.33f, 1}},
@@ -493,6 +519,13 @@ tinted:
         art.radius = 0;
     }
     if (is({"frame"}) && !is({"energy", "profile"})) art.border = 5;
+    // A collaborative player's frame: a light box ringed in the player's colour, so that the
+    // avatar in the same colour stands out on it.
+    if (std::optional<engine::Color> colour = PlayerColour(words); colour && is({"frame"})) {
+        art.boxTint = {0.96f, 0.97f, 1.0f, 1};
+        art.border = 7;
+        art.borderTint = *colour;
+    }
     if (is({"energy"}) && is({"frame"})) art.borderTint = {0.3f, 0.62f, 0.4f, 1};
     if (is({"frame"}) && is({"energy"})) {
         art.boxTint = {0.93f, 0.96f, 1.0f, 1};

@@ -238,7 +238,10 @@ PlayerController* MakeRobot(GameObject* players, int slot) {
     robot->playerCollider = volume;
     GameObject* body = Child("Body", g);
     robot->playerObject = body;
-    Look(body, "robot");
+    // In collaborative play each robot wears its player's colour, as its goal flag does.
+    static const engine::Color slotColours[] = {{1.0f, 0.4f, 0.35f, 1}, {0.45f, 0.65f, 1.0f, 1},
+                                                {0.5f, 0.9f, 0.45f, 1}, {1.0f, 0.85f, 0.35f, 1}};
+    Look(body, "robot", {1, 1, 1}, GameDataCtx::isSinglePlayer ? engine::Color::white() : slotColours[slot % 4]);
     robot->boyAnimator = Child("Boy", body)->AddComponent<engine::Animator>();
     robot->girlAnimator = Child("Girl", body)->AddComponent<engine::Animator>();
     robot->spaceSuitAnimator = Child("SpaceSuit", body)->AddComponent<engine::Animator>();
@@ -535,7 +538,9 @@ void WireRunControls(GameScene& scene) {
     cm->fastForwardButtonx1 = scene.fastForwardX1;
     cm->fastForwardButtonx2 = scene.fastForwardX2;
     cm->readyGoCanvas = scene.readyGoCanvas;
-    cm->editingCanvases = {scene.editing.canvas};
+    // What a shared run hides: the panels and the palette. The command manager stays active
+    // beside them, since the run it plays is its own.
+    cm->editingCanvases = {scene.editing.reader, scene.editing.palette};
     for (PlayerController* robot : scene.robots) cm->playerControllers.emplace_back(robot);
 
     multiplayer->runButtonSingle = scene.runButtonSingle;
