@@ -112,3 +112,171 @@ TEST_F(CollabTest, AGroupPlaysARoundAndGoesOnToItsNextQuestion) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace collabtest;
+
+TEST_F(CollabTest, AStudentsTokenCannotActAsATeacher) {
+    int port = StartCollab();
+    ASSERT_GT(port, 0);
+    Student& ann = AddStudent("ann");
+    Student& bob = AddStudent("bob");
+    Student& eve = AddStudent("eve");
+    for (Student* s : {&ann, &bob, &eve}) Online(*s, port);
+    teacher_.Connect(Url(port));
+    SocketJson group = MakeGroup({&ann, &bob});
+    std::int64_t groupId = group["id"];
+    InviteAndJoin(groupId, {&ann, &bob});
+
+    // A student's token, or no valid token, does not open the teacher's page.
+    Teacher asStudent, asNobody;
+    asStudent.token = ann.token;
+    asNobody.token = "0123456789abcdef0123456789abcdef";
+    extraTeachers_ = {&asStudent, &asNobody};
+    asStudent.Connect(Url(port));
+    asNobody.Connect(Url(port));
+    ASSERT_TRUE(Until([&] { return !asStudent.connectError.empty() && !asNobody.connectError.empty(); }));
+    EXPECT_FALSE(asStudent.socket->IsOpen());
+    EXPECT_NE(asStudent.connectError.find("teacher"), std::string::npos) << asStudent.connectError;
+
+    // The teacher's events sent on a student's game socket are refused and reach nobody.
+    for (const char* action : {"start_game", "pause_room", "kick_out", "end_game"}) ann.Emit(action, SocketJson::array({1}));
+    ASSERT_TRUE(Until([&] { return ann.Count("action_refused") == 4; }));
+    Settle();
+    for (const char* reached : {"start_game", "pause_room", "kick_out", "end_game"}) EXPECT_EQ(bob.Count(reached), 0) << reached;
+    EXPECT_EQ(teacher_.LastRoom()["status"], "WAITING");
+
+    // Another teacher cannot lead this group.
+    auto otherId = api_->store().AddAccount("teacher2", "pw");
+    api_->groups().SetTeacher(*otherId, true);
+    Teacher other;
+    other.token = api_->store().IssueToken(*otherId);
+    extraTeachers_ = {&other};
+    other.Connect(Url(port));
+    ASSERT_TRUE(Until([&] { return other.socket->IsOpen(); }));
+    for (const char* action : {"start", "invite", "kick", "end"}) {
+        SocketJson answer = Act(other, action, SocketJson::array({groupId, ann.id}));
+        EXPECT_FALSE(answer.value("ok", true)) << action;
+    }
+    // A student outside the group does not get into its room.
+    eve.Emit("join_room", SocketJson::array({ann.roomId}));
+    Settle();
+    EXPECT_EQ(eve.Count("users_in_room"), 0);
+    EXPECT_EQ(ann.Count("new_user_arrived"), 1);
+    EXPECT_EQ(bob.Count("start_game"), 0);
+    extraTeachers_.clear();
+}
+
+TEST_F(CollabTest, ALateJoinerWatchesAndAKickedPlayerIsOutOfTheRoom) {
+    int port = StartCollab();
+    ASSERT_GT(port, 0);
+    Student& ann = AddStudent("ann");
+    Student& bob = AddStudent("bob");
+    Student& cat = AddStudent("cat");
+    Online(ann, port);
+    Online(bob, port);
+    teacher_.Connect(Url(port));
+    SocketJson group = MakeGroup({&ann, &bob, &cat});
+    std::int64_t groupId = group["id"];
+    InviteAndJoin(groupId, {&ann, &bob});
+    ASSERT_TRUE(Act("start", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return ann.Count("start_game") && bob.Count("start_game"); }));
+    int question = ann.Last("start_game")["questionID"];
+
+    // Cat comes late: told the game is on, it joins as an observer.
+    Online(cat, port);
+    ASSERT_TRUE(Until([&] { return cat.Count("check_reconnect_status") > 0; }));
+    EXPECT_EQ(cat.Last("check_reconnect_status")["status"], "IN_GAME");
+    cat.Emit("join_room", SocketJson::array({cat.roomId}));
+    ASSERT_TRUE(Until([&] { return cat.Count("start_game") > 0; }));
+    SocketJson watched = cat.Last("start_game");
+    ASSERT_EQ(watched["playerList"].size(), 3u);
+    EXPECT_EQ(watched["playerList"][2]["amsID"], cat.id);
+    EXPECT_EQ(watched["playerList"][2]["role"], "observer");
+    EXPECT_EQ(watched["playerList"][0]["role"], "player");
+    // An observer's program does not count.
+    cat.Submit(question, Forward(1));
+    ann.Submit(question, Forward(2));
+    ASSERT_TRUE(Until([&] { return bob.Last("user_ready")["playerList"] == SocketJson::array({ann.id}); }));
+
+    // Bob is removed: told so, out of the room, and the run of those left starts.
+    ASSERT_TRUE(Act("kick", SocketJson::array({groupId, bob.id})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return bob.Count("kick_out") == 1 && ann.Count("simulation_start") == 1 && cat.Count("simulation_start") == 1; }));
+    EXPECT_NE(ann.Last("user_left_room").get<std::string>().find("bob"), std::string::npos);
+    SocketJson run = ann.Last("simulation_start");
+    ASSERT_EQ(run["playerCommands"].size(), 1u);
+    EXPECT_EQ(run["playerCommands"][0]["amsID"], ann.id);
+    EXPECT_EQ(bob.Count("simulation_start"), 0);
+    // He cannot come back into the room or the game, and hears nothing more of it.
+    bob.Emit("join_room", SocketJson::array({bob.roomId}));
+    bob.Emit("user_reconnect_to_game", SocketJson::array({bob.roomId}));
+    ASSERT_TRUE(Until([&] { return bob.Count("kick_out") == 2 && bob.Count("in_game_status") == 1; }));
+    EXPECT_EQ(bob.Last("in_game_status"), false);
+    ann.Emit("mission_fail");
+    ASSERT_TRUE(Until([&] { return cat.Last("user_ready")["playerList"].empty(); }));
+    Settle();
+    EXPECT_EQ(bob.Count("user_ready"), 1);  // only the one before he was removed
+    SocketJson room = teacher_.LastRoom();
+    EXPECT_TRUE(room["members"][1]["kicked"]);
+    EXPECT_EQ(room["members"][2]["role"], "observer");
+}
+
+TEST_F(CollabTest, TheRoundGoesOnAfterTheServerAndAPlayerRestart) {
+    std::string stateFile = (data_ / "rooms.json").string();
+    int port = StartCollab({"--state-file", stateFile});
+    ASSERT_GT(port, 0);
+    Student& ann = AddStudent("ann");
+    Student& bob = AddStudent("bob");
+    Online(ann, port);
+    Online(bob, port);
+    teacher_.Connect(Url(port));
+    SocketJson group = MakeGroup({&ann, &bob});
+    std::int64_t groupId = group["id"];
+    InviteAndJoin(groupId, {&ann, &bob});
+    ASSERT_TRUE(Act("start", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return ann.Count("start_game") && bob.Count("start_game"); }));
+    int question = ann.Last("start_game")["questionID"];
+    ann.Submit(question, Forward(2));
+    ASSERT_TRUE(Until([&] { return bob.Last("user_ready")["playerList"].size() == 1; }));
+    ASSERT_TRUE(Act("pause", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return bob.Count("pause_room") == 1; }));
+
+    // The server dies mid-round and comes back on its port: the clients reconnect by themselves,
+    // log in and return to the game, which is still paused and still holds Ann's program.
+    collab_.back()->Kill();
+    ASSERT_EQ(StartCollab({"--state-file", stateFile}, port), port);
+    ASSERT_TRUE(Until([&] { return ann.Count("login_callback") == 2 && bob.Count("login_callback") == 2; }, 20));
+    ASSERT_TRUE(Until([&] { return bob.Count("pause_room") == 2 && bob.Count("start_game") == 2; }));
+    EXPECT_EQ(bob.Last("start_game")["roomStatus"], "IN_GAME");
+    ASSERT_TRUE(Act("unpause", SocketJson::array({groupId})).value("ok", false));
+    bob.Submit(question, Forward(1));
+    ASSERT_TRUE(Until([&] { return ann.Count("simulation_start") == 1 && bob.Count("simulation_start") == 1; }));
+    SocketJson run = bob.Last("simulation_start");
+    ASSERT_EQ(run["playerCommands"].size(), 2u);
+    EXPECT_EQ(run["playerCommands"][0]["answers"], Forward(2));
+
+    // Bob's game is killed during the run and started again: it is told to wait for the run.
+    bob.socket.reset();
+    bob.events.clear();
+    bob.inGame = false;
+    Online(bob, port);
+    ASSERT_TRUE(Until([&] { return bob.Count("check_reconnect_status") == 1; }));
+    EXPECT_EQ(bob.Last("check_reconnect_status")["status"], "PLAYING_ANIMATION");
+    EXPECT_EQ(bob.Last("check_reconnect_status")["groupId"], group["questions"][0]["uniqueId"]);
+    // The run fails; asked again, the room is back to editing, and Bob returns into the same round.
+    ann.Emit("mission_fail");
+    ASSERT_TRUE(Until([&] { return ann.Last("user_ready")["playerList"].empty(); }));
+    bob.Emit("get_group_status");
+    ASSERT_TRUE(Until([&] { return bob.Count("check_reconnect_status") == 2; }));
+    EXPECT_EQ(bob.Last("check_reconnect_status")["status"], "IN_GAME");
+    bob.Emit("join_room", SocketJson::array({bob.roomId}));
+    bob.Emit("user_reconnect_to_game", SocketJson::array({bob.roomId}));
+    ASSERT_TRUE(Until([&] { return bob.Count("start_game") == 1 && ann.Count("user_reconnect_to_game") >= 1; }));
+    EXPECT_EQ(bob.Last("start_game")["questionID"], question);
+    EXPECT_NE(ann.Last("user_reconnect_to_game").get<std::string>().find("bob"), std::string::npos);
+    for (Student* s : {&ann, &bob}) s->Submit(question, Forward(1));
+    ASSERT_TRUE(Until([&] { return ann.Count("simulation_start") == 2 && bob.Count("simulation_start") == 1; }));
+}
+
+}  // namespace
