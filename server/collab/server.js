@@ -2,6 +2,7 @@
 // reference API server (velmora-server), and the teacher's page. Prints "PORT <n>" once it listens.
 //   node server.js --api http://127.0.0.1:8765/ --secret-file FILE [--port N] [--host ADDRESS]
 //                  [--state-file FILE] [--redis redis://127.0.0.1:6379] [--ping-interval ms] [--ping-timeout ms]
+//                  [--exit-with-parent]
 "use strict";
 const fs = require("fs");
 const http = require("http");
@@ -576,6 +577,13 @@ async function main() {
 }
 
 for (const signal of ["SIGINT", "SIGTERM"]) process.on(signal, () => process.exit(0));
+// Started by a game or a test: it goes when they go, even when they could not stop it.
+if (process.argv.includes("--exit-with-parent")) {
+  const parent = process.ppid;
+  setInterval(() => {
+    if (process.ppid !== parent) process.exit(0);
+  }, 500).unref();
+}
 main().catch((e) => {
   log("cannot start: " + e.message);
   process.exit(1);

@@ -27,6 +27,9 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 namespace collabtest {
@@ -162,12 +165,50 @@ protected:
         auto child = std::make_unique<testsupport::ChildProcess>();
         std::vector<std::string> args = {"node", (ScriptDir() / "server.js").string(), "--api", api_->baseUrl(),
                                          "--secret-file", secretFile_.string(), "--port", std::to_string(port),
-                                         "--ping-interval", "1000", "--ping-timeout", "1000"};
+                                         "--ping-interval", "1000", "--ping-timeout", "1000", "--exit-with-parent"};
         args.insert(args.end(), extra.begin(), extra.end());
         if (!child->Start(args)) return 0;
         int got = child->ReadPort();
         collab_.push_back(std::move(child));
         return got;
+    }
+    // A Redis server of the test's own on 127.0.0.1 (nothing kept on disk); its port, 0 when
+    // redis-server is not installed or did not start.
+    int StartRedis() {
+        int port = FreePort();
+        auto child = std::make_unique<testsupport::ChildProcess>();
+        if (port == 0 || !child->Start({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
+                                        "--appendonly", "no", "--dir", data_.path().string(), "--logfile",
+                                        (data_ / "redis.log").string()}))
+            return 0;
+        collab_.push_back(std::move(child));
+        for (int i = 0; i < 200; ++i) {
+            if (Connects(port)) return port;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return 0;
+    }
+    static int FreePort() {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        int port = 0;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+        close(fd);
+        return port;
+    }
+    static bool Connects(int port) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        close(fd);
+        return ok;
     }
     static std::string Url(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/socket.io/"; }
 

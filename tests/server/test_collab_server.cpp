@@ -280,3 +280,67 @@ TEST_F(CollabTest, TheRoundGoesOnAfterTheServerAndAPlayerRestart) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace collabtest;
+
+// Two server processes share the rooms through Redis: the members of one room are on both.
+TEST_F(CollabTest, TwoProcessesOverRedisPlayOneRoom) {
+    int redis = StartRedis();
+    if (redis == 0) GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
+    std::string address = "redis://127.0.0.1:" + std::to_string(redis);
+    int one = StartCollab({"--redis", address});
+    int two = StartCollab({"--redis", address});
+    ASSERT_GT(one, 0);
+    ASSERT_GT(two, 0);
+    Student& ann = AddStudent("ann");
+    Student& bob = AddStudent("bob");
+    Student& cat = AddStudent("cat");
+    Online(ann, one);
+    Online(bob, two);
+    Online(cat, two);
+    teacher_.Connect(Url(one));
+    SocketJson group = MakeGroup({&ann, &bob, &cat});
+    std::int64_t groupId = group["id"];
+    InviteAndJoin(groupId, {&ann, &bob, &cat});
+    EXPECT_EQ(bob.Last("users_in_room")["userList"].size(), 2u);
+    ASSERT_TRUE(Until([&] { return ann.Count("new_user_arrived") == 2; }));
+    ASSERT_TRUE(Until([&] { return ann.Last("list_online_players")["playerList"].size() == 3; }));
+    ASSERT_TRUE(Act("start", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return ann.Count("start_game") && bob.Count("start_game") && cat.Count("start_game"); }));
+    int question = ann.Last("start_game")["questionID"];
+    SocketJson started = cat.Last("start_game");
+    for (const auto& p : started["playerList"]) EXPECT_EQ(p["online"], "true");
+
+    // Rounds whose last programs arrive on both processes at once: one run each, for everyone.
+    const int rounds = 3;
+    for (int round = 1; round <= rounds; ++round) {
+        ann.Submit(question, Forward(round));
+        ASSERT_TRUE(Until([&] { return cat.Last("user_ready")["playerList"].size() == 1; }));
+        bob.Submit(question, Forward(1));
+        cat.Submit(question, Forward(2));
+        ASSERT_TRUE(Until([&] {
+            return ann.Count("simulation_start") == round && bob.Count("simulation_start") == round && cat.Count("simulation_start") == round;
+        })) << "round " << round;
+        EXPECT_EQ(ann.Last("simulation_start"), bob.Last("simulation_start"));
+        EXPECT_EQ(ann.Last("simulation_start")["playerCommands"][0]["answers"], Forward(round));
+        if (round < rounds) {
+            bob.Emit("mission_fail");
+            ann.Emit("mission_fail");
+            ASSERT_TRUE(Until([&] { return ann.Last("user_ready")["playerList"].empty() && cat.Last("user_ready")["playerList"].empty(); }));
+        }
+    }
+    // The win reported on the second process reaches the teacher on the first.
+    cat.Emit("mission_complete");
+    bob.Emit("mission_complete");
+    ASSERT_TRUE(Until([&] { return teacher_.LastRoom().value("phase", "") == "WON"; }));
+    EXPECT_EQ(teacher_.LastRoom()["round"], rounds);
+    // Pause from the first process reaches the players on the second.
+    ASSERT_TRUE(Act("pause", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return bob.Count("pause_room") == 1 && cat.Count("pause_room") == 1 && ann.Count("pause_room") == 1; }));
+    Settle();
+    EXPECT_EQ(bob.Count("simulation_start"), rounds);
+}
+
+}  // namespace
