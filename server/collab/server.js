@@ -124,9 +124,22 @@ async function sendOnline(group) {
   roomOf(group.id).emit("list_online_players", { playerList: group.members.map((m) => m.id).filter((id) => online.has(id)) });
   return online;
 }
-async function tellTeacher(group, state, online) {
-  online = online || (await onlineIds(group.id));
-  teachers.to("teacher:" + group.teacher.id).emit("room_update", R.teacherView(group, state || R.newRoom(group.id), online));
+// The teacher's view of a room, at most every 100 ms per room and process: a burst of changes
+// (a room's programs arriving together) makes one update with the last state.
+const teacherUpdates = new Map();
+async function tellTeacher(group) {
+  if (teacherUpdates.has(group.id)) return;
+  teacherUpdates.set(group.id, setTimeout(async () => {
+    try {
+      const state = await roomState(group.id);
+      teacherUpdates.delete(group.id);
+      const online = await onlineIds(group.id);
+      teachers.to("teacher:" + group.teacher.id).emit("room_update", R.teacherView(group, state, online));
+    } catch (e) {
+      teacherUpdates.delete(group.id);
+      log("the teacher's view of group " + group.id + ": " + e.message);
+    }
+  }, 100));
 }
 async function roomState(groupId) {
   return (await store.get(roomKey(groupId))) || R.newRoom(groupId);
@@ -204,7 +217,8 @@ players.on("connection", (socket) => {
       const state = await roomState(gid);
       const status = state.kicked.includes(id) ? "" : R.reconnectStatus(state);
       if (status) socket.emit("check_reconnect_status", R.askToJoinRoom(group, state, status));
-      await tellTeacher(group, state, await sendOnline(group));
+      await sendOnline(group);
+      tellTeacher(group);
     }
   });
   on("logout", async () => {
@@ -216,7 +230,8 @@ players.on("connection", (socket) => {
       socket.leave("members:" + gid);
       socket.leave("group:" + gid);
       const group = await groupRecord(gid, false);
-      await tellTeacher(group, await roomState(gid), await sendOnline(group));
+      await sendOnline(group);
+      tellTeacher(group);
     }
   });
   on("join_room", async (roomId) => {
@@ -247,7 +262,7 @@ players.on("connection", (socket) => {
       socket.emit("start_game", R.roomDetails(group, state, online));
       if (state.paused) socket.emit("pause_room");
     }
-    await tellTeacher(group, state, online);
+    tellTeacher(group);
   });
   on("leave_room", async (roomId) => {
     const group = await groupOfRoomId(roomId);
@@ -265,7 +280,8 @@ players.on("connection", (socket) => {
     socket.leave("group:" + group.id);
     roomOf(group.id).emit("user_left_room", JSON.stringify({ id, name: user().name }));
     if (host !== null) roomOf(group.id).emit("update_host", R.userJson(group, state, host));
-    await tellTeacher(group, state, await sendOnline(group));
+    await sendOnline(group);
+    tellTeacher(group);
   });
   on("user_reconnect_to_game", async (roomId) => {
     const group = await groupOfRoomId(roomId);
@@ -279,7 +295,7 @@ players.on("connection", (socket) => {
     if (state.paused) socket.emit("pause_room");
     socket.to("group:" + group.id).emit("user_reconnect_to_game", JSON.stringify({ id, name: user().name }));
     await sendOnline(group);
-    await tellTeacher(group, state, online);
+    tellTeacher(group);
   });
   on("submit_cmd", async (...args) => {
     // The short form (question, time, answer) or the long one (token, question, stars,
@@ -304,7 +320,7 @@ players.on("connection", (socket) => {
     if (!changed) return log("a program of account " + id + " came while no round gathers them; dropped");
     roomOf(group.id).emit("user_ready", { playerList: R.submittedIds(state) });
     if (value.started) roomOf(group.id).emit("simulation_start", state.simulation);
-    await tellTeacher(group, state);
+    tellTeacher(group);
   });
   on("cancel_cmd", async () => {
     const id = user().id;
@@ -316,7 +332,7 @@ players.on("connection", (socket) => {
     });
     if (!changed) return;
     roomOf(group.id).emit("user_ready", { playerList: R.submittedIds(state) });
-    await tellTeacher(group, state);
+    tellTeacher(group);
   });
   // The end of a shared run, as every client of the room reports it: the first report counts.
   on("mission_complete", async () => {
@@ -334,7 +350,7 @@ players.on("connection", (socket) => {
     } catch (e) {
       log("the API server did not take the end of group " + group.id + "'s question");
     }
-    await tellTeacher(group, state);
+    tellTeacher(group);
   });
   on("mission_fail", async () => {
     const id = user().id;
@@ -347,7 +363,7 @@ players.on("connection", (socket) => {
     });
     if (!changed) return;
     roomOf(group.id).emit("user_ready", { playerList: [] });
-    await tellTeacher(group, state);
+    tellTeacher(group);
   });
   on("get_group_status", async () => {
     for (const gid of memberGroups()) {
@@ -381,7 +397,8 @@ players.on("connection", (socket) => {
       .then(async () => {
         for (const gid of groups) {
           const group = await groupRecord(gid, false);
-          await tellTeacher(group, await roomState(gid), await sendOnline(group));
+          await sendOnline(group);
+          tellTeacher(group);
         }
       })
       .catch((e) => log("disconnect: " + e.message));
@@ -447,7 +464,7 @@ teachers.on("connection", (socket) => {
     if (!changed) throw new Error("the group is in a game; end it first");
     for (const m of group.members) players.in(userRoom(m.id)).socketsJoin("members:" + group.id);
     for (const m of group.members) players.to(userRoom(m.id)).emit("ask_for_join_room", R.askToJoinRoom(group, state, "WAITING"));
-    await tellTeacher(group, state);
+    tellTeacher(group);
     return view(group);
   });
   act("start", async (groupId) => {
@@ -459,7 +476,7 @@ teachers.on("connection", (socket) => {
     if (!changed) throw new Error("nobody has joined the invitation yet");
     const online = await onlineIds(group.id);
     roomOf(group.id).emit("start_game", R.roomDetails(group, state, online));
-    await tellTeacher(group, state, online);
+    tellTeacher(group);
     return view(group);
   });
   for (const [name, paused] of [["pause", true], ["unpause", false]]) {
@@ -470,7 +487,7 @@ teachers.on("connection", (socket) => {
         s.paused = paused;
       });
       if (changed) roomOf(group.id).emit(paused ? "pause_room" : "unpause_room");
-      await tellTeacher(group, state);
+      tellTeacher(group);
       return view(group);
     });
   }
@@ -501,7 +518,7 @@ teachers.on("connection", (socket) => {
     } else if (value) {
       roomOf(group.id).emit("start_game", R.roomDetails(group, state, await onlineIds(group.id)));
     }
-    await tellTeacher(group, state);
+    tellTeacher(group);
     return view(group);
   });
   act("end", async (groupId) => {
@@ -514,7 +531,7 @@ teachers.on("connection", (socket) => {
       roomOf(group.id).emit("end_game");
       players.in("group:" + group.id).socketsLeave("group:" + group.id);
     }
-    await tellTeacher(group, state);
+    tellTeacher(group);
     return view(group);
   });
   act("kick", async (groupId, userId) => {
@@ -544,7 +561,8 @@ teachers.on("connection", (socket) => {
       roomOf(group.id).emit("user_ready", { playerList: R.submittedIds(state) });
       roomOf(group.id).emit("simulation_start", state.simulation);
     }
-    await tellTeacher(group, state, await sendOnline(group));
+    await sendOnline(group);
+    tellTeacher(group);
     return view(group);
   });
   act("peek", async (groupId) => {

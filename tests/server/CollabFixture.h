@@ -6,7 +6,7 @@
 // after connecting and again on every reconnect, then "join_room" and, inside a game,
 // "user_reconnect_to_game".
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "support/TestDirs.h"
 
 #include "platform/SocketIoClient.h"

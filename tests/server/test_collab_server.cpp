@@ -37,7 +37,7 @@ TEST_F(CollabTest, AGroupPlaysARoundAndGoesOnToItsNextQuestion) {
     EXPECT_TRUE(members["userList"][0]["isHost"]);
     EXPECT_FALSE(members["userList"][2]["isHost"]);
     EXPECT_EQ(members["userList"][2]["playerNum"], 3);
-    EXPECT_EQ(ann.Count("new_user_arrived"), 2);
+    EXPECT_TRUE(Until([&] { return ann.Count("new_user_arrived") == 2; }));
     EXPECT_EQ(cat.Count("new_user_arrived"), 0);
     ASSERT_TRUE(Until([&] { return ann.Last("list_online_players")["playerList"].size() == 3; }));
 
@@ -108,7 +108,7 @@ TEST_F(CollabTest, AGroupPlaysARoundAndGoesOnToItsNextQuestion) {
     EXPECT_EQ(cat.Last("start_game")["missionNum"], 2);
     ASSERT_TRUE(Act("next_question", SocketJson::array({groupId})).value("ok", false));
     ASSERT_TRUE(Until([&] { return ann.Count("end_game") && bob.Count("end_game") && cat.Count("end_game"); }));
-    EXPECT_EQ(teacher_.LastRoom()["status"], "ENDED");
+    EXPECT_TRUE(Until([&] { return teacher_.LastRoom()["status"] == "ENDED"; }));
 }
 
 }  // namespace
@@ -163,7 +163,7 @@ TEST_F(CollabTest, AStudentsTokenCannotActAsATeacher) {
     eve.Emit("join_room", SocketJson::array({ann.roomId}));
     Settle();
     EXPECT_EQ(eve.Count("users_in_room"), 0);
-    EXPECT_EQ(ann.Count("new_user_arrived"), 1);
+    EXPECT_EQ(ann.Count("new_user_arrived"), 1);  // Bob's only
     EXPECT_EQ(bob.Count("start_game"), 0);
     extraTeachers_.clear();
 }
