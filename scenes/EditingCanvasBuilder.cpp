@@ -3,6 +3,7 @@
 #include "editor/ActionBlocks.h"
 #include "editor/ActionBlocksAnswer.h"
 #include "editor/BlockSettingButton.h"
+#include "editor/CommandHistory.h"
 #include "editor/CommandManager.h"
 #include "editor/IfActionBlock.h"
 #include "editor/LoopActionBlock.h"
@@ -421,6 +422,25 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
         if (managerRef) managerRef->ClearAllCommands();
     });
     built.clearButton = clear;
+
+    // Undo and redo, above the clear button.
+    auto* history = manager->gameObject()->AddComponent<CommandHistory>();
+    built.history = history;
+    Ref<CommandHistory> historyRef(history);
+    GameObject* undo = At("UndoButton", reader, {0, 0}, {1, 0}, {80, 80}, {-12, 320});
+    AddImage(undo, "Commands/UndoButton");
+    undo->AddComponent<engine::Button>()->onClick.AddListener([historyRef] {
+        if (historyRef) historyRef->Undo();
+    });
+    GameObject* redo = At("RedoButton", reader, {0, 0}, {1, 0}, {80, 80}, {-12, 230});
+    AddImage(redo, "Commands/RedoButton");
+    redo->AddComponent<engine::Button>()->onClick.AddListener([historyRef] {
+        if (historyRef) historyRef->Redo();
+    });
+    history->undoButton = undo;
+    history->redoButton = redo;
+    built.undoButton = undo;
+    built.redoButton = redo;
 
     // The palette, drawn above the panels so that a dragged block passes over them.
     // Left, under the profile header and above the camera slider.
