@@ -6,6 +6,7 @@
 #include "editor/CommandHistory.h"
 #include "editor/CommandManager.h"
 #include "editor/IfActionBlock.h"
+#include "editor/KeyboardPlay.h"
 #include "editor/LoopActionBlock.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
@@ -473,6 +474,9 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
             AddImage(icon, "Commands/Icon_" + BlockName(command), engine::Color::white(), false);
             AddLabel(At("ActionText", entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {160, 80}, {30, 0}), key, 28);
         }
+        // The key that adds the block, in its top left corner.
+        if (int letter = KeyboardPlay::KeyOf(command))
+            AddLabel(At("KeyLetter", entry, {0, 1}, {0, 1}, {40, 34}, {4, -2}), std::string(1, static_cast<char>(letter - 'a' + 'A')), 22);
         GameObject* badge = At("CommandLimit", entry, {1, 1}, {0.5f, 0.5f}, {50, 50}, {-10, -10});
         AddImage(badge, "Commands/Badge", engine::Color::white(), false);
         block->commandLimit = AddLabel(Fill("CommandLimitText", badge), std::to_string(block->countLimit), 26);
