@@ -34,6 +34,20 @@ struct RoomDetailsJson {
     int missionNum = 0;
 };
 
+// Room records the game scene reads.
+struct UserJSON {  // a member of the room ("users_in_room")
+    int id = 0;
+    std::string name;
+    bool isHost = false;
+    int playerNum = 0;
+};
+struct UserReadyList {  // "user_ready": account ids of the players who have sent their moves
+    std::vector<int> playerList;
+};
+struct OnlinePlayerList {  // "list_online_players": account ids of the players online
+    std::vector<int> playerList;
+};
+
 void to_json(nlohmann::ordered_json& j, const UsersInRoomJson& v);
 void from_json(const nlohmann::ordered_json& j, UsersInRoomJson& v);
 void to_json(nlohmann::ordered_json& j, const RoomInfoJson& v);
@@ -53,6 +67,14 @@ public:
 
     // The started game; present from "start_game" until the game is left, ended or the player removed.
     std::optional<RoomDetailsJson> savedStartGameJson;
+    // Room state the game scene reads.
+    std::vector<UserJSON> savedUserJsonList;  // members as last reported
+    UserReadyList userReadyList;              // last "user_ready"
+    OnlinePlayerList onlinePlayerList;        // last "list_online_players"
+    bool isGamePaused = false;                // the teacher has paused the room
+    nlohmann::ordered_json simulateUserJsonObject;  // payload of the last "simulation_start"
+    bool GetIsGamePaused() const { return isGamePaused; }
+
     static constexpr size_t kMaxSentRecords = 32;
     std::deque<SentEvent> sentEvents;
 

@@ -334,7 +334,10 @@ void StageMapManager::SpawnPlayers() {
     const int localId = account->AmsId();
     int slot = 0;
     for (const UsersInRoomJson& user : socket->GetRoomDetailsJson()->playerList) {
-        if (user.role.find("observer") != std::string::npos) continue;  // watches, takes no robot
+        if (user.role.find("observer") != std::string::npos) {  // watches, takes no robot
+            if (user.amsID == localId && multiplayerManager) multiplayerManager->OpenObserverOverlay(true);
+            continue;
+        }
         if (slot >= static_cast<int>(playerControllers.size())) break;
         if (PlayerController* robot = playerControllers[slot].get()) {
             robot->SetPlayerValue(slot, user.amsID);
@@ -352,6 +355,8 @@ void StageMapManager::SpawnPlayers() {
         }
         ++slot;
     }
+    if (multiplayerManager)
+        if (std::optional<engine::Vector3> centre = multiplayerManager->GetCameraRotateCenter()) cameraRotateCenter = *centre;
 }
 
 engine::Task StageMapManager::ResetPanelAndAddPresetCommands() {
@@ -364,6 +369,7 @@ engine::Task StageMapManager::ResetPanelAndAddPresetCommands() {
     ShowAndAddPresetCommands();
     co_await engine::WaitForEndOfFrame{};
     panelSetUpDone_ = true;
+    if (!GameDataCtx::isSinglePlayer && multiplayerManager) multiplayerManager->CheckForReconnectionStatus();
     if (StarGoals* goals = StarGoals::instance) {
         goals->SetStage(mapDataInfo.GetConditionJson());
         if (GameDataCtx::isSinglePlayer) goals->ShowGoalCard();

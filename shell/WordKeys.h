@@ -167,6 +167,9 @@
     X(HintAddThis, "HINT_ADD_THIS")                                            \
     X(HintAlreadyWins, "HINT_ALREADY_WINS")                                    \
     X(HintNoneFound, "HINT_NONE_FOUND")                                        \
+    X(Team, "TEAM")                                                            \
+    X(Reconnecting, "RECONNECTING")                                            \
+    X(Observing, "OBSERVING")                                                  \
     X(KeyboardHelp, "KEYBOARD_HELP")                                           \
 
 struct WordKeys {
