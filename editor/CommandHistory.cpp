@@ -210,3 +210,4 @@ void CommandHistory::UpdateButtons() {
     SetInteractable(undoButton, open && at_ > 0);
     SetInteractable(redoButton, open && at_ + 1 < states_.size());
 }
+
