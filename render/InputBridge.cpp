@@ -155,8 +155,8 @@ bool InputBridge::Handle(const SDL_Event& e) {
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) engine::Input::Submit();
                 break;
             }
-            if (e.key.keysym.sym == SDLK_ESCAPE) {
-                if (!e.key.repeat) ClickFirst(keys_.pause);
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_SPACE) {
+                if (!e.key.repeat) ClickFirst(e.key.keysym.sym == SDLK_SPACE ? keys_.runStop : keys_.pause);
                 break;
             }
             if (int key = EngineKey(e.key.keysym.sym)) {

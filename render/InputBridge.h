@@ -18,8 +18,9 @@ namespace render {
 // what a phone does with one finger (turning the camera) works with it too; fingers take the
 // touches after it; moved with no button held, the mouse hovers (pointer enter and exit), and
 // leaving the window it is over nothing. Window focus gained or lost goes to
-// Application::SetFocus. Escape clicks the pause button, found by name in the scene; the other
-// keys the game knows (letters, digits, Tab, Enter, Space, Delete, Backspace, the arrows, F1-F3)
+// Application::SetFocus. Space clicks the run (or stop) button and Escape the pause button, found
+// by name in the scene; the other keys the game knows (letters, digits, Tab, Enter, Delete,
+// Backspace, the arrows, F1-F3)
 // go to the engine as key presses. Window size changes resize the engine's screen.
 class InputBridge {
 public:

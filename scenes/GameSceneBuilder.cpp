@@ -555,9 +555,12 @@ void BuildKeyboardPlay(GameScene& scene) {
     ring->SetActive(false);
     keys->ring = ring;
 
-    GameObject* help = At("KeyboardHelp", canvasObject, {0.5f, 0}, {1500, 70}, {0, 8}, {0.5f, 0});
+    // Under the top row, over the sky above the map, where it covers no control.
+    GameObject* help = At("KeyboardHelp", canvasObject, {0.5f, 1}, {730, 130}, {-45, -165}, {0.5f, 1});
     AddImage(help, "", engine::Color(0, 0, 0, 0.6f), false);
-    scene.AddLabel(WordKeys::KeyboardHelp, AddLabel(Fill("Text", help), WordKeys::KeyboardHelp, 24));
+    engine::Label* helpText = AddLabel(Fill("Text", help), WordKeys::KeyboardHelp, 21);
+    helpText->color = engine::Color::white();
+    scene.AddLabel(WordKeys::KeyboardHelp, helpText);
     help->SetActive(false);
     keys->helpLine = help;
 }
