@@ -5,6 +5,7 @@
 #include "editor/CommandHistory.h"
 #include "editor/CommandManager.h"
 #include "editor/EditingGate.h"
+#include "editor/EditorLayout.h"
 #include "editor/EditorTutorial.h"
 #include "editor/IfActionBlock.h"
 #include "editor/LoopActionBlock.h"
@@ -115,7 +116,8 @@ void KeyboardPlay::HandleKey(const KeyPress& key) {
     if (holding_) {
         if (key.key == Key::Up || key.key == Key::Left) Move(-1);
         else if (key.key == Key::Down || key.key == Key::Right) Move(1);
-        else if (key.key == Key::Enter || key.key == Key::Escape || key.key == Key::Tab) Drop();
+        else if (key.key == Key::Enter) Drop(true);
+        else if (key.key == Key::Tab || key.key == Key::Escape) Drop(false);
         return;
     }
     if (key.ctrl) {
@@ -185,18 +187,26 @@ void KeyboardPlay::NextGroup(int step) {
     }
 }
 
+std::vector<KeyboardPlay::Item> KeyboardPlay::Targets() const {
+    std::vector<Item> items = Items(Group::Program);
+    const GameObject* held = held_.get();
+    if (!held) return items;
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [held](const Item& item) {
+                                   const GameObject* g = item.object.get();
+                                   return g != held && g && EditorLayout::IsSelfOrDescendant(g, held);
+                               }),
+                items.end());
+    return items;
+}
+
 void KeyboardPlay::Move(int step) {
     if (holding_) {
-        GameObject* block = focus_.object.get();
-        GameObject* list = block ? block->parent() : nullptr;
-        if (!list) return;
-        int index = block->transform.GetSiblingIndex() + step;
-        if (index < 0 || index >= list->transform.childCount()) return;
-        block->transform.SetSiblingIndex(index);
-        if (CommandManager* manager = CommandManager::instance) {
-            manager->FixLoopCommand();
-            manager->FixCommandsPosition();
-        }
+        std::vector<Item> items = Targets();
+        auto at = std::find(items.begin(), items.end(), focus_);
+        if (at == items.end()) return;
+        int index = std::clamp(static_cast<int>(at - items.begin()) + step, 0, static_cast<int>(items.size()) - 1);
+        focus_ = items[index];
         return;
     }
     std::vector<Item> items = Items(group_);
@@ -221,6 +231,7 @@ void KeyboardPlay::Activate() {
             CommandManager* manager = CommandManager::instance;
             if (!manager || !EditingGate::IsEditingOpen() || EditorTutorial::IsOn()) return;
             holding_ = true;
+            held_ = focus_.object;
             manager->isAnyCommandDragging = true;
             break;
         }
@@ -231,12 +242,29 @@ void KeyboardPlay::Activate() {
     }
 }
 
-void KeyboardPlay::Drop() {
+void KeyboardPlay::Drop(bool place) {
     holding_ = false;
-    if (CommandManager* manager = CommandManager::instance) {
-        manager->isAnyCommandDragging = false;
-        manager->SetStartButton();
+    CommandManager* manager = CommandManager::instance;
+    GameObject* block = held_.get();
+    Item target = focus_;
+    held_.reset();
+    if (!manager) return;
+    manager->isAnyCommandDragging = false;
+    auto* answer = block ? block->GetComponent<ActionBlocksAnswer>() : nullptr;
+    const bool elsewhere = target.object.get() != block;
+    if (place && answer && block->parent() && elsewhere && EditingGate::IsEditingOpen()) {
+        // Put down as a drag would drop it there; a place too deep for it sends it back here.
+        answer->lastParent = block->parent();
+        answer->lastChildIndex = answer->lastindex = block->transform.GetSiblingIndex();
+        if (target.kind == Kind::Start) manager->ShowFirstBarLine();
+        else manager->lastHitCommands = target.object;
+        manager->stickToContainer(block, true, answer->lastindex);
+        manager->RemoveInsertLine();
+        manager->HideFirstBarLine();
+        manager->lastHitCommands.reset();
     }
+    SetFocus(Group::Program, Item{engine::Ref<GameObject>(block), Kind::Block});
+    manager->SetStartButton();
 }
 
 void KeyboardPlay::AddCommand(CommandActions command) {
@@ -275,6 +303,7 @@ void KeyboardPlay::SetDigit(int digit) {
 
 void KeyboardPlay::LateUpdate() {
     // What had focus may have gone (a new stage, a panel switched, a button hidden).
+    if (holding_ && !held_) Drop(false);  // the held block went (the stage started over)
     if (!holding_) {
         std::vector<Item> items = Items(group_);
         if (std::find(items.begin(), items.end(), focus_) == items.end()) {

@@ -11,9 +11,10 @@
 // panel's program and the scene's buttons: Tab and Shift+Tab go to the next or previous group,
 // the arrow keys move within one. A ring is drawn round what has focus.
 //
-//   Enter      on a palette block: adds it; on a placed block: picks it up, and then the up and
-//              down arrows move it in its list until Enter (or Escape) puts it down; on a
-//              button: presses it
+//   Enter      on a palette block: adds it; on a placed block: picks it up, and then the
+//              arrows choose where it goes (after the item the ring is round, as a new block
+//              would) and Enter puts it there (Tab leaves it where it was); on a button:
+//              presses it
 //   Delete     removes the focused placed block (Backspace too)
 //   a letter   adds that block (KeyOf); digits set the focused Loop's count (1-5, 0 endless)
 //              or the focused If's condition (1-4)
@@ -69,7 +70,9 @@ private:
     void Activate();
     void AddCommand(CommandActions command);
     void SetDigit(int digit);
-    void Drop();
+    void Drop(bool place);
+    // The program's items a held block can be put after: not inside itself.
+    std::vector<Item> Targets() const;
     void PlaceRing();
     void SetFocus(Group group, Item item);
 
@@ -77,5 +80,6 @@ private:
     Item focus_;
     Item cursor_;  // the program's cursor
     bool holding_ = false;
+    engine::Ref<engine::GameObject> held_;
     bool used_ = false;  // a key came: the ring and the help line show
 };

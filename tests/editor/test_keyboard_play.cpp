@@ -76,38 +76,66 @@ TEST_F(KeyboardPlayTest, LettersDigitsEnterAndDeleteEditTheProgramAndUndoTakesIt
     Press('f');
     EXPECT_EQ(Program(), "F,LP_L3,TL,F,LP_end,IF_Cc,F,IF_end");
 
-    // Enter picks the focused block up, the arrows move it, Enter puts it down.
+    // Enter picks the focused block up, the arrows choose where it goes, Enter puts it there.
     engine::GameObject* moved = Keys().FocusedObject();
     Press(engine::Key::Enter);
     EXPECT_TRUE(Keys().holding());
     EXPECT_TRUE(cm().isAnyCommandDragging) << "no run while a block is held";
-    Press(engine::Key::Up);
-    EXPECT_EQ(Program(), "F,LP_L3,TL,F,LP_end,IF_Cc,F,IF_end") << "the only block of its list stays";
+    Press(engine::Key::Up);  // onto the If's header: first inside it, where it is
     Press(engine::Key::Enter);
     EXPECT_FALSE(Keys().holding());
-    for (int i = 0; i < 3; ++i) Press(engine::Key::Up);  // onto the loop's second block
+    EXPECT_EQ(Program(), "F,LP_L3,TL,F,LP_end,IF_Cc,F,IF_end");
+    EXPECT_EQ(Keys().FocusedObject(), moved);
     Press(engine::Key::Enter);
+    for (int i = 0; i < 20; ++i) Press(engine::Key::Up);  // to the panel's start
+    EXPECT_EQ(Keys().focus().kind, KeyboardPlay::Kind::Start);
+    Press(engine::Key::Enter);
+    EXPECT_EQ(Program(), "F,F,LP_L3,TL,F,LP_end,IF_Cc,IF_end") << "out of the If, first in the panel";
+    // Into the loop, before its Turn: after the loop's header.
+    Press(engine::Key::Enter);
+    Press(engine::Key::Down);
+    Press(engine::Key::Down);
+    Press(engine::Key::Enter);
+    EXPECT_EQ(Program(), "F,LP_L3,F,TL,F,LP_end,IF_Cc,IF_end");
+    // A Loop holding a Loop may not go inside another: it stays where it was.
+    Press(engine::Key::Up);  // the loop's header
+    Press('o');  // a loop first inside it
+    ASSERT_EQ(Program(), "F,LP_L3,LP_L1,LP_end,F,TL,F,LP_end,IF_Cc,IF_end");
     Press(engine::Key::Up);
+    Press(engine::Key::Enter);  // the outer loop, holding the new one
+    for (int i = 0; i < 20; ++i) Press(engine::Key::Down);  // to the If's end
+    Press(engine::Key::Up);  // the If's header: inside the If
     Press(engine::Key::Enter);
-    EXPECT_EQ(Program(), "F,LP_L3,F,TL,LP_end,IF_Cc,F,IF_end");
-    EXPECT_NE(Keys().FocusedObject(), moved);
+    EXPECT_EQ(Program(), "F,LP_L3,LP_L1,LP_end,F,TL,F,LP_end,IF_Cc,IF_end");
+    Press(engine::Key::Delete);  // the outer loop goes, with what it holds
+    EXPECT_EQ(Program(), "F,IF_Cc,IF_end");
+    Press('z', false, true);
+    EXPECT_EQ(Program(), "F,LP_L3,LP_L1,LP_end,F,TL,F,LP_end,IF_Cc,IF_end");
+    // Back to the program before the new loop.
+    Press('z', false, true);
+    EXPECT_EQ(Program(), "F,LP_L3,F,TL,F,LP_end,IF_Cc,IF_end");
+    for (int i = 0; i < 20; ++i) Press(engine::Key::Down);
+    for (int i = 0; i < 3; ++i) Press(engine::Key::Up);  // the loop's last Forward
+    ASSERT_EQ(Keys().FocusedObject()->GetComponent<ActionBlocksAnswer>()->commandAction, CommandActions::Forward);
 
     // Delete removes the focused block and gives its use back.
     Press(engine::Key::Delete);
-    EXPECT_EQ(Program(), "F,LP_L3,TL,LP_end,IF_Cc,F,IF_end");
+    EXPECT_EQ(Program(), "F,LP_L3,F,TL,LP_end,IF_Cc,IF_end");
+    EXPECT_EQ(Keys().FocusedObject()->GetComponent<ActionBlocksAnswer>()->commandAction, CommandActions::RotateLeft)
+        << "focus goes to what stood before";
     Press('f');
-    EXPECT_EQ(Program(), "F,LP_L3,F,TL,LP_end,IF_Cc,F,IF_end") << "the use came back, after what had stood before";
+    EXPECT_EQ(Program(), "F,LP_L3,F,TL,F,LP_end,IF_Cc,IF_end") << "the use came back";
 
     Press('z', false, true);
-    EXPECT_EQ(Program(), "F,LP_L3,TL,LP_end,IF_Cc,F,IF_end");
+    EXPECT_EQ(Program(), "F,LP_L3,F,TL,LP_end,IF_Cc,IF_end");
     Press('z', false, true);
-    EXPECT_EQ(Program(), "F,LP_L3,F,TL,LP_end,IF_Cc,F,IF_end");
+    EXPECT_EQ(Program(), "F,LP_L3,F,TL,F,LP_end,IF_Cc,IF_end");
     Press('y', false, true);
-    EXPECT_EQ(Program(), "F,LP_L3,TL,LP_end,IF_Cc,F,IF_end");
+    EXPECT_EQ(Program(), "F,LP_L3,F,TL,LP_end,IF_Cc,IF_end");
     Press('z', true, true);  // Ctrl+Shift+Z redoes too
-    EXPECT_EQ(Program(), "F,LP_L3,F,TL,LP_end,IF_Cc,F,IF_end");
+    EXPECT_EQ(Program(), "F,LP_L3,F,TL,F,LP_end,IF_Cc,IF_end");
     Press('y', false, true);  // nothing left to redo
-    EXPECT_EQ(Program(), "F,LP_L3,F,TL,LP_end,IF_Cc,F,IF_end");
+    EXPECT_EQ(Program(), "F,LP_L3,F,TL,F,LP_end,IF_Cc,IF_end");
 }
 
 TEST_F(KeyboardPlayTest, SpaceRunsAndStopsAndNoKeyEditsDuringARun) {
