@@ -277,6 +277,9 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         return {poly({{0.5f, 0.94f}, {0.96f, 0.1f}, {0.04f, 0.1f}}), rect(0.44f, 0.38f, 0.56f, 0.72f, Op::Cut),
                 circle(0.5f, 0.24f, 0.065f, Op::Cut)};
     }
+    // Undo: an arc bending back to the left; redo: its mirror.
+    if (is({"undo"})) return arcArrow(0.5f, 0.38f, 0.3f, 0.12f, engine::kPi * 0.05f, engine::kPi * 0.95f, true);
+    if (is({"redo"})) return arcArrow(0.5f, 0.38f, 0.3f, 0.12f, engine::kPi * 0.95f, engine::kPi * 0.05f, true);
     if (is({"restart", "retry", "again", "reset", "replay", "refresh"}))
         return arcArrow(0.5f, 0.5f, 0.3f, 0.12f, engine::kPi * 0.6f, engine::kPi * 2.3f, true);
     if (is({"arrow", "pointer"})) {
@@ -472,7 +475,7 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
         {{"next", "resume"}, {0.33f, 0.8f, 0.38f, 1}},
         {{"menu", "home"}, {0.38f, 0.6f, 0.95f, 1}},
         {{"run", "start", "ready", "go", "play", "confirm", "ok"}, {0.33f, 0.8f, 0.38f, 1}},
-        {{"pause", "fast", "speed", "close", "clear", "camera"}, {0.38f, 0.6f, 0.95f, 1}},
+        {{"pause", "fast", "speed", "close", "clear", "camera", "undo", "redo"}, {0.38f, 0.6f, 0.95f, 1}},
         {{"tab"}, {0.78f, 0.88f, 1.0f, 1}},
         {{"profile"}, {1, 1, 1, 0.92f}},
         {{"goal"}, {1.0f, 0.74f, 0.2f, 1}},

@@ -191,6 +191,7 @@
     X(Reconnect, "RECONNECT")                                                  \
     X(TeamPlayingRound, "TEAM_PLAYING_ROUND")                                  \
     X(RoundEnded, "ROUND_ENDED")                                               \
+    X(KeyboardHelp, "KEYBOARD_HELP")                                           \
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;
