@@ -274,6 +274,7 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
     if (is({"pause"})) return {roundRect(0.22f, 0.16f, 0.42f, 0.84f, 0.05f), roundRect(0.58f, 0.16f, 0.78f, 0.84f, 0.05f)};
     if (is({"fast", "speed", "x2", "ff", "x1"}))
         return {poly({{0.1f, 0.2f}, {0.5f, 0.5f}, {0.1f, 0.8f}}), poly({{0.5f, 0.2f}, {0.9f, 0.5f}, {0.5f, 0.8f}})};
+    if (is({"step"})) return {poly({{0.18f, 0.18f}, {0.66f, 0.5f}, {0.18f, 0.82f}}), rect(0.7f, 0.18f, 0.82f, 0.82f)};
     if (is({"play", "run", "start", "go"})) return {poly({{0.26f, 0.14f}, {0.86f, 0.5f}, {0.26f, 0.86f}})};
     if (is({"stop"})) return {roundRect(0.2f, 0.2f, 0.8f, 0.8f, 0.08f)};
     if (is({"home", "menu"}))
@@ -451,6 +452,7 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
         {{"profile"}, {1, 1, 1, 0.92f}},
         {{"goal"}, {1.0f, 0.74f, 0.2f, 1}},
         {{"hint"}, {0.6f, 0.45f, 0.95f, 1}},
+        {{"step"}, {0.2f, 0.7f, 0.62f, 1}},
     };
     for (const auto& t : tints)
         for (const char* w : t.words)
@@ -459,6 +461,7 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
                 goto tinted;
             }
 tinted:
+    if (is({"fast"}) && is({"on"})) art.boxTint = {1.0f, 0.62f, 0.15f, 1};
     if (folder.find("conditions") != std::string::npos) art.boxTint = {0.22f, 0.74f, 0.78f, 1};
     const bool function = is({"function", "f1", "f2"});
     const engine::Color functionColor = FunctionColor(is({"two", "f2"}) ? 2 : 1);

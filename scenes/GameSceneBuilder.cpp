@@ -18,6 +18,7 @@
 #include "core/StageMapManager.h"
 #include "core/StarConditionManager.h"
 #include "core/StarGoals.h"
+#include "core/StepRun.h"
 #include "core/WinCelebration.h"
 #include "editor/CommandManager.h"
 #include "editor/StageHints.h"
@@ -526,6 +527,26 @@ void BuildStageHints(GameScene& scene) {
     });
 }
 
+// The step button beside the run controls, and the speed buttons' words for the speed they show.
+void BuildStepRun(GameScene& scene) {
+    GameObject* managers = scene.stageResult->gameObject()->parent();
+    auto* steps = Child("StepRun", managers)->AddComponent<StepRun>();
+    GameObject* button = MakeButton(scene, "StepButton", scene.inGameCanvas, {1, 0}, {150, 110}, {-1275, 80});
+    steps->stepButton = button;
+    button->SetActive(false);
+    Ref<StepRun> stepsRef(steps);
+    OnClick(button, [stepsRef] {
+        if (stepsRef) stepsRef->Press();
+    });
+
+    // The fast button is lit while the program runs fast.
+    if (auto* fast = scene.fastForwardX2->GetComponent<engine::Image>()) fast->sprite = "GameScene/FastForwardOn";
+    for (auto [speed, text] : {std::pair{scene.fastForwardX1, "1×"}, std::pair{scene.fastForwardX2, "2×"}}) {
+        engine::Label* word = AddLabel(At("SpeedText", speed, {1, 0}, {70, 48}, {-32, 22}), text, 30);
+        word->fontStyle = engine::FontStyle::Bold;
+    }
+}
+
 void WireRunControls(GameScene& scene) {
     CommandManager* cm = scene.commandManager;
     MultiplayerManager* multiplayer = scene.multiplayer;
@@ -734,6 +755,7 @@ GameScene GameSceneBuilder::Build() {
     BuildRunFeedback(scene);
     BuildStarGoals(scene);
     BuildStageHints(scene);
+    BuildStepRun(scene);
     for (const Part& part : Parts())
         if (part) part(scene);
     RegisterBlockCopyLabels(scene);
