@@ -272,8 +272,10 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         return robotHead();
     }
     if (is({"pause"})) return {roundRect(0.22f, 0.16f, 0.42f, 0.84f, 0.05f), roundRect(0.58f, 0.16f, 0.78f, 0.84f, 0.05f)};
-    if (is({"fast", "speed", "x2", "ff", "x1"}))
+    if (is({"fast", "speed", "x2", "ff", "x1"})) {
+        if (is({"on"})) tint = engine::Color{1.0f, 0.84f, 0.2f, 1};  // lit while fast
         return {poly({{0.1f, 0.2f}, {0.5f, 0.5f}, {0.1f, 0.8f}}), poly({{0.5f, 0.2f}, {0.9f, 0.5f}, {0.5f, 0.8f}})};
+    }
     if (is({"step"})) return {poly({{0.18f, 0.18f}, {0.66f, 0.5f}, {0.18f, 0.82f}}), rect(0.7f, 0.18f, 0.82f, 0.82f)};
     if (is({"play", "run", "start", "go"})) return {poly({{0.26f, 0.14f}, {0.86f, 0.5f}, {0.26f, 0.86f}})};
     if (is({"stop"})) return {roundRect(0.2f, 0.2f, 0.8f, 0.8f, 0.08f)};
@@ -461,7 +463,6 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
                 goto tinted;
             }
 tinted:
-    if (is({"fast"}) && is({"on"})) art.boxTint = {1.0f, 0.62f, 0.15f, 1};
     if (folder.find("conditions") != std::string::npos) art.boxTint = {0.22f, 0.74f, 0.78f, 1};
     const bool function = is({"function", "f1", "f2"});
     const engine::Color functionColor = FunctionColor(is({"two", "f2"}) ? 2 : 1);

@@ -539,11 +539,15 @@ void BuildStepRun(GameScene& scene) {
         if (stepsRef) stepsRef->Press();
     });
 
-    // The fast button is lit while the program runs fast.
+    // The fast button is lit while the program runs fast, and each says its speed.
     if (auto* fast = scene.fastForwardX2->GetComponent<engine::Image>()) fast->sprite = "GameScene/FastForwardOn";
     for (auto [speed, text] : {std::pair{scene.fastForwardX1, "1×"}, std::pair{scene.fastForwardX2, "2×"}}) {
-        engine::Label* word = AddLabel(At("SpeedText", speed, {1, 0}, {70, 48}, {-32, 22}), text, 30);
+        // On a badge of its own at the corner, so that the button keeps its picture.
+        GameObject* badge = At("SpeedBadge", speed, {1, 0}, {64, 40}, {-26, 16});
+        AddImage(badge, "GameScene/SpeedBadge", false);
+        engine::Label* word = AddLabel(Fill("SpeedText", badge), text, 28);
         word->fontStyle = engine::FontStyle::Bold;
+        word->color = engine::Color::white();
     }
 }
 

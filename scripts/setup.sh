@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libboost-dev
   libpqxx-dev postgresql-15 haproxy
+  libespeak-ng-dev sox
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

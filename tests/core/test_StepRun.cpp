@@ -151,7 +151,7 @@ TEST_F(StepRunTest, TheSpeedButtonShowsTheSpeedThatIsOn) {
     engine::GameObject* normal = cm().fastForwardButtonx1.get();
     engine::GameObject* fast = cm().fastForwardButtonx2.get();
     auto word = [](engine::GameObject* button) {
-        return button->transform.Find("SpeedText")->gameObject()->GetComponent<engine::Label>()->text;
+        return button->GetComponentInChildren<engine::Label>()->text;
     };
     EXPECT_TRUE(normal->activeSelf());
     EXPECT_FALSE(fast->activeSelf());
