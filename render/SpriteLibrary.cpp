@@ -302,6 +302,10 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         return {circle(0.5f, 0.5f, 0.44f), circle(0.5f, 0.5f, 0.36f, Op::Cut),
                 poly({{0.5f, 0.9f}, {0.6f, 0.5f}, {0.5f, 0.1f}, {0.4f, 0.5f}})};
     if (is({"flag", "goal"})) return {rect(0.2f, 0.08f, 0.28f, 0.92f), poly({{0.28f, 0.92f}, {0.85f, 0.75f}, {0.28f, 0.56f}})};
+    if (is({"speaker", "aloud", "speak", "voice"}))
+        return {rect(0.12f, 0.37f, 0.3f, 0.63f), poly({{0.3f, 0.37f}, {0.52f, 0.16f}, {0.52f, 0.84f}, {0.3f, 0.63f}}),
+                arcArrow(0.52f, 0.5f, 0.18f, 0.07f, -0.9f, 0.9f, false)[0],
+                arcArrow(0.52f, 0.5f, 0.32f, 0.07f, -0.9f, 0.9f, false)[0]};
     if (is({"sound", "music", "audio", "sfx", "bgm", "note"}))
         return {circle(0.34f, 0.26f, 0.14f), rect(0.42f, 0.26f, 0.5f, 0.84f),
                 poly({{0.5f, 0.84f}, {0.82f, 0.7f}, {0.82f, 0.58f}, {0.5f, 0.7f}})};

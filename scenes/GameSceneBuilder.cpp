@@ -470,6 +470,11 @@ void BuildStarGoals(GameScene& scene) {
     GameObject* start = MakeButton(scene, "GoalCardStartButton", card, {0.5f, 0}, {240, 76}, {0, 48},
                                    WordKeys::GoalCardStart);
     goals->goalCard = card;
+    // Read-aloud on: the card is read out when it opens, and again on this button.
+    GameObject* speak = MakeButton(scene, "GoalCardSpeakButton", card, {1, 1}, {90, 90}, {-55, -45});
+    if (auto* picture = speak->GetComponent<engine::Image>()) picture->sprite = "GameScene/ReadAloudSpeaker";
+    speak->SetActive(false);
+    goals->speakButton = speak;
     card->SetActive(false);
 
     GameObject* top = scene.pauseButton->parent();
@@ -478,6 +483,9 @@ void BuildStarGoals(GameScene& scene) {
     Ref<StarGoals> goalsRef(goals);
     OnClick(start, [goalsRef] {
         if (goalsRef) goalsRef->HideGoalCard();
+    });
+    OnClick(speak, [goalsRef] {
+        if (goalsRef) goalsRef->ReadGoalCardAloud();
     });
     OnClick(open, [goalsRef] {
         if (goalsRef) goalsRef->ToggleGoalCard();

@@ -43,7 +43,7 @@ std::string ReadAloud::SpeakableText(const std::string& text) {
                 continue;
             }
         }
-        out.push_back(c == '\n' || c == '\r' || c == '\t' ? ' ' : c);
+        out.push_back(c == '\n' || c == '\r' || c == '\t' || c == '~' ? ' ' : c);
     }
     std::string joined;
     for (char c : out)

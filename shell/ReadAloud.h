@@ -22,7 +22,8 @@ public:
     static void SetOn(bool on);
     // The espeak-ng voice of a language ("en", "cmn", "es", "pt", "th").
     static std::string VoiceFor(LangType lang);
-    // The text as it is spoken: rich-text tags and line breaks taken out, blanks joined.
+    // The text as it is spoken: rich-text tags and line breaks (also the tables' "~") taken out,
+    // blanks joined.
     static std::string SpeakableText(const std::string& text);
 
     engine::Ref<engine::AudioSource> voice;

@@ -167,6 +167,7 @@
     X(HintAddThis, "HINT_ADD_THIS")                                            \
     X(HintAlreadyWins, "HINT_ALREADY_WINS")                                    \
     X(HintNoneFound, "HINT_NONE_FOUND")                                        \
+    X(ReadAloud, "READ_ALOUD")                                                 \
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;

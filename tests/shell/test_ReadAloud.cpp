@@ -6,36 +6,12 @@
 #include "engine/AudioSource.h"
 #include "shell/ReadAloud.h"
 #include "support/EngineState.h"
-
-#include <cstdio>
-#include <memory>
-#include <sstream>
+#include "support/SoundMeasure.h"
 
 namespace {
 
-struct Loudness {
-    float seconds = 0;
-    float rms = 0;
-};
-
-// sox's own measure of the file ("Length (seconds)", "RMS amplitude").
-Loudness Measure(const std::filesystem::path& wav) {
-    Loudness found;
-    const std::string command = "sox '" + wav.string() + "' -n stat 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return found;
-    char line[256];
-    while (fgets(line, sizeof line, pipe.get())) {
-        std::string text(line);
-        const auto colon = text.find(':');
-        if (colon == std::string::npos) continue;
-        const std::string name = text.substr(0, colon);
-        const float value = std::strtof(text.c_str() + colon + 1, nullptr);
-        if (name.rfind("Length (seconds)", 0) == 0) found.seconds = value;
-        if (name.rfind("RMS     amplitude", 0) == 0) found.rms = value;
-    }
-    return found;
-}
+using testsupport::Loudness;
+using testsupport::Measure;
 
 class ReadAloudTest : public ShellTest {
 protected:
@@ -94,6 +70,7 @@ TEST_F(ReadAloudTest, MarkupAndLineBreaksAreNotSpoken) {
     const std::pair<const char*, const char*> cases[] = {
         {"<color=#FF0000>Red</color> flag", "Red flag"},
         {"Two\nlines\r\n  here ", "Two lines here"},
+        {"First line.~Second line.", "First line. Second line."},
         {"<b></b>", ""},
         {"3 < 4 > 2", "3 < 4 > 2"},  // a '<' that opens no tag is read
     };
