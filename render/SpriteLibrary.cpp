@@ -297,8 +297,11 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         return robotHead();
     }
     if (is({"pause"})) return {roundRect(0.22f, 0.16f, 0.42f, 0.84f, 0.05f), roundRect(0.58f, 0.16f, 0.78f, 0.84f, 0.05f)};
-    if (is({"fast", "speed", "x2", "ff", "x1"}))
+    if (is({"fast", "speed", "x2", "ff", "x1"})) {
+        if (is({"on"})) tint = engine::Color{1.0f, 0.84f, 0.2f, 1};  // lit while fast
         return {poly({{0.1f, 0.2f}, {0.5f, 0.5f}, {0.1f, 0.8f}}), poly({{0.5f, 0.2f}, {0.9f, 0.5f}, {0.5f, 0.8f}})};
+    }
+    if (is({"step"})) return {poly({{0.18f, 0.18f}, {0.66f, 0.5f}, {0.18f, 0.82f}}), rect(0.7f, 0.18f, 0.82f, 0.82f)};
     if (is({"play", "run", "start", "go"})) return {poly({{0.26f, 0.14f}, {0.86f, 0.5f}, {0.26f, 0.86f}})};
     if (is({"stop"})) return {roundRect(0.2f, 0.2f, 0.8f, 0.8f, 0.08f)};
     if (is({"home", "menu"}))
@@ -324,6 +327,10 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         return {circle(0.5f, 0.5f, 0.44f), circle(0.5f, 0.5f, 0.36f, Op::Cut),
                 poly({{0.5f, 0.9f}, {0.6f, 0.5f}, {0.5f, 0.1f}, {0.4f, 0.5f}})};
     if (is({"flag", "goal"})) return {rect(0.2f, 0.08f, 0.28f, 0.92f), poly({{0.28f, 0.92f}, {0.85f, 0.75f}, {0.28f, 0.56f}})};
+    if (is({"speaker", "aloud", "speak", "voice"}))
+        return {rect(0.12f, 0.37f, 0.3f, 0.63f), poly({{0.3f, 0.37f}, {0.52f, 0.16f}, {0.52f, 0.84f}, {0.3f, 0.63f}}),
+                arcArrow(0.52f, 0.5f, 0.18f, 0.07f, -0.9f, 0.9f, false)[0],
+                arcArrow(0.52f, 0.5f, 0.32f, 0.07f, -0.9f, 0.9f, false)[0]};
     if (is({"sound", "music", "audio", "sfx", "bgm", "note"}))
         return {circle(0.34f, 0.26f, 0.14f), rect(0.42f, 0.26f, 0.5f, 0.84f),
                 poly({{0.5f, 0.84f}, {0.82f, 0.7f}, {0.82f, 0.58f}, {0.5f, 0.7f}})};
@@ -480,6 +487,7 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
         {{"profile"}, {1, 1, 1, 0.92f}},
         {{"goal"}, {1.0f, 0.74f, 0.2f, 1}},
         {{"hint"}, {0.6f, 0.45f, 0.95f, 1}},
+        {{"step"}, {0.2f, 0.7f, 0.62f, 1}},
     };
     for (const auto& t : tints)
         for (const char* w : t.words)

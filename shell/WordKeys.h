@@ -192,6 +192,7 @@
     X(TeamPlayingRound, "TEAM_PLAYING_ROUND")                                  \
     X(RoundEnded, "ROUND_ENDED")                                               \
     X(KeyboardHelp, "KEYBOARD_HELP")                                           \
+    X(ReadAloud, "READ_ALOUD")                                                 \
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;
