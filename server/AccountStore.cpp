@@ -84,7 +84,9 @@ const StoreSchema& AccountStore::Schema() {
 
 AccountStore::AccountStore(std::shared_ptr<StoreDatabase> db, Secrets::HashCost cost) : db_(std::move(db)), cost_(cost) {
     db_->Migrate(Schema());
-    dummyHash_ = Secrets::HashPassword("no account has this password", cost_).value_or("");
+    dummyHash_ = std::async(std::launch::async, [cost = cost_] {
+                     return Secrets::HashPassword("no account has this password", cost).value_or("");
+                 }).share();
 }
 
 AccountStore::AccountStore(const std::filesystem::path& sqliteFile, Secrets::HashCost cost)
@@ -125,7 +127,7 @@ std::optional<AccountStore::Account> AccountStore::CheckPassword(const std::stri
     });
     // Hashing runs outside the transaction; a name without account costs the same time.
     if (!account) {
-        (void)Secrets::VerifyPassword(dummyHash_, password);
+        (void)Secrets::VerifyPassword(dummyHash_.get(), password);
         return std::nullopt;
     }
     if (!Secrets::VerifyPassword(hash, password)) return std::nullopt;

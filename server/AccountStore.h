@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -83,7 +84,9 @@ public:
 private:
     std::shared_ptr<StoreDatabase> db_;
     Secrets::HashCost cost_;
-    std::string dummyHash_;  // verified against when a name has no account, so both take as long
+    // Verified against when a name has no account, so both take as long. Made on a thread of
+    // its own while the server starts (a hash takes a good part of a start's time).
+    std::shared_future<std::string> dummyHash_;
 };
 
 }  // namespace server
