@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,9 +84,11 @@ public:
 private:
     std::shared_ptr<StoreDatabase> db_;
     Secrets::HashCost cost_;
-    // Verified against when a name has no account, so both take as long. Made on a thread of
-    // its own while the server starts (a hash takes a good part of a start's time).
-    std::shared_future<std::string> dummyHash_;
+    // Verified against when a name has no account, so both take as long. Made by the first
+    // password check, whatever its name (a hash costs a good part of a start's time and memory).
+    const std::string& DummyHash();
+    std::once_flag dummyHashMade_;
+    std::string dummyHash_;
 };
 
 }  // namespace server
