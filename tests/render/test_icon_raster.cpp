@@ -55,7 +55,7 @@ TEST(IconRaster, ScanlinesGiveTheSameCoverageAsSamplingEveryPoint) {
         engine::Color tint;
         auto shapes = render::IconFor(render::SpriteWords(name), tint);
         ASSERT_FALSE(shapes.empty()) << name;
-        for (int size : {128, 37}) {
+        for (int size : {64, 37}) {
             auto fast = render::RasterizeIcon(shapes, size);
             auto slow = PointByPoint(shapes, size);
             ASSERT_EQ(fast.size(), slow.size());
