@@ -112,6 +112,7 @@ struct Options {
     std::string edition = "ZUDA";
     std::optional<std::string> room, sharedRun;  // a started room to play in, and its shared run
     int asPlayer = 0;
+    bool reportScenes = false;
 };
 
 // The permission setting of the desktop: refusals named on the command line and in a file.
@@ -208,6 +209,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     app.add_option("--script", o.script, "input steps to replay (see render/ScriptRunner.h)");
     app.add_option("--screenshot", o.screenshot, "where pictures go: plays headless, replaying --script");
     app.add_option("--quit-after", o.quitAfter, "close after this many seconds of play");
+    app.add_flag("--report-scenes", o.reportScenes,
+                 "write \"presented SCENE\" on the output when a scene's first frame is on the screen (for timing starts)");
     app.add_option("--program", o.program,
                    "the main panel's program, placed before play (the stage's preset blocks are kept where it has "
                    "them), e.g. N,N,C,E,E");
@@ -515,12 +518,18 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     render::InputBridge input(window->window());
     render::FrameClock clock;
     double played = 0;
+    std::string presentedScene;
     while (input.Poll() && !over()) {
         inbox.Poll();
         double dt = std::clamp(clock.Lap(), 0.001, 0.1);
         window->SyncScreenSize();
         engine::Engine::Frame(static_cast<float>(dt));
         window->Present();
+        if (o.reportScenes) {
+            const std::string scene = engine::SceneManager::GetActiveScene().name;
+            if (scene != presentedScene) out << "presented " << scene << std::endl;
+            presentedScene = scene;
+        }
         played += dt;
         if (o.quitAfter && played >= *o.quitAfter) break;
         // Without vertical sync keep to about 60 frames a second.
