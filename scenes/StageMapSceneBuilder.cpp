@@ -7,6 +7,7 @@
 #include "tutorial/StageMapTutorial.h"
 #include "progression/PageController.h"
 #include "scenes/ClickAction.h"
+#include "scenes/InvitationPanelBuilder.h"
 #include "scenes/MenuParts.h"
 #include "scenes/SettingsPanelBuilder.h"
 #include "scenes/TutorialPanelBuilder.h"
@@ -297,6 +298,7 @@ StageMapScene StageMapSceneBuilder::Build() {
 
     TutorialPanelBuilder::AddToMenu();
     AddStageMapTutorial(root);
+    scene.invitation = InvitationPanelBuilder::Build();
 
     ShellTemplates::AddGeneralLoadingScreen();
     last = scene;
