@@ -14,8 +14,8 @@ std::string SaveStartedRoom(const std::string& startGameText, int ownAmsId) {
     if (node.is_discarded() || !node.is_object()) return "the room is not a JSON object";
     std::string why;
     std::optional<RoomDetailsJson> read = RoomDetailsJson::Read(node, &why);
-    if (!read) return "the room cannot be read: " + why;
-    const RoomDetailsJson& room = *read;
+    if (!read) return "the room is not a started game: " + why;
+    RoomDetailsJson room = std::move(*read);
     const UsersInRoomJson* own = nullptr;
     for (const UsersInRoomJson& member : room.playerList)
         if (member.amsID == ownAmsId) own = &member;
@@ -36,7 +36,7 @@ std::string SaveStartedRoom(const std::string& startGameText, int ownAmsId) {
     GameDataCtx::isSinglePlayer = room.playerList.size() < 2;
     GameDataCtx::isShowTutorial = false;
     GameDataCtx::isDeveloperMode = false;
-    socket->savedStartGameJson = std::move(*read);
+    socket->savedStartGameJson = std::move(room);
     return {};
 }
 
