@@ -17,6 +17,8 @@
 #include "scenes/ShellTemplates.h"
 #include "scenes/StartupWidgets.h"
 #include "scenes/TutorialPanelBuilder.h"
+#include "tutorial/LearningCenterTutorialManager.h"
+#include "tutorial/TutorialManager.h"
 #include "shell/LabelLocalizer.h"
 #include "shell/WordKeys.h"
 
@@ -362,7 +364,14 @@ LearningCenterLevelScene LearningCenterLevelSceneBuilder::Build() {
     settings.isTutorialHandShowing = [] { return GameDataCtx::isShowMissionHand; };
     scene.settingsButton = SettingsPanelBuilder::Build(settings).openButton;
 
-    TutorialPanelBuilder::AddToMenu();
+    // The introduction of a new player, over the text panel's overlay.
+    TutorialManager* tutorialPanel = TutorialPanelBuilder::AddToMenu();
+    auto* intro = root->AddComponent<LearningCenterTutorialManager>();
+    intro->settingsButton = scene.settingsButton;
+    if (scene.settingsButton) intro->settingsButtonParent = scene.settingsButton->parent();
+    if (tutorialPanel) intro->tutorialOverlayParent = tutorialPanel->gameObject();
+    intro->chapterParent = chapterParent;
+    intro->openLoginPanel = OnLogin(login, [](LearningCenterLoginManager& l) { l.OnClickOpenLoginPanelButton(); });
     ShellTemplates::AddGeneralLoadingScreen();
     last = scene;
     return scene;
