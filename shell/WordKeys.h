@@ -170,6 +170,19 @@
     X(Team, "TEAM")                                                            \
     X(Reconnecting, "RECONNECTING")                                            \
     X(Observing, "OBSERVING")                                                  \
+    /* the learning-centre level screen */                                     \
+    X(Login, "LOGIN")                                                          \
+    X(PlayWithFriends, "PLAY_WITH_FRIENDS")                                    \
+    X(Playground, "PLAYGROUND")                                                \
+    X(PlaygroundMessage, "PLAYGROUND_MESSAGE")                                 \
+    X(PlaygroundNotAvailable, "PLAYGROUND_NOT_AVAILABLE")                      \
+    X(SelectChapter, "SELECT_CHAPTER")                                         \
+    X(Go, "GO")                                                                \
+    X(Level, "LEVEL")                                                          \
+    X(Chapter, "CHAPTER")                                                      \
+    X(Play, "PLAY")                                                            \
+    X(LockedDialogTextLC, "LOCKED_DIALOG_TEXT_LC")                             \
+    X(CollaborationMessage, "COLLABORATION_MESSAGE")                           \
     X(KeyboardHelp, "KEYBOARD_HELP")                                           \
 
 struct WordKeys {

@@ -106,6 +106,7 @@ struct Options {
     std::optional<std::string> permissionsFile;
     bool noServer = false;
     std::optional<int> serverPort;
+    std::string edition = "ZUDA";
 };
 
 // The permission setting of the desktop: refusals named on the command line and in a file.
@@ -193,6 +194,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     app.add_option("--data-dir", o.dataDir,
                    "where the game keeps its data (when not given: the user's data folder for the whole game in a "
                    "window, else a fresh temporary folder)");
+    app.add_option("--edition", o.edition, "the edition to play: ZUDA (the default), Kestrin or LearningCenter")
+        ->check(CLI::IsMember({"ZUDA", "Kestrin", "LearningCenter"}));
     app.add_option("--lang", o.lang, "interface language: en, tc, sc, es or th");
     app.add_option("--speed", o.speed, "1 normal, 2 fast");
     app.add_option("--seed", o.seed, "the random stream (which magic boxes hold good crystals)");
@@ -386,6 +389,11 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         ~LocalStart() { GameConfigSceneManager::directStartUsesLocalSet = false; }
     } localStart;
     GameConfigSceneManager::directStartUsesLocalSet = !o.releaseStart;
+    struct EditionStart {
+        ~EditionStart() { GameConfigSceneManager::editionOverride.reset(); }
+    } editionStart;
+    GameConfigSceneManager::editionOverride =
+        static_cast<GameConfigEnum::GameMode>(GameConfigEnum::GetMemberValue("GameMode", o.edition).value_or(0));
     if (stageText) {
         session.OpenGameScene();
         if (!engine::Engine::RunUntil(&StageSession::StageReady, kSetUpLimit)) {
