@@ -36,7 +36,7 @@ void LogAcceptedDrag(bool isGetCommand, CommandActions command, MBPanel panel, i
     CommandManager* manager = CommandManager::instance;
     MicroBehaviourManager* mb = MicroBehaviour();
     if (!manager || !mb) return;
-    CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+    CommandManager::PanelAnswers answers = manager->AnswersForRecords();
     mb->AddDragCommandLog(isGetCommand, command, panel, order, &answers.main, &answers.functionOne,
                           &answers.functionTwo);
 }

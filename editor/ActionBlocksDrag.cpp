@@ -168,7 +168,7 @@ void ActionBlocks::MicroBehaviorLogGetCommand() {
     CommandManager* manager = CommandManager::instance;
     MicroBehaviourManager* mb = MicroBehaviour();
     if (!manager || !mb) return;
-    CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+    CommandManager::PanelAnswers answers = manager->AnswersForRecords();
     if (rejectedReason == Reason::UsedUp || rejectedReason == Reason::Tutorial_Get) {
         mb->AddDragCommandLog(true, commandAction, rejectedReason, MBPanel::NotInPanel, 0, MBPanel::NotInPanel, 0,
                               &answers.main, &answers.functionOne, &answers.functionTwo);
@@ -453,7 +453,7 @@ void ActionBlocks::Release() {
                 manager->RemoveInsertLine();
                 manager->HideFirstBarLine();
                 if (MicroBehaviourManager* mb = MicroBehaviour()) {
-                    CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+                    CommandManager::PanelAnswers answers = manager->AnswersForRecords();
                     int rejectedOrder = touched ? manager->GetCurrentPositionInPanel(touched) + 1 : 0;
                     mb->AddDragCommandLog(false, commandAction, Reason::Tutorial_Put,
                                           touched ? MBPanel::Main : MBPanel::NotInPanel, 0, MBPanel::NotInPanel,
@@ -477,7 +477,7 @@ void ActionBlocks::Release() {
         } else {
             // Thrown away.
             if (MicroBehaviourManager* mb = MicroBehaviour()) {
-                CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+                CommandManager::PanelAnswers answers = manager->AnswersForRecords();
                 mb->AddDragCommandLog(false, commandAction, MBPanel::NotInPanel, 0, &answers.main,
                                       &answers.functionOne, &answers.functionTwo);
             }

@@ -96,6 +96,10 @@ CommandManager::PanelAnswers CommandManager::GetAllAnswers() const {
     return {GetAnswerJson(Panel::MainPanel), GetAnswerJson(Panel::FunctionOne), GetAnswerJson(Panel::FunctionTwo)};
 }
 
+CommandManager::PanelAnswers CommandManager::AnswersForRecords() const {
+    return MicroBehaviourManager::IsRecording() ? GetAllAnswers() : PanelAnswers{};
+}
+
 GameObject* CommandManager::GetCurrentPanel() const {
     if (GameObject* open = currentMainPanel.get()) return open;
     return mainPanel.get();
@@ -311,7 +315,7 @@ void CommandManager::stickToContainer(GameObject* block, bool didComeFromContain
     RunStickToContainerTutorialHooks(block);
 
     // 5. Telemetry.
-    if (auto* mb = MicroBehaviour()) {
+    if (auto* mb = MicroBehaviour(); mb && MicroBehaviourManager::IsRecording()) {
         PanelAnswers answers = GetAllAnswers();
         mb->AddDragCommandLog(false, answer->commandAction,
                               static_cast<MBPanel>(GetCurrentPanelInMicroBehaviorEquivalent()),
@@ -493,7 +497,34 @@ void CommandManager::FindAndAddCommandLimit(CommandActions command) {
 
 void CommandManager::FixLoopCommand() { FixLoopCommandOf(GetCurrentPanel()); }
 
+CommandManager::LayoutBatch::LayoutBatch(CommandManager& manager) : manager_(&manager) { ++manager.layoutBatches_; }
+
+CommandManager::LayoutBatch::~LayoutBatch() {
+    CommandManager* manager = manager_.get();
+    if (!manager || --manager->layoutBatches_ > 0) return;
+    std::vector<engine::Ref<GameObject>> pending;
+    pending.swap(manager->pendingLayout_);
+    for (const auto& panel : pending)
+        if (GameObject* p = panel.get()) {
+            manager->FixLoopCommandOf(p);
+            manager->FixCommandsPositionOf(p);
+        }
+    if (manager->startButtonPending_) {
+        manager->startButtonPending_ = false;
+        manager->SetStartButton();
+    }
+}
+
+bool CommandManager::DeferLayout(GameObject* panel) {
+    if (layoutBatches_ == 0 || !panel || EditorTutorial::IsOn()) return false;
+    for (const auto& p : pendingLayout_)
+        if (p.get() == panel) return true;
+    pendingLayout_.emplace_back(panel);
+    return true;
+}
+
 void CommandManager::FixLoopCommandOf(GameObject* panel) {
+    if (DeferLayout(panel)) return;
     for (ActionBlocksAnswer* block : GetBlocks(panel))
         if (GetChildList(block->gameObject())) RecursiveFixLoopChildPosition(block->gameObject());
 }
@@ -514,7 +545,7 @@ void CommandManager::RecursiveFixLoopChildPosition(GameObject* container) {
 void CommandManager::FixCommandsPosition() { FixCommandsPositionOf(GetCurrentPanel()); }
 
 void CommandManager::FixCommandsPositionOf(GameObject* panel) {
-    if (!panel) return;
+    if (!panel || DeferLayout(panel)) return;
     // 1. Stack the top-level blocks.
     float y = 0;
     for (ActionBlocksAnswer* block : GetBlocks(panel)) {
@@ -869,6 +900,10 @@ bool CommandManager::ProgramFitsLimits() const {
 }
 
 void CommandManager::SetStartButton() {
+    if (layoutBatches_ > 0 && !EditorTutorial::IsOn()) {
+        startButtonPending_ = true;
+        return;
+    }
     // The collaboration layer chooses the button and asks the limits itself.
     if (MultiplayerManager* collab = MultiplayerManager::instance) collab->SetCorrectStartButton();
 }

@@ -187,6 +187,12 @@ GameObject* MakeBlockTemplate(CommandActions command) {
         AddImage(lock, "Commands/Lock", engine::Color::white(), false);
         lock->SetActive(false);
         loop->loopNumberLock = lock;
+        // Left of the count: the pass the run is on.
+        GameObject* badge = At("LoopPassBadge", parts.header, {1, 0.5f}, {1, 0.5f}, {100, 64}, {-148, 0});
+        AddImage(badge, "Commands/PassCounterPanel", engine::Color::white(), false);
+        loop->loopPass = AddLabel(Fill("LoopPassText", badge), "", 34);
+        loop->loopPassBadge = badge;
+        badge->SetActive(false);
 
         for (int count : {1, 2, 3, 4, 5, 999}) {
             std::string entryName = count == 999 ? "LoopCountInfinity" : "LoopCount" + std::to_string(count);

@@ -18,6 +18,7 @@
 #include "core/StageMapManager.h"
 #include "core/StarConditionManager.h"
 #include "core/StarGoals.h"
+#include "core/StepRun.h"
 #include "core/WinCelebration.h"
 #include "editor/CommandManager.h"
 #include "editor/KeyboardPlay.h"
@@ -239,7 +240,10 @@ PlayerController* MakeRobot(GameObject* players, int slot) {
     robot->playerCollider = volume;
     GameObject* body = Child("Body", g);
     robot->playerObject = body;
-    Look(body, "robot");
+    // In collaborative play each robot wears its player's colour, as its goal flag does.
+    static const engine::Color slotColours[] = {{1.0f, 0.4f, 0.35f, 1}, {0.45f, 0.65f, 1.0f, 1},
+                                                {0.5f, 0.9f, 0.45f, 1}, {1.0f, 0.85f, 0.35f, 1}};
+    Look(body, "robot", {1, 1, 1}, GameDataCtx::isSinglePlayer ? engine::Color::white() : slotColours[slot % 4]);
     robot->boyAnimator = Child("Boy", body)->AddComponent<engine::Animator>();
     robot->girlAnimator = Child("Girl", body)->AddComponent<engine::Animator>();
     robot->spaceSuitAnimator = Child("SpaceSuit", body)->AddComponent<engine::Animator>();
@@ -470,6 +474,11 @@ void BuildStarGoals(GameScene& scene) {
     GameObject* start = MakeButton(scene, "GoalCardStartButton", card, {0.5f, 0}, {240, 76}, {0, 48},
                                    WordKeys::GoalCardStart);
     goals->goalCard = card;
+    // Read-aloud on: the card is read out when it opens, and again on this button.
+    GameObject* speak = MakeButton(scene, "GoalCardSpeakButton", card, {1, 1}, {90, 90}, {-55, -45});
+    if (auto* picture = speak->GetComponent<engine::Image>()) picture->sprite = "GameScene/ReadAloudSpeaker";
+    speak->SetActive(false);
+    goals->speakButton = speak;
     card->SetActive(false);
 
     GameObject* top = scene.pauseButton->parent();
@@ -478,6 +487,9 @@ void BuildStarGoals(GameScene& scene) {
     Ref<StarGoals> goalsRef(goals);
     OnClick(start, [goalsRef] {
         if (goalsRef) goalsRef->HideGoalCard();
+    });
+    OnClick(speak, [goalsRef] {
+        if (goalsRef) goalsRef->ReadGoalCardAloud();
     });
     OnClick(open, [goalsRef] {
         if (goalsRef) goalsRef->ToggleGoalCard();
@@ -565,6 +577,30 @@ void BuildKeyboardPlay(GameScene& scene) {
     keys->helpLine = help;
 }
 
+// The step button beside the run controls, and the speed buttons' words for the speed they show.
+void BuildStepRun(GameScene& scene) {
+    GameObject* managers = scene.stageResult->gameObject()->parent();
+    auto* steps = Child("StepRun", managers)->AddComponent<StepRun>();
+    GameObject* button = MakeButton(scene, "StepButton", scene.inGameCanvas, {1, 0}, {150, 110}, {-1275, 80});
+    steps->stepButton = button;
+    button->SetActive(false);
+    Ref<StepRun> stepsRef(steps);
+    OnClick(button, [stepsRef] {
+        if (stepsRef) stepsRef->Press();
+    });
+
+    // The fast button is lit while the program runs fast, and each says its speed.
+    if (auto* fast = scene.fastForwardX2->GetComponent<engine::Image>()) fast->sprite = "GameScene/FastForwardOn";
+    for (auto [speed, text] : {std::pair{scene.fastForwardX1, "1×"}, std::pair{scene.fastForwardX2, "2×"}}) {
+        // On a badge of its own at the corner, so that the button keeps its picture.
+        GameObject* badge = At("SpeedBadge", speed, {1, 0}, {64, 40}, {-26, 16});
+        AddImage(badge, "GameScene/SpeedBadge", false);
+        engine::Label* word = AddLabel(Fill("SpeedText", badge), text, 28);
+        word->fontStyle = engine::FontStyle::Bold;
+        word->color = engine::Color::white();
+    }
+}
+
 void WireRunControls(GameScene& scene) {
     CommandManager* cm = scene.commandManager;
     MultiplayerManager* multiplayer = scene.multiplayer;
@@ -574,7 +610,9 @@ void WireRunControls(GameScene& scene) {
     cm->fastForwardButtonx1 = scene.fastForwardX1;
     cm->fastForwardButtonx2 = scene.fastForwardX2;
     cm->readyGoCanvas = scene.readyGoCanvas;
-    cm->editingCanvases = {scene.editing.canvas};
+    // What a shared run hides: the panels and the palette. The command manager stays active
+    // beside them, since the run it plays is its own.
+    cm->editingCanvases = {scene.editing.reader, scene.editing.palette};
     for (PlayerController* robot : scene.robots) cm->playerControllers.emplace_back(robot);
 
     multiplayer->runButtonSingle = scene.runButtonSingle;
@@ -774,6 +812,7 @@ GameScene GameSceneBuilder::Build() {
     BuildStarGoals(scene);
     BuildStageHints(scene);
     BuildKeyboardPlay(scene);
+    BuildStepRun(scene);
     for (const Part& part : Parts())
         if (part) part(scene);
     RegisterBlockCopyLabels(scene);

@@ -183,7 +183,16 @@
     X(Play, "PLAY")                                                            \
     X(LockedDialogTextLC, "LOCKED_DIALOG_TEXT_LC")                             \
     X(CollaborationMessage, "COLLABORATION_MESSAGE")                           \
+    /* the invitation panels of the map screens */                             \
+    X(TeacherInvitesYou, "TEACHER_INVITES_YOU")                                \
+    X(AcceptInvitation, "ACCEPT_INVITATION")                                   \
+    X(WaitingRoom, "WAITING_ROOM")                                             \
+    X(ReconnectToGameQuestion, "RECONNECT_TO_GAME_QUESTION")                   \
+    X(Reconnect, "RECONNECT")                                                  \
+    X(TeamPlayingRound, "TEAM_PLAYING_ROUND")                                  \
+    X(RoundEnded, "ROUND_ENDED")                                               \
     X(KeyboardHelp, "KEYBOARD_HELP")                                           \
+    X(ReadAloud, "READ_ALOUD")                                                 \
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;
