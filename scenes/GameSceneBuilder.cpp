@@ -567,10 +567,10 @@ void BuildKeyboardPlay(GameScene& scene) {
     ring->SetActive(false);
     keys->ring = ring;
 
-    // Under the top row, over the sky above the map, where it covers no control.
-    GameObject* help = At("KeyboardHelp", canvasObject, {0.5f, 1}, {730, 130}, {-45, -165}, {0.5f, 1});
+    // At the bottom, between the camera slider and the run button, over the map's lower edge.
+    GameObject* help = At("KeyboardHelp", canvasObject, {0.5f, 0}, {550, 175}, {-235, 6}, {0.5f, 0});
     AddImage(help, "", engine::Color(0, 0, 0, 0.6f), false);
-    engine::Label* helpText = AddLabel(Fill("Text", help), WordKeys::KeyboardHelp, 21);
+    engine::Label* helpText = AddLabel(Fill("Text", help), WordKeys::KeyboardHelp, 22);
     helpText->color = engine::Color::white();
     scene.AddLabel(WordKeys::KeyboardHelp, helpText);
     help->SetActive(false);
