@@ -16,6 +16,7 @@
 #include "engine/UILayout.h"
 #include "engine/UIGeometry.h"
 #include "engine/UIScrollRect.h"
+#include "scenes/PanelScrollIndicator.h"
 #include "engine/UISelectable.h"
 #include "scenes/SceneParts.h"
 
@@ -301,6 +302,14 @@ PanelParts MakePanel(GameObject* reader, const std::string& prefix, bool withClo
     p.scroll->content = p.content;
     p.scroll->viewport = viewport;
     p.scroll->horizontal = false;
+    // A list longer than its window shows a bar at the window's right edge.
+    GameObject* bar = Rect(prefix + "ScrollIndicator", p.view, {1, 0}, {1, 1}, {1, 0.5f},
+                           {14, -EditingCanvasBuilder::kTopZoneHeight - 24}, {-8, -EditingCanvasBuilder::kTopZoneHeight / 2});
+    auto* indicator = p.view->AddComponent<PanelScrollIndicator>();
+    indicator->scroll = p.scroll;
+    indicator->bar = bar->AddComponent<engine::Scrollbar>();
+    indicator->bar->interactable = false;
+    bar->SetActive(false);
     return p;
 }
 
