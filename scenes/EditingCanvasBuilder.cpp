@@ -311,6 +311,8 @@ PanelParts MakePanel(GameObject* reader, const std::string& prefix, bool withClo
     indicator->scroll = p.scroll;
     indicator->bar = bar->AddComponent<engine::Scrollbar>();
     indicator->bar->interactable = false;
+    // Only a sign: a finger on it scrolls the list as anywhere in the window.
+    bar->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
     bar->SetActive(false);
     return p;
 }
