@@ -58,6 +58,10 @@ TEST_F(CollabTest, AGroupPlaysARoundAndGoesOnToItsNextQuestion) {
         EXPECT_EQ(p["online"], "true");
     }
 
+    // The teacher asks to see the programs being built: every client is asked for its own.
+    ASSERT_TRUE(Act("peek", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return ann.Count("game_status") && bob.Count("game_status") && cat.Count("game_status"); }));
+
     // Programs gathered: each one is announced, and the shared run starts once all are in.
     ann.Submit(question, Forward(1));
     cat.Submit(question, Forward(3));
