@@ -13,6 +13,7 @@ PACKAGES=(
   libboost-dev
   libpqxx-dev postgresql-15 haproxy
   redis-server chromium
+  libespeak-ng-dev sox
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
