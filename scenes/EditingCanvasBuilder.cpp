@@ -32,7 +32,7 @@ namespace {
 
 constexpr const char* kTemplateFolder = "Prefabs/Commands/";
 constexpr float kBlockWidth = CommandManager::kBlockWidthRoot;
-constexpr float kBlockHeight = 100;
+constexpr float kBlockHeight = panellayout::kBlockHeight;
 constexpr float kContainerHeight = CommandManager::kContainerPadding;
 constexpr float kHeaderHeight = 100;  // a Loop's or If's header above the blocks it holds
 constexpr float kReaderWidth = 600;

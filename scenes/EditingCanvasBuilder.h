@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CommandTypes.h"
+#include "model/PanelLayout.h"
 #include "shell/WordKeys.h"
 
 #include <string>
@@ -40,7 +41,7 @@ class EditingCanvasBuilder {
 public:
     // Sizes of the canvas (units of a 1920 x 1080 reference screen).
     static constexpr float kPanelContentWidth = 520;
-    static constexpr float kViewportHeight = 850;
+    static constexpr float kViewportHeight = panellayout::kMainPanelViewportHeight;
     static constexpr float kTopZoneHeight = 60;
     // The language key of the If block's word (its header and its palette entry).
     static constexpr const char* kIfWordKey = WordKeys::If;
