@@ -271,6 +271,8 @@ public:
         EntireAnswerJSON main, functionOne, functionTwo;
     };
     PanelAnswers GetAllAnswers() const;
+    // The same while micro-behaviour records are being kept; empty otherwise (nothing reads them).
+    PanelAnswers AnswersForRecords() const;
 
     void InitCommandManager();
     // Ends every drag in progress without placing anything: a held placed block goes back
@@ -302,6 +304,20 @@ public:
     // The same for any panel (the open one is what the operations above lay out).
     void FixLoopCommandOf(engine::GameObject* panel);
     void FixCommandsPositionOf(engine::GameObject* panel);
+    // Many drops made at once (a whole program placed from outside): while a batch lives, the
+    // panels the drops touch are laid out, counted and checked, and the run button chosen, once
+    // when the last batch ends instead of after every drop. During a tutorial every drop is laid
+    // out as it happens, since its script reads the counters between drops.
+    class LayoutBatch {
+    public:
+        explicit LayoutBatch(CommandManager& manager);
+        ~LayoutBatch();
+        LayoutBatch(const LayoutBatch&) = delete;
+        LayoutBatch& operator=(const LayoutBatch&) = delete;
+
+    private:
+        engine::Ref<CommandManager> manager_;
+    };
 
     // Panels.
     void ShowMainPanel();
@@ -359,6 +375,11 @@ public:
     static engine::GameObject* BlockOfInsertionPoint(engine::GameObject* insertionPoint);
 
 private:
+    // True when the panel's layout waits for the end of a batch (the panel is noted for it).
+    bool DeferLayout(engine::GameObject* panel);
+    int layoutBatches_ = 0;
+    bool startButtonPending_ = false;
+    std::vector<engine::Ref<engine::GameObject>> pendingLayout_;
     engine::TaskHandle panelSwitchTask;
     engine::Task ShowPanelAfterDelay();
     void PlacePresetEntry(engine::GameObject* parent, const nlohmann::ordered_json& entry);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CommandHistory;
 class CommandManager;
 namespace engine {
 class GameObject;
@@ -23,6 +24,9 @@ struct EditingCanvas {
     engine::GameObject* closeFunctionOneButton = nullptr;
     engine::GameObject* closeFunctionTwoButton = nullptr;
     engine::GameObject* clearButton = nullptr;
+    engine::GameObject* undoButton = nullptr;
+    engine::GameObject* redoButton = nullptr;
+    CommandHistory* history = nullptr;
 
     // The palette entry of a command, or nullptr.
     engine::GameObject* PaletteEntry(CommandActions command) const;

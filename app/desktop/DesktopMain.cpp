@@ -109,8 +109,10 @@ struct Options {
     std::optional<std::string> permissionsFile;
     bool noServer = false;
     std::optional<int> serverPort;
+    std::string edition = "ZUDA";
     std::optional<std::string> room, sharedRun;  // a started room to play in, and its shared run
     int asPlayer = 0;
+    bool reportScenes = false;
 };
 
 // The permission setting of the desktop: refusals named on the command line and in a file.
@@ -198,6 +200,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     app.add_option("--data-dir", o.dataDir,
                    "where the game keeps its data (when not given: the user's data folder for the whole game in a "
                    "window, else a fresh temporary folder)");
+    app.add_option("--edition", o.edition, "the edition to play: ZUDA (the default), Kestrin or LearningCenter")
+        ->check(CLI::IsMember({"ZUDA", "Kestrin", "LearningCenter"}));
     app.add_option("--lang", o.lang, "interface language: en, tc, sc, es or th");
     app.add_option("--speed", o.speed, "1 normal, 2 fast");
     app.add_option("--seed", o.seed, "the random stream (which magic boxes hold good crystals)");
@@ -205,6 +209,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     app.add_option("--script", o.script, "input steps to replay (see render/ScriptRunner.h)");
     app.add_option("--screenshot", o.screenshot, "where pictures go: plays headless, replaying --script");
     app.add_option("--quit-after", o.quitAfter, "close after this many seconds of play");
+    app.add_flag("--report-scenes", o.reportScenes,
+                 "write \"presented SCENE\" on the output when a scene's first frame is on the screen (for timing starts)");
     app.add_option("--program", o.program,
                    "the main panel's program, placed before play (the stage's preset blocks are kept where it has "
                    "them), e.g. N,N,C,E,E");
@@ -397,6 +403,11 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         ~LocalStart() { GameConfigSceneManager::directStartUsesLocalSet = false; }
     } localStart;
     GameConfigSceneManager::directStartUsesLocalSet = !o.releaseStart;
+    struct EditionStart {
+        ~EditionStart() { GameConfigSceneManager::editionOverride.reset(); }
+    } editionStart;
+    GameConfigSceneManager::editionOverride =
+        static_cast<GameConfigEnum::GameMode>(GameConfigEnum::GetMemberValue("GameMode", o.edition).value_or(0));
     std::optional<std::string> sharedRunText;
     if ((o.room || o.sharedRun) && !stageText) {
         err << kPrefix << "--room and --shared-run need --stage\n";
@@ -507,12 +518,18 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     render::InputBridge input(window->window());
     render::FrameClock clock;
     double played = 0;
+    std::string presentedScene;
     while (input.Poll() && !over()) {
         inbox.Poll();
         double dt = std::clamp(clock.Lap(), 0.001, 0.1);
         window->SyncScreenSize();
         engine::Engine::Frame(static_cast<float>(dt));
         window->Present();
+        if (o.reportScenes) {
+            const std::string scene = engine::SceneManager::GetActiveScene().name;
+            if (scene != presentedScene) out << "presented " << scene << std::endl;
+            presentedScene = scene;
+        }
         played += dt;
         if (o.quitAfter && played >= *o.quitAfter) break;
         // Without vertical sync keep to about 60 frames a second.
