@@ -14,7 +14,7 @@ std::string SaveStartedRoom(const std::string& startGameText, int ownAmsId) {
     if (node.is_discarded() || !node.is_object()) return "the room is not a JSON object";
     std::string why;
     std::optional<RoomDetailsJson> read = RoomDetailsJson::Read(node, &why);
-    if (!read) return "the room cannot be read: " + why;
+    if (!read) return "the room is not a started game: " + why;
     RoomDetailsJson room = std::move(*read);
     const UsersInRoomJson* own = nullptr;
     for (const UsersInRoomJson& member : room.playerList)
