@@ -30,6 +30,10 @@ void LearningCenterLoginManager::ShowLoginButton() {
     AccountManager* account = Account();
     const bool guest = !account || account->IsGuestAccount() == 1;
     engine::SetActive(topLeftLoginButton, guest);
+    if (learnerName) {
+        learnerName->text = account ? account->DisplayName() : "";
+        learnerName->gameObject()->SetActive(!guest);
+    }
     if (learningCenterLevelManager) learningCenterLevelManager->SetPlayWithFriendsButtonActive(guest);
     if (GameDataCtx::IsLevelMapDefaultShowLoginPanel) {
         ChangeLoginPanelVisibility(true);
@@ -167,4 +171,5 @@ void LearningCenterLoginManager::RemapReferences(const engine::CloneMap& map) {
     map.Remap(errorMessageText);
     map.Remap(errorCloseButton);
     map.Remap(errorTryAgainButton);
+    map.Remap(learnerName);
 }

@@ -28,6 +28,8 @@ public:
     engine::Ref<engine::Label> errorMessageText;
     engine::Ref<engine::GameObject> errorCloseButton;
     engine::Ref<engine::GameObject> errorTryAgainButton;
+    // The signed-in learner's name in place of the login button (scene content).
+    engine::Ref<engine::Label> learnerName;
 
     void Start() override;
     void RemapReferences(const engine::CloneMap& map) override;

@@ -324,6 +324,10 @@ LearningCenterLevelScene LearningCenterLevelSceneBuilder::Build() {
         OnLogin(login, [](LearningCenterLoginManager& l) { l.OnClickOpenLoginPanelButton(); }));
     labels[0] = Text("Text", loginButton, {240, 90}, {0, 0}, 40, kDarkText);
     login->topLeftLoginButton = loginButton;
+    engine::Label* learner = Text("LearnerName", root, {400, 80}, {230, -80}, 40);
+    Anchor(learner->gameObject(), {0, 1});
+    learner->gameObject()->SetActive(false);
+    login->learnerName = learner;
     scene.topLeftLoginButton = loginButton;
 
     GameObject* loginFrame = nullptr;

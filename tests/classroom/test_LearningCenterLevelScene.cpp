@@ -222,6 +222,7 @@ TEST_F(LCSceneTest, LoggingInSendsTheGuestsPlaysFirstThenShowsTheLearnersOwnProg
     EXPECT_FALSE(Active(Scene().loginPanel));
     EXPECT_FALSE(Active(Scene().topLeftLoginButton));
     EXPECT_FALSE(Active(Scene().playWithFriendsButton));
+    EXPECT_TRUE(ShowsText("noa"));  // the learner, where the login button was
     EXPECT_EQ(account->ChosenChapterId(), -1);  // reset: the account's default level opens
     EXPECT_EQ(account->ChosenLevelId(), Catalogue().GetLevelIdByOrder(1));
     // The guest's win is not the learner's.
