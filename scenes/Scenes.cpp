@@ -6,6 +6,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
 #include "net/APICallHandler.h"
+#include "scenes/CollaborationPanelBuilder.h"
 #include "scenes/GameConfigSceneBuilder.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/LoginSceneBuilder.h"
@@ -39,6 +40,8 @@ void Scenes::RegisterAll() {
     // The parts other screens add to the game scene.
     GameSceneBuilder::ClearParts();
     GameSceneBuilder::AddPart(&ResultPanelBuilder::AddTo);
+    // The collaborative pieces (players, waiting, pause and observer menus), over the result panel.
+    GameSceneBuilder::AddPart(&CollaborationPanelBuilder::AddTo);
     // The loading screen covers the scene until the stage is up.
     GameSceneBuilder::AddPart([](GameScene& scene) { scene.loadingScreen = ShellTemplates::AddGeneralLoadingScreen(); });
     // The tutorial text panel of the guided stages.

@@ -1,5 +1,6 @@
 #include "scenes/VerifyAppData.h"
 
+#include "collab/GameSocket.h"
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
 #include "net/APICallHandler.h"
@@ -179,7 +180,7 @@ void VerifyAppData::PlayAsGuest() {
 
 void VerifyAppData::SocketLogin() {
     if (connectSocket)
-        QVLOG_Important("SocketLogin : the collaboration socket is not connected (not built yet)", Log::Category::Network);
+        if (auto* socket = engine::Singleton<GameSocket>::Instance()) socket->StartSocketAndLogin();
     engine::SceneManager::LoadScene(nextScene);
 }
 
