@@ -2,6 +2,7 @@
 
 #include "classroom/LCLevelManager.h"
 #include "classroom/LearningCenterLevelManager.h"
+#include "collab/GameSocket.h"
 #include "engine/Singleton.h"
 #include "model/GameDataCtx.h"
 #include "net/AccountManager.h"
@@ -125,8 +126,10 @@ void LearningCenterLoginManager::OnLoginSuccess() {
     if (learningCenterLevelManager) learningCenterLevelManager->GetLevelList_LC();
     if (socketLogin)
         socketLogin();
+    else if (engine::Singleton<GameSocket>::Exists())
+        engine::Singleton<GameSocket>::Instance()->LoginUser();
     else
-        QVLOG_Important("the collaboration socket's login is not sent: no collaboration connection in this program", kCategory);
+        QVLOG_Important("the collaboration socket's login is not sent: there is no collaboration connection", kCategory);
 }
 
 void LearningCenterLoginManager::ShowLoginErrorPopup() {

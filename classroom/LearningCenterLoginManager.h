@@ -15,7 +15,7 @@ class LearningCenterLevelManager;
 // sent first, then the account logs in and the level list is loaded for the learner.
 class LearningCenterLoginManager : public Quorvane::LogableMonoBahaviour {
 public:
-    // Given by the collaboration side: the socket's "login" after a successful login.
+    // In place of the collaboration socket's "login" after a successful login (tests).
     static inline std::function<void()> socketLogin;
 
     std::string chosenServer = "tspass";
