@@ -163,6 +163,8 @@ bool FirstScreenSettled() {
     if (scene == "Login" || scene == "VerifyAppData" || scene == "VerifyAppData_RYX")
         return shown("LoginUI") || shown("ChooseGenderUI") || shown("VersionCheckPanel") || shown("ErrorMessagePanel") ||
                shown("NoZudaAccessPanel") || shown("TNCPanel");
+    // The learning centre's level screen asks the server for the progress first.
+    if (scene == "LearningCenterLevel") return shown("ChapterArrows") || shown("GeneralErrorMessage");
     return true;
 }
 
