@@ -153,9 +153,11 @@ void UIRenderer::Draw(int width, int height) {
             st.lineSpacing = label->lineSpacing;
             st.richText = label->richText;
             // On a box whose icon sits at its left, the words take the room beside the icon.
+            bool besideIcon = false;
             if (const engine::GameObject* holder = g->parent()) {
                 auto* under = holder->GetComponent<engine::Image>();
                 if (under && under->enabled() && sprites_.Get(under->sprite).iconBesideText) {
+                    besideIcon = true;
                     float k = rect->height * 0.7f, left = rect->height * 0.15f + k + 6 * unit;
                     rect->x += left;
                     rect->width = std::max(0.0f, rect->width - left - 6 * unit);
@@ -167,6 +169,7 @@ void UIRenderer::Draw(int width, int height) {
                     }
                 }
             }
+            if (!besideIcon) st.pixelSize = FittedSize(label->text, *rect, st);
             text_.Draw(painter_, label->text, *rect, st);
             // A caret in the focused input field.
             if (auto* field = engine::InputField::focused()) {
@@ -180,6 +183,19 @@ void UIRenderer::Draw(int width, int height) {
         }
     }
     painter_.End();
+}
+
+float UIRenderer::FittedSize(const std::string& text, const Rect& rect, const TextStyle& style) {
+    if (text.empty()) return style.pixelSize;
+    std::string key = text;
+    for (float v : {style.pixelSize, rect.width, rect.height, style.lineSpacing})
+        key += '\x1f' + std::to_string(std::lround(v * 10));
+    key += '\x1f' + style.font + (style.bold ? "\x1f" "b" : "");
+    if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
+    if (fitted_.size() > 4096) fitted_.clear();
+    const float size = text_.FitSize(text, rect, style, 14.0f);
+    fitted_.emplace(std::move(key), size);
+    return size;
 }
 
 bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& image, Rect& rect, float alpha, float unit,

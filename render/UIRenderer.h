@@ -7,6 +7,8 @@
 #include "render/TextRenderer.h"
 
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace engine {
 class GameObject;
@@ -40,12 +42,16 @@ private:
     // The compass turned as the map is seen: north (+z of the world) and east (+x) where the
     // main camera shows them.
     void DrawCompass(engine::Rect rect, engine::Color c, float unit);
+    // The pixel size a label is drawn at: its own, or smaller (down to 14 px) when its words
+    // would not fit its box otherwise. Remembered per text and box, as labels rarely change.
+    float FittedSize(const std::string& text, const engine::Rect& rect, const TextStyle& style);
 
     Painter2D painter_;
     FontLibrary fonts_;
     SpriteLibrary sprites_;
     TextRenderer text_{fonts_};
     std::optional<engine::Rect> clip_;
+    std::unordered_map<std::string, float> fitted_;
 };
 
 }  // namespace render
