@@ -217,20 +217,21 @@ engine::Vector2 TextRenderer::Measure(const std::string& text, float width, cons
     return size;
 }
 
+bool TextRenderer::Fits(const std::string& text, const engine::Rect& rect, const TextStyle& style) {
+    auto lines = Layout(text, rect.width, style);
+    float total = 0;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].cutsAWord || lines[k].width > rect.width + 0.5f) return false;
+        total += lines[k].height * (k + 1 < lines.size() ? style.lineSpacing : 1.0f);
+    }
+    return lines.size() < 2 || total <= rect.height + 0.5f;
+}
+
 float TextRenderer::FitSize(const std::string& text, const engine::Rect& rect, const TextStyle& style, float minPixels) {
     const float floor = std::min(style.pixelSize, minPixels);
     TextStyle tried = style;
-    for (int i = 0; i < 12; ++i) {
-        auto lines = Layout(text, rect.width, tried);
-        float total = 0;
-        bool cut = false;
-        for (size_t k = 0; k < lines.size(); ++k) {
-            total += lines[k].height * (k + 1 < lines.size() ? tried.lineSpacing : 1.0f);
-            cut = cut || lines[k].cutsAWord;
-        }
-        if (((lines.size() < 2 || total <= rect.height + 0.5f) && !cut) || tried.pixelSize <= floor) break;
+    for (int i = 0; i < 12 && tried.pixelSize > floor && !Fits(text, rect, tried); ++i)
         tried.pixelSize = std::max(floor, tried.pixelSize * 0.92f);
-    }
     return tried.pixelSize;
 }
 

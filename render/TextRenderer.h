@@ -48,6 +48,9 @@ public:
     // word cut in two (Thai is written without spaces, so a Thai line may only end where the
     // text does or at a space).
     float FitSize(const std::string& text, const engine::Rect& rect, const TextStyle& style, float minPixels);
+    // Whether the text fits the rectangle so: no word cut, no line wider than it, and its lines
+    // within the height (one line may stand out of a low box).
+    bool Fits(const std::string& text, const engine::Rect& rect, const TextStyle& style);
 
 private:
     struct Placed {

@@ -1,7 +1,14 @@
 #include "RenderFixture.h"
 
+#include "engine/GameObject.h"
+#include "engine/Screen.h"
+#include "engine/Singleton.h"
+#include "engine/UICanvas.h"
+#include "engine/UIGraphics.h"
 #include "render/FontLibrary.h"
 #include "render/TextRenderer.h"
+#include "render/UIRenderer.h"
+#include "scenes/EditingCanvasBuilder.h"
 #include "shell/LanguageManager.h"
 
 #include <string>
@@ -56,4 +63,41 @@ TEST_F(RenderTest, ALabelShrinksUntilItsWordsFitItsBoxButNotBelow14Pixels) {
             EXPECT_TRUE(text.Measure(c.words, c.width, fitted).y <= c.height + 0.5f || size == 14.0f) << size;
         }
     }
+}
+
+// The words of every placed block, in the longest languages, fit their block in a 1280x720
+// window: not cut inside a word, within the block's label box, and at least 14 px.
+TEST_F(RenderTest, EveryBlocksWordsFitTheirBlockInSpanishAndThaiAt1280x720) {
+    render::UIRenderer ui;
+    ASSERT_TRUE(ui.Create());
+    engine::Screen::SetSize(1280, 720);
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->rect.anchorMin = {0, 0};
+    canvas->rect.anchorMax = {1, 1};
+    auto* words = engine::Singleton<LanguageManager>::Instance();
+    int checked = 0;
+    for (LangType lang : {LangType::Spanish, LangType::Thai}) {
+        for (CommandActions command : EditingCanvasBuilder::PaletteCommands()) {
+            engine::GameObject* block = engine::GameObject::Instantiate(EditingCanvasBuilder::BlockTemplate(command), canvas);
+            for (engine::Label* label : block->GetComponentsInChildren<engine::Label>(true)) {
+                if (!label->gameObject()->activeInHierarchy() || label->text.empty()) continue;
+                const std::string word = words->GetWord(lang, label->text);
+                if (word.empty() || word == label->text) continue;  // a figure, not a word
+                label->text = word;
+                label->font = LanguageManager::GetFontResource(lang);
+                SCOPED_TRACE(EditingCanvasBuilder::BlockName(command) + " \"" + word + "\"");
+                auto laid = ui.LaidOutLabel(label->gameObject());
+                ASSERT_TRUE(laid.has_value());
+                const auto& [box, style] = *laid;
+                EXPECT_GE(style.pixelSize, 13.99f);
+                EXPECT_TRUE(ui.text().Fits(word, box, style))
+                    << "in " << box.width << "x" << box.height << " px at " << style.pixelSize << " px";
+                ++checked;
+            }
+            engine::GameObject::Destroy(block);
+        }
+    }
+    EXPECT_GT(checked, 10);
+    engine::Screen::Reset();
 }
