@@ -1,7 +1,8 @@
-// The desktop renderer on the game scene: an 8 x 8 map on three levels with crystals, magic
-// boxes, a switch and its door, and four robots walking, drawn at 1280 x 720 by this machine's
-// OpenGL (Mesa's software rasteriser here). Reports frames per second of drawn frames, and the
-// time of the frame's game logic alone (the same frame loop with drawing switched off).
+// The desktop renderer on the game scene, drawn by this machine's OpenGL (Mesa's software
+// rasteriser here): an 8 x 8 map on three levels with crystals, magic boxes, a switch and its
+// door, and four robots walking at 1280 x 720; a 24 x 24 map on four levels at 1920 x 1080; the
+// content's stage 4 at 1280 x 720. Reports frames per second of drawn frames, and the time of the
+// frame's game logic alone (the same frame loop with drawing switched off).
 #include "app/desktop/StageSession.h"
 #include "core/AnimationType.h"
 #include "core/PlayerController.h"
@@ -16,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -58,34 +61,66 @@ std::string FourRobotStage() {
     return stage.dump();
 }
 
-// One game scene for every benchmark of the run, in one hidden window.
+// A stage of side x side tiles; with levels > 1 the floor rises in 6 x 6 terraces.
+std::string TerracedStage(int side, int levels) {
+    Json tiles = Json::array();
+    for (int x = 0; x < side; ++x)
+        for (int y = 0; y < side; ++y) {
+            const int z = levels > 1 && (x >= 4 || y >= 4) ? (x / 6 + y / 6) % levels : 0;
+            tiles.push_back({{"posX", x}, {"posY", y}, {"posZ", z}, {"typeId", 1}});
+        }
+    Json stage = Json::object();
+    stage["players"] = Json::array({Json{{"startPosX", 0}, {"startPosY", 0}, {"startPosZ", 0}, {"startRotation", 1},
+                                         {"endPosX", side - 1}, {"endPosY", side - 1}, {"endPosZ", 0}}});
+    stage["stageMap"] = tiles;
+    stage["additonal"] = Json::array();
+    stage["limitation"] = Json::array({Json{{"typeId", 7}, {"limitCount", -1}}, Json{{"typeId", 13}, {"limitCount", 10}}});
+    stage["totalNoOfCrystal"] = 0;
+    return stage.dump();
+}
+
+std::string ContentStage(const char* file) {
+    std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/content/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The game scene of one stage in the one hidden window of the run (resized for each stage).
 struct Scene {
     render::GLBackend* window = nullptr;
     std::unique_ptr<StageSession> session;
-    std::string error;
+    std::string key, error;
 
-    Scene() {
+    bool Open(const std::string& name, const std::string& stageText, int width, int height) {
+        if (key == name) return error.empty();
+        key = name;
+        error.clear();
+        session.reset();
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        render::GLBackend::Options o;
-        o.width = 1280;
-        o.height = 720;
-        o.visible = false;
-        o.vsync = false;
-        window = render::GLBackend::Create(o, &error).release();
-        if (!window) return;
+        if (!window) {
+            render::GLBackend::Options o;
+            o.width = width;
+            o.height = height;
+            o.visible = false;
+            o.vsync = false;
+            window = render::GLBackend::Create(o, &error).release();
+            if (!window) return false;
+        }
+        window->Resize(width, height);
         engine::Engine::Reset();
         engine::Debug::SetEcho(false);
         window->SyncScreenSize();
         engine::Renderer::SetBackend(std::make_unique<render::GLBackendRef>(window));
         StageSession::Options so;
-        so.stageText = FourRobotStage();
+        so.stageText = stageText;
         so.language = 0;  // English
         session = std::make_unique<StageSession>(so);
         session->OpenGameScene();
         if (!session->ok() || !engine::Engine::RunUntil(&StageSession::StageReady, 30)) {
             error = "the game scene did not set the stage up";
-            return;
+            return false;
         }
         engine::Engine::RunFrames(3);
         // Every robot of the scene on the map, walking.
@@ -95,11 +130,17 @@ struct Scene {
             robot->PlayAnimation(AnimationType::Walk);
         }
         engine::Engine::RunFrames(2);
-        // A look at what is measured: VELMORA_BENCH_SHOT=picture.png keeps one frame.
+        // A look at what is measured: VELMORA_BENCH_SHOT=picture.png keeps one frame of each
+        // stage (its name put before the extension).
         if (const char* shot = std::getenv("VELMORA_BENCH_SHOT"); shot && *shot) {
+            std::string path = shot;
+            const auto dot = path.rfind('.');
+            path.insert(dot == std::string::npos ? path.size() : dot, "-" + name);
+            window->SetDrawing(true);
             engine::Engine::Frame();
-            window->Capture().SavePng(shot);
+            window->Capture().SavePng(path);
         }
+        return true;
     }
 };
 
@@ -108,9 +149,9 @@ Scene& TheScene() {
     return *scene;
 }
 
-void BM_GameSceneDrawnFrame(benchmark::State& state) {
+void DrawnFrames(benchmark::State& state, const std::string& name, const std::string& stage, int width, int height) {
     Scene& s = TheScene();
-    if (!s.window || !s.error.empty()) {
+    if (!s.Open(name, stage, width, height)) {
         state.SkipWithError(s.error.c_str());
         return;
     }
@@ -122,11 +163,14 @@ void BM_GameSceneDrawnFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.window->lastDrawCalls();
 }
+
+// The 8 x 8 map of four robots at 1280 x 720.
+void BM_GameSceneDrawnFrame(benchmark::State& state) { DrawnFrames(state, "four-robots", FourRobotStage(), 1280, 720); }
 BENCHMARK(BM_GameSceneDrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void BM_GameSceneLogicOnly(benchmark::State& state) {
     Scene& s = TheScene();
-    if (!s.window || !s.error.empty()) {
+    if (!s.Open("four-robots", FourRobotStage(), 1280, 720)) {
         state.SkipWithError(s.error.c_str());
         return;
     }
@@ -135,6 +179,18 @@ void BM_GameSceneLogicOnly(benchmark::State& state) {
     s.window->SetDrawing(true);
 }
 BENCHMARK(BM_GameSceneLogicOnly)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// A 24 x 24 map on four levels at 1920 x 1080 (goal: 60 frames a second or more).
+void BM_Terraces24x24x4At1920x1080(benchmark::State& state) {
+    DrawnFrames(state, "terraces", TerracedStage(24, 4), 1920, 1080);
+}
+BENCHMARK(BM_Terraces24x24x4At1920x1080)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The content's stage 4 at 1280 x 720, uncapped (goal: 200 frames a second or more).
+void BM_Stage4At1280x720(benchmark::State& state) {
+    DrawnFrames(state, "stage-4", ContentStage("stage_04_the_secret_switch.json"), 1280, 720);
+}
+BENCHMARK(BM_Stage4At1280x720)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

@@ -99,6 +99,7 @@ void MultiplayerManager::InitPlayersUIPosition() {
         if (member.amsID != ownId || !IsObserver(member)) continue;
         // An observer has no robot, colour or box of its own.
         if (IsGirl(member) && observerMenu) observerMenu->SetOwnImageAsFemaleObserver();
+        if (usernameText) usernameText->text = AccountManager::CutDisplayName(member.name);
         return;
     }
     for (const Ref<InGamePlayerStatus>& box : otherPlayers)

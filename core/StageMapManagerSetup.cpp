@@ -335,7 +335,14 @@ void StageMapManager::SpawnPlayers() {
     int slot = 0;
     for (const UsersInRoomJson& user : socket->GetRoomDetailsJson()->playerList) {
         if (user.role.find("observer") != std::string::npos) {  // watches, takes no robot
-            if (user.amsID == localId && multiplayerManager) multiplayerManager->OpenObserverOverlay(true);
+            if (user.amsID == localId) {
+                if (multiplayerManager) multiplayerManager->OpenObserverOverlay(true);
+                // Without a robot of its own, an observer looks at the map as a single player does.
+                if (perspectiveCamera && cameraPosition.size() > 4 && cameraRotation.size() > 4) {
+                    perspectiveCamera->transform.localPosition = cameraPosition[4];
+                    perspectiveCamera->transform.SetLocalEulerAngles(cameraRotation[4]);
+                }
+            }
             continue;
         }
         if (slot >= static_cast<int>(playerControllers.size())) break;

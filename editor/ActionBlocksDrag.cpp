@@ -168,7 +168,7 @@ void ActionBlocks::MicroBehaviorLogGetCommand() {
     CommandManager* manager = CommandManager::instance;
     MicroBehaviourManager* mb = MicroBehaviour();
     if (!manager || !mb) return;
-    CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+    CommandManager::PanelAnswers answers = manager->AnswersForRecords();
     if (rejectedReason == Reason::UsedUp || rejectedReason == Reason::Tutorial_Get) {
         mb->AddDragCommandLog(true, commandAction, rejectedReason, MBPanel::NotInPanel, 0, MBPanel::NotInPanel, 0,
                               &answers.main, &answers.functionOne, &answers.functionTwo);
@@ -453,7 +453,7 @@ void ActionBlocks::Release() {
                 manager->RemoveInsertLine();
                 manager->HideFirstBarLine();
                 if (MicroBehaviourManager* mb = MicroBehaviour()) {
-                    CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+                    CommandManager::PanelAnswers answers = manager->AnswersForRecords();
                     int rejectedOrder = touched ? manager->GetCurrentPositionInPanel(touched) + 1 : 0;
                     mb->AddDragCommandLog(false, commandAction, Reason::Tutorial_Put,
                                           touched ? MBPanel::Main : MBPanel::NotInPanel, 0, MBPanel::NotInPanel,
@@ -477,7 +477,7 @@ void ActionBlocks::Release() {
         } else {
             // Thrown away.
             if (MicroBehaviourManager* mb = MicroBehaviour()) {
-                CommandManager::PanelAnswers answers = manager->GetAllAnswers();
+                CommandManager::PanelAnswers answers = manager->AnswersForRecords();
                 mb->AddDragCommandLog(false, commandAction, MBPanel::NotInPanel, 0, &answers.main,
                                       &answers.functionOne, &answers.functionTwo);
             }
@@ -502,4 +502,35 @@ void ActionBlocks::Release() {
     manager->SetStartButton();
     if (InGameTutorial* t = EditorTutorial::Get()) t->UpdateTutorialState();
     if (auto* audio = engine::Singleton<AudioManager>::Instance()) audio->PlayReleaseCommand();
+}
+
+// ---- the keyboard ----
+
+GameObject* ActionBlocks::AddByKey(GameObject* insertionPoint, bool atStart) {
+    CommandManager* manager = CommandManager::instance;
+    GameObject* prefab = dragBlockPrefab.get();
+    GameObject* self = gameObject();
+    if (!manager || !prefab || !self->parent() || IsTaking() || EditorTutorial::IsOn()) return nullptr;
+    bool allowed = CheckIsDraggable();
+    MicroBehaviorLogGetCommand();
+    if (!allowed) return nullptr;
+
+    GameObject* copy = GameObject::Instantiate(prefab, self->parent());
+    copy->name = prefab->name + "(Clone)";
+    createdObject = copy;
+    if (auto* tracker = engine::Singleton<PLLogManager>::Instance())
+        tracker->LogEvent("tap_game_dragged_cmd", "cmd_type", EditorTelemetry::CmdTypeName(commandAction));
+    manager->lastHitCommands = insertionPoint;
+    if (atStart) manager->ShowFirstBarLine();
+    if (commandAction != CommandActions::FunctionOne) SetCountLimit(countLimit - 1);
+    engine::Ref<GameObject> placed(copy);
+    PutCreatedObjectInContainer();
+    createdObject.reset();
+    manager->HideFirstBarLine();
+    manager->lastHitCommands.reset();
+    manager->SetStartButton();
+    if (auto* audio = engine::Singleton<AudioManager>::Instance()) audio->PlayReleaseCommand();
+    // A drop refused for nesting destroyed the copy (and gave its use back).
+    GameObject* block = placed.get();
+    return block && manager->IsBlockList(block->parent()) ? block : nullptr;
 }

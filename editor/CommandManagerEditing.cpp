@@ -7,6 +7,7 @@
 #include "config/GameDataConstant.h"
 #include "editor/ActionBlocks.h"
 #include "editor/ActionBlocksAnswer.h"
+#include "editor/CommandHistory.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorTelemetry.h"
 #include "editor/EditorTutorial.h"
@@ -93,6 +94,10 @@ MicroBehaviourManager* MicroBehaviour() { return engine::Singleton<MicroBehaviou
 
 CommandManager::PanelAnswers CommandManager::GetAllAnswers() const {
     return {GetAnswerJson(Panel::MainPanel), GetAnswerJson(Panel::FunctionOne), GetAnswerJson(Panel::FunctionTwo)};
+}
+
+CommandManager::PanelAnswers CommandManager::AnswersForRecords() const {
+    return MicroBehaviourManager::IsRecording() ? GetAllAnswers() : PanelAnswers{};
 }
 
 GameObject* CommandManager::GetCurrentPanel() const {
@@ -183,6 +188,7 @@ void CommandManager::InitCommandManager() {
     // A stage starting over under the finger takes nothing along into the new program.
     EndAnyDrag();
     ResetResultTrials();
+    if (CommandHistory* history = CommandHistory::instance) history->StopRecording();
     if (GameObject* palette = buttonsContainer.get())
         for (const auto& child : palette->children())
             if (child->GetComponent<ActionBlocks>()) child->SetActive(false);
@@ -309,7 +315,7 @@ void CommandManager::stickToContainer(GameObject* block, bool didComeFromContain
     RunStickToContainerTutorialHooks(block);
 
     // 5. Telemetry.
-    if (auto* mb = MicroBehaviour()) {
+    if (auto* mb = MicroBehaviour(); mb && MicroBehaviourManager::IsRecording()) {
         PanelAnswers answers = GetAllAnswers();
         mb->AddDragCommandLog(false, answer->commandAction,
                               static_cast<MBPanel>(GetCurrentPanelInMicroBehaviorEquivalent()),
@@ -491,7 +497,34 @@ void CommandManager::FindAndAddCommandLimit(CommandActions command) {
 
 void CommandManager::FixLoopCommand() { FixLoopCommandOf(GetCurrentPanel()); }
 
+CommandManager::LayoutBatch::LayoutBatch(CommandManager& manager) : manager_(&manager) { ++manager.layoutBatches_; }
+
+CommandManager::LayoutBatch::~LayoutBatch() {
+    CommandManager* manager = manager_.get();
+    if (!manager || --manager->layoutBatches_ > 0) return;
+    std::vector<engine::Ref<GameObject>> pending;
+    pending.swap(manager->pendingLayout_);
+    for (const auto& panel : pending)
+        if (GameObject* p = panel.get()) {
+            manager->FixLoopCommandOf(p);
+            manager->FixCommandsPositionOf(p);
+        }
+    if (manager->startButtonPending_) {
+        manager->startButtonPending_ = false;
+        manager->SetStartButton();
+    }
+}
+
+bool CommandManager::DeferLayout(GameObject* panel) {
+    if (layoutBatches_ == 0 || !panel || EditorTutorial::IsOn()) return false;
+    for (const auto& p : pendingLayout_)
+        if (p.get() == panel) return true;
+    pendingLayout_.emplace_back(panel);
+    return true;
+}
+
 void CommandManager::FixLoopCommandOf(GameObject* panel) {
+    if (DeferLayout(panel)) return;
     for (ActionBlocksAnswer* block : GetBlocks(panel))
         if (GetChildList(block->gameObject())) RecursiveFixLoopChildPosition(block->gameObject());
 }
@@ -512,7 +545,7 @@ void CommandManager::RecursiveFixLoopChildPosition(GameObject* container) {
 void CommandManager::FixCommandsPosition() { FixCommandsPositionOf(GetCurrentPanel()); }
 
 void CommandManager::FixCommandsPositionOf(GameObject* panel) {
-    if (!panel) return;
+    if (!panel || DeferLayout(panel)) return;
     // 1. Stack the top-level blocks.
     float y = 0;
     for (ActionBlocksAnswer* block : GetBlocks(panel)) {
@@ -695,7 +728,10 @@ void CommandManager::ClearList(GameObject* list) {
     }
 }
 
-void CommandManager::RemoveAllCommandsFromMain() { StartCoroutine(RemoveAllCommandsEnumator()); }
+void CommandManager::RemoveAllCommandsFromMain() {
+    if (CommandHistory* history = CommandHistory::instance) history->StopRecording();
+    StartCoroutine(RemoveAllCommandsEnumator());
+}
 
 engine::Task CommandManager::RemoveAllCommandsEnumator() {
     Ref<CommandManager> self(this);
@@ -827,6 +863,8 @@ engine::Task CommandManager::ShowCommandsForLevelTask(std::vector<CommandsAvaila
     if (onCameraDragBlocked) onCameraDragBlocked(blockCameraDrag);
     FixButtonCommandsLayoutGroup();
     SetStartButton();
+    // The palette and the preset program are laid out: the stage's edits start here.
+    if (CommandHistory* history = CommandHistory::instance) history->StartStage();
 }
 
 void CommandManager::FixButtonCommandsLayoutGroup() { StartCoroutine(FixButtonCommandsLayoutGroupTask()); }
@@ -862,6 +900,10 @@ bool CommandManager::ProgramFitsLimits() const {
 }
 
 void CommandManager::SetStartButton() {
+    if (layoutBatches_ > 0 && !EditorTutorial::IsOn()) {
+        startButtonPending_ = true;
+        return;
+    }
     // The collaboration layer chooses the button and asks the limits itself.
     if (MultiplayerManager* collab = MultiplayerManager::instance) collab->SetCorrectStartButton();
 }

@@ -93,58 +93,82 @@ bool FontLibrary::hasFonts() const {
     return false;
 }
 
-int FontLibrary::LoadFace(const fs::path& path, const std::string& wantedFamily) {
+int FontLibrary::Slot(const fs::path& path, const std::string& wantedFamily) {
     auto key = std::make_pair(path.string(), wantedFamily);
     if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
-    int id = -1;
+    auto face = std::make_unique<FontFace>();
+    face->name = path.string() + "#" + wantedFamily;
+    face->path = path;
+    face->family = wantedFamily;
+    faces_.push_back(std::move(face));
+    int id = static_cast<int>(faces_.size()) - 1;
+    loaded_[key] = id;
+    return id;
+}
+
+bool FontLibrary::Ready(int id) {
+    if (id < 0) return false;
+    FontFace& face = *faces_[static_cast<size_t>(id)];
+    if (face.tried) return face.info != nullptr;
+    face.tried = true;
     // Collections share one buffer between their faces.
     std::shared_ptr<std::vector<unsigned char>> data;
     for (auto& f : faces_)
-        if (f->name.rfind(path.string(), 0) == 0) data = f->data;
-    if (!data) data = readFile(path);
-    if (data) {
-        int count = std::max(1, stbtt_GetNumberOfFonts(data->data()));
-        int chosen = -1;
-        for (int i = 0; i < count && chosen < 0; ++i) {
-            int offset = stbtt_GetFontOffsetForIndex(data->data(), i);
-            stbtt_fontinfo probe;
-            if (offset < 0 || !stbtt_InitFont(&probe, data->data(), offset)) continue;
-            if (wantedFamily.empty() || familyName(probe) == wantedFamily) chosen = i;
-        }
-        if (chosen < 0) chosen = 0;
-        auto face = std::make_unique<FontFace>();
-        face->info = std::make_unique<stbtt_fontinfo>();
-        int offset = stbtt_GetFontOffsetForIndex(data->data(), chosen);
-        if (offset >= 0 && stbtt_InitFont(face->info.get(), data->data(), offset)) {
-            face->name = path.string() + "#" + wantedFamily;
-            face->data = data;
-            int a, d, g;
-            stbtt_GetFontVMetrics(face->info.get(), &a, &d, &g);
-            face->ascent = static_cast<float>(a);
-            face->descent = static_cast<float>(d);
-            face->lineGap = static_cast<float>(g);
-            float s = stbtt_ScaleForMappingEmToPixels(face->info.get(), 1.0f);
-            face->unitsPerEm = s > 0 ? static_cast<int>(1.0f / s + 0.5f) : 1000;
-            faces_.push_back(std::move(face));
-            id = static_cast<int>(faces_.size()) - 1;
-        }
+        if (f->data && f->path == face.path) data = f->data;
+    if (!data) data = readFile(face.path);
+    if (!data) return false;
+    int count = std::max(1, stbtt_GetNumberOfFonts(data->data()));
+    int chosen = -1;
+    for (int i = 0; i < count && chosen < 0; ++i) {
+        int offset = stbtt_GetFontOffsetForIndex(data->data(), i);
+        stbtt_fontinfo probe;
+        if (offset < 0 || !stbtt_InitFont(&probe, data->data(), offset)) continue;
+        if (face.family.empty() || familyName(probe) == face.family) chosen = i;
     }
-    loaded_[key] = id;
-    return id;
+    if (chosen < 0) chosen = 0;
+    auto info = std::make_unique<stbtt_fontinfo>();
+    int offset = stbtt_GetFontOffsetForIndex(data->data(), chosen);
+    if (offset < 0 || !stbtt_InitFont(info.get(), data->data(), offset)) return false;
+    face.data = data;
+    face.info = std::move(info);
+    int a, d, g;
+    stbtt_GetFontVMetrics(face.info.get(), &a, &d, &g);
+    face.ascent = static_cast<float>(a);
+    face.descent = static_cast<float>(d);
+    face.lineGap = static_cast<float>(g);
+    float s = stbtt_ScaleForMappingEmToPixels(face.info.get(), 1.0f);
+    face.unitsPerEm = s > 0 ? static_cast<int>(1.0f / s + 0.5f) : 1000;
+    return true;
+}
+
+int FontLibrary::LoadFace(const fs::path& path, const std::string& wantedFamily) {
+    int id = Slot(path, wantedFamily);
+    return Ready(id) ? id : -1;
+}
+
+size_t FontLibrary::filesRead() const {
+    std::vector<const std::vector<unsigned char>*> seen;
+    for (const auto& f : faces_)
+        if (f->data && std::find(seen.begin(), seen.end(), f->data.get()) == seen.end()) seen.push_back(f->data.get());
+    return seen.size();
 }
 
 int FontLibrary::FaceByFile(const std::string& fileName, const std::string& family) {
     auto it = files_.find(fileName);
     if (it == files_.end()) return -1;
-    return LoadFace(it->second, family);
+    return Slot(it->second, family);
 }
 
 const std::vector<int>& FontLibrary::Chain(const std::string& fontName, bool bold) {
     auto key = std::make_pair(fontName, bold);
     if (auto it = chains_.find(key); it != chains_.end()) return it->second;
     std::vector<int> chain;
+    // The first face is read now (the chain's metrics come from it); a face that cannot be read
+    // is passed over.
     auto add = [&](int id) {
-        if (id >= 0 && std::find(chain.begin(), chain.end(), id) == chain.end()) chain.push_back(id);
+        if (id < 0 || std::find(chain.begin(), chain.end(), id) != chain.end()) return;
+        if (chain.empty() && !Ready(id)) return;
+        chain.push_back(id);
     };
     // A font shipped with the game wins.
     if (!fontName.empty()) {
@@ -178,6 +202,7 @@ const std::vector<int>& FontLibrary::Chain(const std::string& fontName, bool bol
 
 int FontLibrary::FaceFor(const std::vector<int>& chain, uint32_t cp, int* glyphIndex) {
     for (int id : chain) {
+        if (!Ready(id)) continue;
         int g = stbtt_FindGlyphIndex(faces_[static_cast<size_t>(id)]->info.get(), static_cast<int>(cp));
         if (g != 0) {
             *glyphIndex = g;

@@ -14,9 +14,13 @@ struct stbtt_fontinfo;
 
 namespace render {
 
-// One font file (or one face of a collection) in memory.
+// One font file (or one face of a collection): known by its path from the start, read into
+// memory the first time a text needs it.
 struct FontFace {
     std::string name;
+    std::filesystem::path path;
+    std::string family;
+    bool tried = false;  // reading was attempted; `info` is set when it worked
     std::shared_ptr<std::vector<unsigned char>> data;
     std::unique_ptr<stbtt_fontinfo> info;
     float ascent = 0, descent = 0, lineGap = 0;  // font units
@@ -50,7 +54,8 @@ public:
     // Clears the atlas when it is nearly full (call between frames).
     void Maintain();
 
-    // The faces to try for a label's font name, best first.
+    // The faces to try for a label's font name, best first. Only the first is read at once; the
+    // others are read when a text has a character the faces before them lack.
     const std::vector<int>& Chain(const std::string& fontName, bool bold);
     // The face of the chain that has the codepoint (the first face when none has it).
     int FaceFor(const std::vector<int>& chain, uint32_t codepoint, int* glyphIndex);
@@ -58,12 +63,16 @@ public:
     float Scale(int faceId, float pixelSize) const;  // font units -> pixels (em mapping)
     const Glyph& GlyphFor(int faceId, int glyphIndex, int pixelSize);
     float Kerning(int faceId, int glyphA, int glyphB, float pixelSize) const;
+    // How many font files have been read into memory.
+    size_t filesRead() const;
 
     // Where the system's font files are (file name -> path); also searched: VELMORA_FONT_DIR.
     static std::map<std::string, std::filesystem::path> ScanSystemFonts();
 
 private:
     int LoadFace(const std::filesystem::path& path, const std::string& wantedFamily);
+    int Slot(const std::filesystem::path& path, const std::string& wantedFamily);
+    bool Ready(int id);
     int FaceByFile(const std::string& fileName, const std::string& family = "");
     bool Pack(int w, int h, int& x, int& y);
     void ClearAtlas();

@@ -252,4 +252,26 @@ void MeshLibrary::Draw(Mesh kind) const {
     glDrawArrays(GL_TRIANGLES, 0, counts_[k]);
 }
 
+void MeshLibrary::DrawInstances(Mesh kind, GLuint instances, GLintptr offset, GLsizei count) const {
+    int k = static_cast<int>(kind);
+    glBindVertexArray(vaos_[k]);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    // (location, floats, first float): four columns of the model matrix, three of the normal
+    // matrix, the colour, the unlit flag.
+    const int layout[][3] = {{2, 4, 0},  {3, 4, 4},  {4, 4, 8},  {5, 4, 12}, {6, 3, 16},
+                             {7, 3, 19}, {8, 3, 22}, {9, 4, 25}, {10, 1, 29}};
+    for (const auto& a : layout) {
+        glEnableVertexAttribArray(static_cast<GLuint>(a[0]));
+        glVertexAttribPointer(static_cast<GLuint>(a[0]), a[1], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset + static_cast<GLintptr>(a[2] * sizeof(float))));
+        glVertexAttribDivisor(static_cast<GLuint>(a[0]), 1);
+    }
+    glDrawArraysInstanced(GL_TRIANGLES, 0, counts_[k], count);
+    for (const auto& a : layout) {
+        glVertexAttribDivisor(static_cast<GLuint>(a[0]), 0);
+        glDisableVertexAttribArray(static_cast<GLuint>(a[0]));
+    }
+}
+
 }  // namespace render

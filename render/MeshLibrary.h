@@ -24,6 +24,11 @@ public:
 
     void Create();  // needs a current GL context
     void Draw(Mesh kind) const;
+    // Draws count copies of a shape, each with its own attributes read from `instances` (bound
+    // as an array buffer) from byte `offset` on: kInstanceFloats floats per copy, at locations 2-5
+    // (model matrix columns), 6-8 (normal matrix columns), 9 (colour) and 10 (unlit).
+    static constexpr int kInstanceFloats = 16 + 9 + 4 + 1;
+    void DrawInstances(Mesh kind, GLuint instances, GLintptr offset, GLsizei count) const;
     int triangles(Mesh kind) const { return counts_[static_cast<int>(kind)] / 3; }
 
 private:

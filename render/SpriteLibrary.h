@@ -37,6 +37,9 @@ struct IconShape {
 // Coverage of the shapes, rasterised with 4 x 4 samples per pixel into an RGBA image (white,
 // alpha = coverage), rows from the top.
 std::vector<unsigned char> RasterizeIcon(const std::vector<IconShape>& shapes, int size);
+// The next smaller mipmap level of an RGBA image: each pixel the rounded mean of a 2 x 2 block
+// (an odd last row or column is left out; a side of 1 stays 1).
+std::vector<unsigned char> HalveImage(const unsigned char* rgba, int w, int h);
 // The words of a sprite name, lower case: "BtnTurn_left2" -> btn, turn, left2.
 std::vector<std::string> SpriteWords(const std::string& name);
 // The icon drawn for a sprite name's words, or empty when they name no icon.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace render {
 namespace {
@@ -33,11 +34,47 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
-in vec3 vNormal;
-in float vDist;
+// The same for many copies of a shape in one draw: each copy's matrices, colour and unlit flag
+// come with it (the attribute layout of MeshLibrary::DrawInstances).
+const char* kInstancedVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in mat3 iNormal;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iUnlit;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+out vec3 vNormal;
+out float vDist;
+flat out vec4 vColor;
+flat out float vUnlit;
+void main() {
+    vec4 w = iModel * vec4(aPos, 1.0);
+    vNormal = iNormal * aNormal;
+    vDist = length((uView * w).xyz);
+    gl_Position = uViewProj * w;
+    vColor = iColor;
+    vUnlit = iUnlit;
+}
+)";
+
+// The lighting of both: the colour and the unlit flag are a draw's (COLOR, UNLIT) or a copy's.
+const char* kFragmentHead = R"(#version 330 core
 uniform vec4 uColor;
 uniform float uUnlit;
+#define COLOR uColor
+#define UNLIT uUnlit
+)";
+const char* kInstancedFragmentHead = R"(#version 330 core
+flat in vec4 vColor;
+flat in float vUnlit;
+#define COLOR vColor
+#define UNLIT vUnlit
+)";
+const char* kFragmentBody = R"(
+in vec3 vNormal;
+in float vDist;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -45,18 +82,18 @@ uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on
 out vec4 fragColor;
 void main() {
-    vec3 c = uColor.rgb;
-    if (uUnlit < 0.5) {
+    vec3 c = COLOR.rgb;
+    if (UNLIT < 0.5) {
         vec3 n = normalize(vNormal);
         float sun = max(dot(n, -uSunDir), 0.0);
         float sky = 0.8 + 0.2 * n.y;
-        c = uColor.rgb * (uAmbient * sky + uSunColor * sun * 0.75);
+        c = COLOR.rgb * (uAmbient * sky + uSunColor * sun * 0.75);
     }
     if (uFog.z > 0.5) {
         float f = clamp((vDist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
         c = mix(c, uFogColor, f);
     }
-    fragColor = vec4(c, uColor.a);
+    fragColor = vec4(c, COLOR.a);
 }
 )";
 
@@ -149,23 +186,38 @@ Mat4 lookAt(Vector3 eye, Vector3 target) {
 }
 }  // namespace
 
+WorldRenderer::~WorldRenderer() {
+    if (instances_) glDeleteBuffers(1, &instances_);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+}
+
+void WorldRenderer::Lit::Find(const ShaderProgram& p) {
+    model = p.uniform("uModel");
+    viewProj = p.uniform("uViewProj");
+    view = p.uniform("uView");
+    normal = p.uniform("uNormal");
+    color = p.uniform("uColor");
+    unlit = p.uniform("uUnlit");
+    sunDir = p.uniform("uSunDir");
+    sunColor = p.uniform("uSunColor");
+    ambient = p.uniform("uAmbient");
+    fogColor = p.uniform("uFogColor");
+    fog = p.uniform("uFog");
+}
+
 bool WorldRenderer::Create() {
-    if (!program_.Build(kVertex, kFragment) || !sky_.Build(kSkyVertex, kSkyFragment)) return false;
-    uModel_ = program_.uniform("uModel");
-    uViewProj_ = program_.uniform("uViewProj");
-    uView_ = program_.uniform("uView");
-    uNormal_ = program_.uniform("uNormal");
-    uColor_ = program_.uniform("uColor");
-    uUnlit_ = program_.uniform("uUnlit");
-    uSunDir_ = program_.uniform("uSunDir");
-    uSunColor_ = program_.uniform("uSunColor");
-    uAmbient_ = program_.uniform("uAmbient");
-    uFogColor_ = program_.uniform("uFogColor");
-    uFog_ = program_.uniform("uFog");
+    const std::string fragment = std::string(kFragmentHead) + kFragmentBody;
+    const std::string instancedFragment = std::string(kInstancedFragmentHead) + kFragmentBody;
+    if (!program_.Build(kVertex, fragment.c_str()) || !instanced_.Build(kInstancedVertex, instancedFragment.c_str()) ||
+        !sky_.Build(kSkyVertex, kSkyFragment))
+        return false;
+    single_.Find(program_);
+    many_.Find(instanced_);
     uSkyTop_ = sky_.uniform("uSkyTop");
     uSkyBottom_ = sky_.uniform("uSkyBottom");
     meshes_.Create();
     glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &instances_);
     return true;
 }
 
@@ -282,34 +334,67 @@ void WorldRenderer::Draw(int width, int height, float time) {
     Mat4 viewProj = proj * view;
 
     const engine::RenderEnvironment look = environment();
-    const engine::RenderEnvironment* env = &look;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    program_.Use();
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.v);
-    glUniformMatrix4fv(uView_, 1, GL_FALSE, view.v);
-    Vector3 sun = normalize(env->sunDirection);
-    glUniform3f(uSunDir_, sun.x, sun.y, sun.z);
-    glUniform3f(uSunColor_, env->sunColor.r, env->sunColor.g, env->sunColor.b);
-    float ai = env->ambientIntensity;
-    glUniform3f(uAmbient_, env->ambientLight.r * ai, env->ambientLight.g * ai, env->ambientLight.b * ai);
-    glUniform3f(uFogColor_, env->fogColor.r, env->fogColor.g, env->fogColor.b);
-    glUniform3f(uFog_, env->fogStart, env->fogEnd, env->fog ? 1.0f : 0.0f);
-
-    auto draw = [&](const Item& it) {
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, it.world.v);
-        float n[9];
-        it.world.normalMatrix(n);
-        glUniformMatrix3fv(uNormal_, 1, GL_FALSE, n);
-        glUniform4f(uColor_, it.color.r, it.color.g, it.color.b, it.color.a);
-        glUniform1f(uUnlit_, it.unlit ? 1.0f : 0.0f);
-        meshes_.Draw(it.mesh);
-        ++drawCalls_;
+    auto scene = [&](const ShaderProgram& p, const Lit& u) {
+        p.Use();
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.v);
+        glUniformMatrix4fv(u.view, 1, GL_FALSE, view.v);
+        Vector3 sun = normalize(look.sunDirection);
+        glUniform3f(u.sunDir, sun.x, sun.y, sun.z);
+        glUniform3f(u.sunColor, look.sunColor.r, look.sunColor.g, look.sunColor.b);
+        float ai = look.ambientIntensity;
+        glUniform3f(u.ambient, look.ambientLight.r * ai, look.ambientLight.g * ai, look.ambientLight.b * ai);
+        glUniform3f(u.fogColor, look.fogColor.r, look.fogColor.g, look.fogColor.b);
+        glUniform3f(u.fog, look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
     };
+
+    // Opaque things: every copy of a shape in one draw, in the order they were met.
     glDisable(GL_BLEND);
-    for (const auto& it : opaque_) draw(it);
+    if (!opaque_.empty()) {
+        scene(instanced_, many_);
+        order_.resize(opaque_.size());
+        for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+        std::stable_sort(order_.begin(), order_.end(),
+                         [this](size_t a, size_t b) { return opaque_[a].mesh < opaque_[b].mesh; });
+        instanceData_.resize(opaque_.size() * MeshLibrary::kInstanceFloats);
+        float* out = instanceData_.data();
+        for (size_t i : order_) {
+            const Item& it = opaque_[i];
+            std::copy(it.world.v, it.world.v + 16, out);
+            it.world.normalMatrix(out + 16);
+            out[25] = it.color.r, out[26] = it.color.g, out[27] = it.color.b, out[28] = it.color.a;
+            out[29] = it.unlit ? 1.0f : 0.0f;
+            out += MeshLibrary::kInstanceFloats;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instances_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
+                     GL_STREAM_DRAW);
+        for (size_t first = 0; first < order_.size();) {
+            const Mesh mesh = opaque_[order_[first]].mesh;
+            size_t end = first;
+            while (end < order_.size() && opaque_[order_[end]].mesh == mesh) ++end;
+            meshes_.DrawInstances(mesh, instances_,
+                                  static_cast<GLintptr>(first * MeshLibrary::kInstanceFloats * sizeof(float)),
+                                  static_cast<GLsizei>(end - first));
+            ++drawCalls_;
+            first = end;
+        }
+    }
+    // Transparent things one by one, the farthest first.
     if (!transparent_.empty()) {
+        scene(program_, single_);
+        auto draw = [&](const Item& it) {
+            glUniformMatrix4fv(single_.model, 1, GL_FALSE, it.world.v);
+            float n[9];
+            it.world.normalMatrix(n);
+            glUniformMatrix3fv(single_.normal, 1, GL_FALSE, n);
+            glUniform4f(single_.color, it.color.r, it.color.g, it.color.b, it.color.a);
+            glUniform1f(single_.unlit, it.unlit ? 1.0f : 0.0f);
+            meshes_.Draw(it.mesh);
+            ++drawCalls_;
+        };
         for (auto& it : transparent_) it.depth = (it.world.point({0, 0, 0}) - eye).magnitude();
         std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
         glEnable(GL_BLEND);

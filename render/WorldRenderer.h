@@ -21,6 +21,10 @@ namespace render {
 // light, fog). Models follow their animators' states.
 class WorldRenderer {
 public:
+    WorldRenderer() = default;
+    WorldRenderer(const WorldRenderer&) = delete;
+    WorldRenderer& operator=(const WorldRenderer&) = delete;
+    ~WorldRenderer();
     bool Create();
     void Draw(int width, int height, float time);
     int drawCalls() const { return drawCalls_; }
@@ -45,13 +49,21 @@ private:
     void DrawSky(int width, int height);
     Mat4 FallbackView(float aspect, Mat4& proj);
 
-    ShaderProgram program_, sky_;
+    // Where a lit program keeps its inputs.
+    struct Lit {
+        GLint model = -1, viewProj = -1, view = -1, normal = -1, color = -1, unlit = -1;
+        GLint sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1, fog = -1;
+        void Find(const ShaderProgram& program);
+    };
+
+    ShaderProgram program_, instanced_, sky_;  // one thing per draw; all copies of a shape per draw
+    Lit single_, many_;
     MeshLibrary meshes_;
-    GLuint skyVao_ = 0;
-    GLint uModel_ = -1, uViewProj_ = -1, uView_ = -1, uNormal_ = -1, uColor_ = -1, uUnlit_ = -1;
-    GLint uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFog_ = -1;
+    GLuint skyVao_ = 0, instances_ = 0;
     GLint uSkyTop_ = -1, uSkyBottom_ = -1;
     std::vector<Item> opaque_, transparent_;
+    std::vector<size_t> order_;          // opaque things by shape
+    std::vector<float> instanceData_;    // their copies' attributes
     std::vector<ModelPart> parts_;
     Mat4 view_;
     std::map<std::string, engine::Color> highlights_;

@@ -147,11 +147,16 @@ void VerifyAppData::VerifyTokenAndUpdateUserProgress() {
         [self](ErrorType type) {
             if (!self) return;
             switch (type) {
-                case ErrorType::NetworkError:
-                    // The learning centre's cached status is not kept in this build, so there is
-                    // nothing to go on with offline.
-                    self->QVLOG_Important("no cached learning-centre status to go on with offline", Log::Category::Network);
+                case ErrorType::NetworkError: {
+                    // Offline: the learner goes on with the status cached at the last answer.
+                    auto* status = Account()->LevelManagerLC();
+                    if (status && status->ApplyCachedStatus()) {
+                        self->QVLOG_Normal("Applied cached status.", Log::Category::Network);
+                        Toggle(self->versionCheckPanel, false);
+                        return self->SocketLogin();
+                    }
                     return self->ShowErrorMessage();
+                }
                 case ErrorType::OtherDeviceLoggedIn:
                 case ErrorType::None: return;
                 case ErrorType::TokenExpired:

@@ -84,7 +84,13 @@ const StoreSchema& AccountStore::Schema() {
 
 AccountStore::AccountStore(std::shared_ptr<StoreDatabase> db, Secrets::HashCost cost) : db_(std::move(db)), cost_(cost) {
     db_->Migrate(Schema());
-    dummyHash_ = Secrets::HashPassword("no account has this password", cost_).value_or("");
+}
+
+const std::string& AccountStore::DummyHash() {
+    std::call_once(dummyHashMade_, [this] {
+        dummyHash_ = Secrets::HashPassword("no account has this password", cost_).value_or("");
+    });
+    return dummyHash_;
 }
 
 AccountStore::AccountStore(const std::filesystem::path& sqliteFile, Secrets::HashCost cost)
@@ -116,6 +122,7 @@ std::int64_t AccountStore::AddGuest() {
 }
 
 std::optional<AccountStore::Account> AccountStore::CheckPassword(const std::string& username, const std::string& password) {
+    const std::string& dummyHash = DummyHash();
     std::string hash;
     auto account = db_->Run([&](StoreSession& s) -> std::optional<Account> {
         auto rows = s.Query("SELECT * FROM accounts WHERE username = ? AND is_guest = 0", {username});
@@ -125,7 +132,7 @@ std::optional<AccountStore::Account> AccountStore::CheckPassword(const std::stri
     });
     // Hashing runs outside the transaction; a name without account costs the same time.
     if (!account) {
-        (void)Secrets::VerifyPassword(dummyHash_, password);
+        (void)Secrets::VerifyPassword(dummyHash, password);
         return std::nullopt;
     }
     if (!Secrets::VerifyPassword(hash, password)) return std::nullopt;
@@ -134,6 +141,16 @@ std::optional<AccountStore::Account> AccountStore::CheckPassword(const std::stri
 
 std::optional<AccountStore::Account> AccountStore::FindAccount(std::int64_t id) {
     return db_->Run([&](StoreSession& s) { return FindIn(s, id); }, StoreDatabase::Scope::Statements);
+}
+
+std::optional<AccountStore::Account> AccountStore::FindByUsername(const std::string& username) {
+    return db_->Run(
+        [&](StoreSession& s) -> std::optional<Account> {
+            auto rows = s.Query("SELECT * FROM accounts WHERE username = ? AND is_guest = 0", {username});
+            if (rows.empty()) return std::nullopt;
+            return ToAccount(rows.front());
+        },
+        StoreDatabase::Scope::Statements);
 }
 
 void AccountStore::UpdateProfile(std::int64_t id, const std::string& displayName, const std::string& gender) {

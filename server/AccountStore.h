@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ public:
     std::int64_t AddGuest();
     std::optional<Account> CheckPassword(const std::string& username, const std::string& password);
     std::optional<Account> FindAccount(std::int64_t id);
+    // The password account of this user name.
+    std::optional<Account> FindByUsername(const std::string& username);
     void UpdateProfile(std::int64_t id, const std::string& displayName, const std::string& gender);
 
     // A new token for the account; every token it had before stops being live (Replaced), also
@@ -83,7 +86,11 @@ public:
 private:
     std::shared_ptr<StoreDatabase> db_;
     Secrets::HashCost cost_;
-    std::string dummyHash_;  // verified against when a name has no account, so both take as long
+    // Verified against when a name has no account, so both take as long. Made by the first
+    // password check, whatever its name (a hash costs a good part of a start's time and memory).
+    const std::string& DummyHash();
+    std::once_flag dummyHashMade_;
+    std::string dummyHash_;
 };
 
 }  // namespace server

@@ -81,6 +81,8 @@ std::string ProgramPlacer::PlaceInPanel(Panel panel, const std::vector<AnswerJSO
     OpenPanel(panel);
     GameObject* list = manager_.GetPanel(panel);
     if (!list || manager_.GetCurrentPanel() != list) return name + ": the panel could not be opened";
+    // The panel is laid out once, after the last block, not after each one.
+    CommandManager::LayoutBatch batch(manager_);
     return PlaceList(list, nullptr, blocks, name + ", block ");
 }
 

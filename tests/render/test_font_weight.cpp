@@ -42,3 +42,17 @@ TEST_F(RenderTest, EveryLanguageFaceDrawsItsScriptInBold) {
         EXPECT_EQ(plain.find("Bold"), std::string::npos) << plain;
     }
 }
+
+// An English session reads only the faces English words need; the Chinese collections (tens
+// of megabytes) are read when a Chinese character is first drawn.
+TEST_F(RenderTest, FontFilesAreReadWhenALanguageNeedsThem) {
+    render::FontLibrary fonts;
+    ASSERT_TRUE(fonts.Create());
+    const std::string font = LanguageManager::GetFontResource(LangType::English);
+    for (char32_t c : std::u32string(U"Run 12 blocks!")) FaceFileFor(fonts, font, c);
+    EXPECT_EQ(fonts.filesRead(), 1u);
+    std::string chinese = FaceFileFor(fonts, font, U'\u5317');
+    if (chinese.empty()) GTEST_SKIP() << "no system font has Chinese characters";
+    EXPECT_NE(chinese.find("CJK"), std::string::npos) << chinese;
+    EXPECT_GT(fonts.filesRead(), 1u);
+}
