@@ -518,7 +518,8 @@ void GameSocket::OnCheckReconnectStatus(const Json& payload) {
     } else if (status == "PLAYING_ANIMATION") {
         isWaitingForAnimation = true;
         QVLOG_Normal("currently playing animation, wait for a while", kNet);
-        StartCoroutine(AskGroupStatusLater());
+        // One question at a time, however often the room says so.
+        if (!groupStatusTask_.running()) groupStatusTask_ = StartCoroutine(AskGroupStatusLater());
         if (panels) panels->ShowWaitingAnimation(true);
     } else if (status == "ROUND_ENDED") {
         if (isWaitingForAnimation) {

@@ -49,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(socket->GetSavedUserJsonList().size() <= members + 1);
     FUZZ_CHECK(socket->sentEvents.size() <= GameSocket::kMaxSentRecords);
     engine::Engine::Frame();  // a scene load it asked for
+    socket->StopAllCoroutines();  // each input on its own: no wait of an earlier one is left
     return 0;
 }
