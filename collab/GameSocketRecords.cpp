@@ -230,4 +230,3 @@ void to_json(ordered_json& j, const RoomDetailsJson& v) {
                      {"roomNum", v.roomNum},       {"playerList", v.playerList}, {"questionID", v.questionID},
                      {"missionNum", v.missionNum}};
 }
-void from_json(const ordered_json& j, RoomDetailsJson& v) { v = RoomDetailsJson::Read(j).value_or(RoomDetailsJson{}); }

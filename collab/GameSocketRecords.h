@@ -111,5 +111,3 @@ void to_json(nlohmann::ordered_json& j, const AskToJoinRoom& v);
 void to_json(nlohmann::ordered_json& j, const UsersInRoomJson& v);
 void to_json(nlohmann::ordered_json& j, const RoomInfoJson& v);
 void to_json(nlohmann::ordered_json& j, const RoomDetailsJson& v);
-// For get<RoomDetailsJson>(): a record that Read refuses reads as an empty one.
-void from_json(const nlohmann::ordered_json& j, RoomDetailsJson& v);
