@@ -1,7 +1,8 @@
 // velmora-server: the reference server of the game's API.
 //   velmora-server --data DIR --port N [--content DIR] [--host ADDRESS] [--store sqlite:PATH | postgres:CONNINFO]
-//   velmora-server add-account NAME --data DIR [--store …]   (the password is read from standard input)
+//   velmora-server add-account NAME [--teacher] --data DIR [--store …]   (the password is read from standard input)
 #include "server/AccountStore.h"
+#include "server/GroupStore.h"
 #include "server/ReferenceServer.h"
 #include "server/StoreDatabase.h"
 
@@ -60,9 +61,15 @@ int main(int argc, char** argv) {
     app.add_option("--developer-credential-file", credentialFile,
                    "file whose first line is the Authorization header of the developer's question list (not offered without)");
 
+    std::string collabSecretFile;
+    app.add_option("--collab-secret-file", collabSecretFile,
+                   "file whose first line is the secret the collaboration server shows (its internal endpoints are not offered without)");
+
     std::string accountName;
+    bool teacher = false;
     auto* add = app.add_subcommand("add-account", "make a password account; the password is read from standard input");
     add->add_option("NAME", accountName, "the account's user name")->required();
+    add->add_flag("--teacher", teacher, "the account is a teacher's: it makes collaboration groups and leads their rooms");
     add->fallthrough();  // --data after the subcommand belongs to the main command
     CLI11_PARSE(app, argc, argv);
 
@@ -70,6 +77,13 @@ int main(int argc, char** argv) {
         std::ifstream in(credentialFile);
         if (!std::getline(in, options.developerCredential) || options.developerCredential.empty()) {
             std::cerr << "velmora-server: no credential in " << credentialFile << "\n";
+            return 2;
+        }
+    }
+    if (!collabSecretFile.empty()) {
+        std::ifstream in(collabSecretFile);
+        if (!std::getline(in, options.collabSecret) || options.collabSecret.empty()) {
+            std::cerr << "velmora-server: no secret in " << collabSecretFile << "\n";
             return 2;
         }
     }
@@ -87,13 +101,21 @@ int main(int argc, char** argv) {
         }
         try {
             std::string address = options.store.empty() ? "sqlite:" + (options.dataDir / "server.db").string() : options.store;
-            server::AccountStore store(server::OpenStore(address), options.hashCost);
+            std::shared_ptr<server::StoreDatabase> db = server::OpenStore(address);
+            server::AccountStore store(db, options.hashCost);
             auto id = store.AddAccount(accountName, password);
             if (!id) {
                 std::cerr << "velmora-server: the name " << accountName << " is taken or unusable\n";
                 return 1;
             }
-            std::cout << "account " << *id << " " << accountName << "\n";
+            if (teacher) {
+                // The groups live beside the accounts: in "collab.db" next to a SQLite store.
+                std::shared_ptr<server::StoreDatabase> groupsDb = db;
+                if (db->dialect() == server::StoreDatabase::Dialect::Sqlite)
+                    groupsDb = server::OpenStore("sqlite:" + (std::filesystem::path(address.substr(7)).parent_path() / "collab.db").string());
+                server::GroupStore(groupsDb).SetTeacher(*id, true);
+            }
+            std::cout << (teacher ? "teacher account " : "account ") << *id << " " << accountName << "\n";
         } catch (const std::exception& e) {
             std::cerr << "velmora-server: " << e.what() << "\n";
             return 1;

@@ -334,7 +334,17 @@ void StageMapManager::SpawnPlayers() {
     const int localId = account->AmsId();
     int slot = 0;
     for (const UsersInRoomJson& user : socket->GetRoomDetailsJson()->playerList) {
-        if (user.role.find("observer") != std::string::npos) continue;  // watches, takes no robot
+        if (user.role.find("observer") != std::string::npos) {  // watches, takes no robot
+            if (user.amsID == localId) {
+                if (multiplayerManager) multiplayerManager->OpenObserverOverlay(true);
+                // Without a robot of its own, an observer looks at the map as a single player does.
+                if (perspectiveCamera && cameraPosition.size() > 4 && cameraRotation.size() > 4) {
+                    perspectiveCamera->transform.localPosition = cameraPosition[4];
+                    perspectiveCamera->transform.SetLocalEulerAngles(cameraRotation[4]);
+                }
+            }
+            continue;
+        }
         if (slot >= static_cast<int>(playerControllers.size())) break;
         if (PlayerController* robot = playerControllers[slot].get()) {
             robot->SetPlayerValue(slot, user.amsID);
@@ -352,6 +362,8 @@ void StageMapManager::SpawnPlayers() {
         }
         ++slot;
     }
+    if (multiplayerManager)
+        if (std::optional<engine::Vector3> centre = multiplayerManager->GetCameraRotateCenter()) cameraRotateCenter = *centre;
 }
 
 engine::Task StageMapManager::ResetPanelAndAddPresetCommands() {
@@ -364,6 +376,7 @@ engine::Task StageMapManager::ResetPanelAndAddPresetCommands() {
     ShowAndAddPresetCommands();
     co_await engine::WaitForEndOfFrame{};
     panelSetUpDone_ = true;
+    if (!GameDataCtx::isSinglePlayer && multiplayerManager) multiplayerManager->CheckForReconnectionStatus();
     if (StarGoals* goals = StarGoals::instance) {
         goals->SetStage(mapDataInfo.GetConditionJson());
         if (GameDataCtx::isSinglePlayer) goals->ShowGoalCard();

@@ -1,6 +1,7 @@
 #include "core/StarGoals.h"
 
 #include "engine/Singleton.h"
+#include "shell/ReadAloud.h"
 #include "shell/LanguageManager.h"
 #include "shell/WordKeys.h"
 
@@ -81,6 +82,20 @@ void StarGoals::SetStage(const std::string& starConditionJson) {
 void StarGoals::ShowGoalCard() {
     Refresh();
     if (engine::GameObject* card = goalCard.get()) card->SetActive(true);
+    const bool readAloud = ReadAloud::IsOn();
+    engine::SetActive(speakButton, readAloud);
+    if (readAloud) ReadGoalCardAloud();
+}
+
+std::string StarGoals::GoalCardSpeech() const {
+    std::string said = Word(WordKeys::GoalCardTitle);
+    for (int n = 1; n <= 3; ++n) said += ". " + GoalText(n);
+    return said;
+}
+
+bool StarGoals::ReadGoalCardAloud() const {
+    auto* reader = engine::Singleton<ReadAloud>::Instance();
+    return reader && reader->Speak(GoalCardSpeech());
 }
 
 void StarGoals::HideGoalCard() {

@@ -30,6 +30,7 @@ public:
     };
 
     engine::Ref<engine::GameObject> goalCard;
+    engine::Ref<engine::GameObject> speakButton;  // on the goal card: reads it again (read-aloud on)
     std::array<Row, 3> goalRows;
     engine::Ref<engine::GameObject> resultCard;
     std::array<Row, 3> resultRows;
@@ -42,7 +43,11 @@ public:
 
     // The stage's "starCondition" object as JSON text (the stage definition's).
     void SetStage(const std::string& starConditionJson);
+    // Shows the goal card; with read-aloud on it is also read out, and its speak button offered.
     void ShowGoalCard();
+    // What the goal card says, as one text: its title and the three goals.
+    std::string GoalCardSpeech() const;
+    bool ReadGoalCardAloud() const;
     void HideGoalCard();
     void ToggleGoalCard();
     bool IsGoalCardShown() const { return goalCard && goalCard->activeSelf(); }

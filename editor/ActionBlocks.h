@@ -62,6 +62,12 @@ public:
     // Ends a take in progress without placing anything (the stage starts over under the
     // finger): the copy goes, and letting go afterwards does nothing.
     void CancelDrag();
+    // The keyboard's way of adding the block: a copy goes where a drop onto insertionPoint (a
+    // placed block, a Loop's or If's header or bottom edge; none: the end of the open panel)
+    // would put it, or first in the open panel with atStart. Refused as a press would be (used
+    // up, editor closed, a call inside a function panel) and while a tutorial runs. Returns the
+    // placed block, or nullptr.
+    engine::GameObject* AddByKey(engine::GameObject* insertionPoint, bool atStart);
     // The block is pressed, or its copy is out.
     bool IsTaking() const { return held_ || dragging || createdObject; }
 

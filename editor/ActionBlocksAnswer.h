@@ -77,6 +77,9 @@ public:
 
     // The block is held out of its list.
     bool IsTaken() const { return taken_; }
+    // The keyboard's delete: the block goes as if thrown away (a Loop or If keeps its locked
+    // blocks in the panel). A locked block stays; so does every block while the editor is closed.
+    bool RemoveByKey();
     // Ends a move in progress (the stage starts over under the finger): the block goes back
     // where it was, and letting go afterwards does nothing.
     void CancelDrag();

@@ -314,3 +314,26 @@ void ActionBlocksAnswer::OnTriggerExit(engine::Collider& other) {
         manager->HideFirstBarLine();
     }
 }
+
+bool ActionBlocksAnswer::RemoveByKey() {
+    CommandManager* manager = CommandManager::instance;
+    if (!manager || isLocked || held_ || taken_ || EditorTutorial::IsOn() || !EditingGate::IsEditingOpen()) return false;
+    GameObject* self = gameObject();
+    if (!manager->IsBlockList(self->parent())) return false;
+    CommandActions command = commandAction;
+    if (!IsLoopOrIf(command)) {
+        self->transform.SetParent(nullptr, false);
+        manager->FindAndAddCommandLimit(command);
+        GameObject::Destroy(self);
+        LogAcceptedDrag(false, command, MBPanel::NotInPanel, 0);
+    } else {
+        manager->CheckForLockedBlock(self, true);
+        manager->FindAndAddCommandLimit(command);
+    }
+    manager->lastHitCommands.reset();
+    manager->FixLoopCommand();
+    manager->FixCommandsPosition();
+    manager->SetStartButton();
+    if (auto* audio = engine::Singleton<AudioManager>::Instance()) audio->PlayReleaseCommand();
+    return true;
+}

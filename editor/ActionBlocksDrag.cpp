@@ -503,3 +503,34 @@ void ActionBlocks::Release() {
     if (InGameTutorial* t = EditorTutorial::Get()) t->UpdateTutorialState();
     if (auto* audio = engine::Singleton<AudioManager>::Instance()) audio->PlayReleaseCommand();
 }
+
+// ---- the keyboard ----
+
+GameObject* ActionBlocks::AddByKey(GameObject* insertionPoint, bool atStart) {
+    CommandManager* manager = CommandManager::instance;
+    GameObject* prefab = dragBlockPrefab.get();
+    GameObject* self = gameObject();
+    if (!manager || !prefab || !self->parent() || IsTaking() || EditorTutorial::IsOn()) return nullptr;
+    bool allowed = CheckIsDraggable();
+    MicroBehaviorLogGetCommand();
+    if (!allowed) return nullptr;
+
+    GameObject* copy = GameObject::Instantiate(prefab, self->parent());
+    copy->name = prefab->name + "(Clone)";
+    createdObject = copy;
+    if (auto* tracker = engine::Singleton<PLLogManager>::Instance())
+        tracker->LogEvent("tap_game_dragged_cmd", "cmd_type", EditorTelemetry::CmdTypeName(commandAction));
+    manager->lastHitCommands = insertionPoint;
+    if (atStart) manager->ShowFirstBarLine();
+    if (commandAction != CommandActions::FunctionOne) SetCountLimit(countLimit - 1);
+    engine::Ref<GameObject> placed(copy);
+    PutCreatedObjectInContainer();
+    createdObject.reset();
+    manager->HideFirstBarLine();
+    manager->lastHitCommands.reset();
+    manager->SetStartButton();
+    if (auto* audio = engine::Singleton<AudioManager>::Instance()) audio->PlayReleaseCommand();
+    // A drop refused for nesting destroyed the copy (and gave its use back).
+    GameObject* block = placed.get();
+    return block && manager->IsBlockList(block->parent()) ? block : nullptr;
+}

@@ -2,6 +2,7 @@
 
 #include "model/AnswerJSON.h"
 #include "model/CommandsAvailable.h"
+#include "model/PanelLayout.h"
 #include "model/CommandTypes.h"
 #include "model/ResultTrialsJSON.h"
 #include "model/StarConditionCounts.h"
@@ -117,8 +118,8 @@ public:
     static constexpr float kMoveStepTime = 0.8f;   // directions, turns, Forward, Collect, Stop
     static constexpr float kJumpStepTime = 0.75f;
     static constexpr float kIfStepTime = 0.5f;
-    static constexpr float kScrollStep = 0.02f;    // auto-scroll per frame
-    static constexpr float kScrollMaskShare = 0.25f;
+    static constexpr float kScrollStep = panellayout::kScrollStep;  // auto-scroll per frame
+    static constexpr float kScrollMaskShare = panellayout::kScrollMaskShare;
     // Collaborative run: the start cue, the lock-step round and the pause before try-again.
     static constexpr float kReadyGoTime = 3.2f;
     static constexpr float kLockStepRoundTime = 0.8f;
@@ -211,11 +212,11 @@ public:
     static constexpr float kBlockWidthOneLoopOrIf = 430;  // level 1
     static constexpr float kBlockWidthTwoLoopOrIf = 410;  // level 2
     static constexpr float kTopLevelX = -208;
-    static constexpr float kTopLevelGap = 12;
-    static constexpr float kPanelBottomPadding = 125;
+    static constexpr float kTopLevelGap = panellayout::kTopLevelGap;
+    static constexpr float kPanelBottomPadding = panellayout::kPanelBottomPadding;
     static constexpr float kNestedX = -212.5f;
-    static constexpr float kNestedGap = 8;
-    static constexpr float kContainerPadding = 175;
+    static constexpr float kNestedGap = panellayout::kNestedGap;
+    static constexpr float kContainerPadding = panellayout::kContainerPadding;
     static constexpr int kPanelAreaLayer = 8;   // panel areas and zones
     static constexpr int kPlacedBlockLayer = 9;  // placed blocks: the layer the drag tests look for
     static constexpr engine::Vector3 kBlockTouchCentre{230, -50, 0};

@@ -7,6 +7,7 @@
 #include "config/GameDataConstant.h"
 #include "editor/ActionBlocks.h"
 #include "editor/ActionBlocksAnswer.h"
+#include "editor/CommandHistory.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorTelemetry.h"
 #include "editor/EditorTutorial.h"
@@ -187,6 +188,7 @@ void CommandManager::InitCommandManager() {
     // A stage starting over under the finger takes nothing along into the new program.
     EndAnyDrag();
     ResetResultTrials();
+    if (CommandHistory* history = CommandHistory::instance) history->StopRecording();
     if (GameObject* palette = buttonsContainer.get())
         for (const auto& child : palette->children())
             if (child->GetComponent<ActionBlocks>()) child->SetActive(false);
@@ -726,7 +728,10 @@ void CommandManager::ClearList(GameObject* list) {
     }
 }
 
-void CommandManager::RemoveAllCommandsFromMain() { StartCoroutine(RemoveAllCommandsEnumator()); }
+void CommandManager::RemoveAllCommandsFromMain() {
+    if (CommandHistory* history = CommandHistory::instance) history->StopRecording();
+    StartCoroutine(RemoveAllCommandsEnumator());
+}
 
 engine::Task CommandManager::RemoveAllCommandsEnumator() {
     Ref<CommandManager> self(this);
@@ -858,6 +863,8 @@ engine::Task CommandManager::ShowCommandsForLevelTask(std::vector<CommandsAvaila
     if (onCameraDragBlocked) onCameraDragBlocked(blockCameraDrag);
     FixButtonCommandsLayoutGroup();
     SetStartButton();
+    // The palette and the preset program are laid out: the stage's edits start here.
+    if (CommandHistory* history = CommandHistory::instance) history->StartStage();
 }
 
 void CommandManager::FixButtonCommandsLayoutGroup() { StartCoroutine(FixButtonCommandsLayoutGroupTask()); }

@@ -7,6 +7,7 @@
 #include "core/PlayerController.h"
 #include "core/RunFeedback.h"
 #include "core/StarGoals.h"
+#include "core/StepRun.h"
 #include "core/StageMapManager.h"
 #include "editor/ActionBlocksAnswer.h"
 #include "editor/IfActionBlock.h"
@@ -149,6 +150,7 @@ Task CommandManager::RunCommandsAnimationPlayer(Ref<GameObject> list, int loopCo
     }
     const bool isMainPanel = list && list == mainPanel;
     for (int pass = 0; pass < loopCounter; ++pass) {
+        if (StepRun::instance) StepRun::instance->PassStarted(list.get(), pass, loopCounter);
         std::vector<Ref<ActionBlocksAnswer>> blocks;
         for (ActionBlocksAnswer* block : GetBlocks(list.get())) blocks.emplace_back(block);
 
@@ -179,6 +181,12 @@ Task CommandManager::RunCommandsAnimationPlayer(Ref<GameObject> list, int loopCo
             const CommandActions command = blockRef->commandAction;
             const bool isLoop = command == CommandActions::Loop;
             if (!isLoop) SetHighlight(*blockRef, true);
+            // A run that steps waits here, with the block about to run highlighted.
+            const bool isCall = command == CommandActions::FunctionOne || command == CommandActions::FunctionTwo;
+            if (!isLoop && !isCall) {
+                while (StepRun::instance && !StepRun::instance->TakeStep()) co_await NextFrame();
+                if (!blockRef) continue;
+            }
 
             if (RunFeedback::instance) RunFeedback::instance->BlockStarted(blockRef->gameObject());
             float stepTime = 0;
@@ -255,11 +263,13 @@ Task CommandManager::RunCommandsAnimationPlayer(Ref<GameObject> list, int loopCo
                     OnCurrentAnimationFinished();
                     break;
                 case CommandActions::FunctionOne:
-                    co_await RunCommandsAnimationPlayer(functionOne, 1);
+                case CommandActions::FunctionTwo: {
+                    const Ref<GameObject>& function = command == CommandActions::FunctionOne ? functionOne : functionTwo;
+                    if (StepRun::instance) StepRun::instance->CallStarted(function.get());
+                    co_await RunCommandsAnimationPlayer(function, 1);
+                    if (StepRun::instance) StepRun::instance->CallEnded();
                     break;
-                case CommandActions::FunctionTwo:
-                    co_await RunCommandsAnimationPlayer(functionTwo, 1);
-                    break;
+                }
                 default:
                     // Not a block the robot knows: nothing to wait for.
                     OnCurrentAnimationFinished();
@@ -272,6 +282,7 @@ Task CommandManager::RunCommandsAnimationPlayer(Ref<GameObject> list, int loopCo
         }
         co_await NextFrame();
     }
+    if (StepRun::instance) StepRun::instance->ListEnded(list.get());
     // The single player's program is over and the robot is not on its goal: say so.
     if (isMainPanel && GameDataCtx::isSinglePlayer && RunFeedback::instance &&
         !(StageResult::instance && StageResult::instance->isGameEnd))
@@ -303,6 +314,7 @@ void CommandManager::StopRunningSimulation(bool resetPosition) {
     areCommandsRunning = true;
     RemoveButtonsHighlight();
     if (RunFeedback::instance) RunFeedback::instance->Clear();
+    if (StepRun::instance) StepRun::instance->RunEnded();
 }
 
 void CommandManager::StopCommandPauseButton() {
@@ -317,6 +329,7 @@ void CommandManager::WinAndStopSimulation() {
         if (robot) robot->StopLastRoutineActions();
     areCommandsRunning = true;
     RemoveButtonsHighlight();
+    if (StepRun::instance) StepRun::instance->RunEnded();
 }
 
 // ---- Highlights ----

@@ -19,6 +19,8 @@ void LoopActionBlock::RemapReferences(const engine::CloneMap& map) {
     map.Remap(loopButtonsContainerParent);
     map.Remap(bottomLine);
     map.Remap(loopNumberLock);
+    map.Remap(loopPassBadge);
+    map.Remap(loopPass);
 }
 
 void LoopActionBlock::OnDestroy() {

@@ -22,6 +22,9 @@ public:
     engine::Ref<engine::GameObject> bottomLine;                  // the closing bar
     engine::Ref<engine::GameObject> loopNumberLock;              // the lock picture over the count
     bool isLoopNumberLock = false;
+    // During a run: which pass the loop is on ("2/4"), on a badge shown only meanwhile.
+    engine::Ref<engine::GameObject> loopPassBadge;
+    engine::Ref<engine::Label> loopPass;
 
     // 1..5 and 999 stay, anything else becomes 1.
     static int GetLoopCountByTypeEnum(int value);

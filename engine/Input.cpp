@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kDefaultDragThreshold = 10.0f;
 
-enum class Kind { Press, Move, Release, Text, Backspace, Submit };
+enum class Kind { Press, Move, Release, Text, Backspace, Submit, Key };
 
 struct Raw {
     Kind kind = Kind::Press;
@@ -26,6 +26,7 @@ struct Raw {
     bool relative = false;
     Vector2 pos;
     std::string text;
+    KeyPress key;
 };
 
 struct Pointer {
@@ -50,6 +51,7 @@ struct State {
     bool mouseDown = false;
     bool mouseUp = false;
     float threshold = kDefaultDragThreshold;
+    std::vector<KeyPress> keysDown;
 };
 State& state() {
     static State s;
@@ -380,6 +382,15 @@ void Input::Submit() {
     enqueue(std::move(e));
 }
 
+void Input::PressKey(KeyPress press) {
+    Raw e;
+    e.kind = Kind::Key;
+    e.key = press;
+    enqueue(std::move(e));
+}
+
+const std::vector<KeyPress>& Input::keysDown() { return state().keysDown; }
+
 Vector2 Input::mousePosition() { return state().mouse; }
 bool Input::GetMouseButton(int button) { return button == 0 && state().mouseHeld; }
 bool Input::GetMouseButtonDown(int button) { return button == 0 && state().mouseDown; }
@@ -414,6 +425,7 @@ size_t Input::queuedEvents() { return state().queue.size(); }
 void Input::Dispatch() {
     auto& s = state();
     s.mouseDown = s.mouseUp = false;
+    s.keysDown.clear();
     s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
                                    [](const Touch& t) {
                                        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -447,6 +459,7 @@ void Input::Dispatch() {
             case Kind::Submit:
                 if (InputField* f = InputField::focused()) f->DeactivateInputField();
                 break;
+            case Kind::Key: s.keysDown.push_back(e.key); break;
         }
     }
 }

@@ -4,10 +4,25 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class GameObject;
+
+// Keys of the keyboard: a letter or digit is its lower-case character ('a', '7'); the others
+// have codes above the character range.
+namespace Key {
+constexpr int Tab = 0x100, Enter = 0x101, Escape = 0x102, Space = 0x103, Delete = 0x104, Backspace = 0x105,
+              Up = 0x106, Down = 0x107, Left = 0x108, Right = 0x109, F1 = 0x10A, F2 = 0x10B, F3 = 0x10C;
+}
+
+struct KeyPress {
+    int key = 0;
+    bool shift = false;
+    bool ctrl = false;  // Control, or the Command key of a Mac keyboard
+    bool operator==(const KeyPress&) const = default;
+};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -68,6 +83,11 @@ public:
     static void TypeText(const std::string& text);
     static void Backspace();
     static void Submit();
+    // A key pressed (not a text for an input field: the desktop sends those apart).
+    static void PressKey(KeyPress press);
+    static void PressKey(int key, bool shift = false, bool ctrl = false) { PressKey(KeyPress{key, shift, ctrl}); }
+    // The keys pressed during this frame's input phase, in order.
+    static const std::vector<KeyPress>& keysDown();
 
     static Vector2 mousePosition();
     static bool GetMouseButton(int button);      // held

@@ -15,7 +15,13 @@ int Int(const std::string& key, int fallback) { return Preferences::GetInt(key, 
 std::string Text(const std::string& key, const std::string& fallback) { return Preferences::GetString(key, fallback); }
 }  // namespace
 
+LCStatusStore* AccountManager::LevelManagerLC() {
+    if (!levelManager_LC && makeLevelManager_LC) levelManager_LC = makeLevelManager_LC();
+    return levelManager_LC.get();
+}
+
 void AccountManager::Start() {
+    LevelManagerLC();
     if (GameConfig::GameMode() != GameConfigEnum::GameMode::LearningCenter) return;
     QVLOG_Normal("ResetInProgressEntireTrialLogs", Log::Category::Network);
     if (auto* api = engine::Singleton<APICallHandler>::Instance()) api->ResetInProgressEntireTrialLogs();

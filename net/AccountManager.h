@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/Task.h"
+#include "net/LCStatusStore.h"
 #include "telemetry/LogableMonoBahaviour.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,8 @@ public:
     static inline std::function<void(std::function<void()> onConfirm)> otherDeviceLoggedInPopup;
     // Logs the player out of the collaboration socket.
     static inline std::function<void()> logoutCollaborationSocket;
+    // Makes the learning-centre catalogue and status the account owns.
+    static inline std::function<std::unique_ptr<LCStatusStore>()> makeLevelManager_LC;
 
     void Start() override;
 
@@ -180,6 +184,11 @@ public:
     float GetCurrentDownloadProgress();
     int GetCurrentUpdatingItemIndex();
     int GetTotalUpdateItemSize();
+
+    // The learning-centre catalogue and status, made when the account starts (or at first use);
+    // none when the program installed no maker.
+    LCStatusStore* LevelManagerLC();
+    std::unique_ptr<LCStatusStore> levelManager_LC;
 
     bool isSynchronizingDataToServer = false;
     bool isAPIWaitingToSyncDataToServer = false;

@@ -1,11 +1,19 @@
 #include "net/AccountManager.h"
 
 #include "engine/GameObject.h"
+#include "engine/Ref.h"
 #include "storage/DownloadAssetManager.h"
 
 DownloadAssetManager* AccountManager::downloadAssetManager() {
     auto* manager = gameObject()->GetComponent<DownloadAssetManager>();
-    return manager ? manager : gameObject()->AddComponent<DownloadAssetManager>();
+    if (manager) return manager;
+    manager = gameObject()->AddComponent<DownloadAssetManager>();
+    // A new level-details package reloads the learning-centre catalogue.
+    engine::Ref<AccountManager> self(this);
+    manager->SetLevelDetailsRefresher([self] {
+        if (auto* status = self ? self->LevelManagerLC() : nullptr) status->InitOrRefreshDetails();
+    });
+    return manager;
 }
 
 void AccountManager::CheckAndUpdateContents(const nlohmann::ordered_json& resultData, std::function<void(bool)> onFinished) {

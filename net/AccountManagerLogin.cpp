@@ -85,9 +85,12 @@ void AccountManager::UpdateLoggedInUserInfo(const nlohmann::ordered_json& jsonNo
             SetUserGender(0);
     }
     if (auto it = jsonNode.find("levels"); it != jsonNode.end() && it->is_array()) {
-        QVLOG_Important("UpdateLoggedInUserInfo : the learning-centre status of " + std::to_string(it->size()) +
-                            " levels is not kept (no status store in this build)",
-                        Log::Category::Network);
+        if (auto* status = LevelManagerLC())
+            status->UpdateStatus(*it);
+        else
+            QVLOG_Important("UpdateLoggedInUserInfo : no learning-centre status in this program; " + std::to_string(it->size()) +
+                                " levels not kept",
+                            Log::Category::Network);
         if (!isFromGetLevelList) GameDataCtx::HasUpdatedUserProgressBeforeGetLevelList = true;
     }
 }
@@ -105,6 +108,7 @@ void AccountManager::InitAfterLogout() {
     SetChosenStageId(0);
     SetIsGuestAccount(1);
     if (GameConfig::GameMode() == GameConfigEnum::GameMode::LearningCenter) {
+        if (auto* status = LevelManagerLC()) status->ClearAllStatus(true);
         if (auto* api = engine::Singleton<APICallHandler>::Instance()) api->ClearAllEntireTrialLogs();
     }
 }

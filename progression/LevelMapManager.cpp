@@ -1,5 +1,7 @@
 #include "progression/LevelMapManager.h"
 
+#include "shell/ReadAloud.h"
+
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
 #include "model/GameDataCtx.h"
@@ -273,10 +275,12 @@ void LevelMapManager::OpenDescriptionPanel(const StageInfo& info) {
     shown->gameObject()->SetActive(true);
     shown->SetObjectiveText(info.objective);
     shown->SetImageText(text, image);
+    if (ReadAloud::IsOn()) engine::Singleton<ReadAloud>::Instance()->Speak(info.objective + ". " + text);
 }
 
 void LevelMapManager::CloseDescriptionPanel() {
     SelectionScreens::Track("tap_mission_close");
+    if (ReadAloud::IsOn()) engine::Singleton<ReadAloud>::Instance()->Stop();
     if (stageDescriptionPanel) stageDescriptionPanel->gameObject()->SetActive(false);
     if (stageDescriptionPanelSmall) stageDescriptionPanelSmall->gameObject()->SetActive(false);
     if (SelectionScreens::TutorialState() == 1 && SelectionScreens::setStageMapTutorialArrowActive)

@@ -1,6 +1,7 @@
 #include "progression/StageResult.h"
 
 #include "collab/GameSocket.h"
+#include "collab/MultiplayerManager.h"
 #include "config/GameConfig.h"
 #include "core/AnimationType.h"
 #include "model/GameDataCtx.h"
@@ -342,6 +343,8 @@ void StageResult::UserDisconnected() {
     if (CommandManager* commands = CommandManager::instance) {
         if (commands->tryAgainButton) commands->tryAgainButton->SetActive(false);
     }
+    if (MultiplayerManager* collab = MultiplayerManager::instance)
+        if (collab->waitingForOthersPanel) collab->waitingForOthersPanel->SetActive(false);
     SetActive(leaveRoomPanel, true);
     if (leaveRoomPanelText) leaveRoomPanelText->text = UserDisconnectedText;
     SetActive(resumeButton, false);

@@ -11,6 +11,59 @@
 
 namespace render {
 
+namespace {
+
+int EngineKey(SDL_Keycode sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return 'a' + (sym - SDLK_a);
+    if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return '1' + (sym - SDLK_KP_1);
+    switch (sym) {
+        case SDLK_KP_0: return '0';
+        case SDLK_TAB: return engine::Key::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return engine::Key::Enter;
+        case SDLK_SPACE: return engine::Key::Space;
+        case SDLK_DELETE: return engine::Key::Delete;
+        case SDLK_BACKSPACE: return engine::Key::Backspace;
+        case SDLK_UP: return engine::Key::Up;
+        case SDLK_DOWN: return engine::Key::Down;
+        case SDLK_LEFT: return engine::Key::Left;
+        case SDLK_RIGHT: return engine::Key::Right;
+        case SDLK_F1: return engine::Key::F1;
+        case SDLK_F2: return engine::Key::F2;
+        case SDLK_F3: return engine::Key::F3;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+bool InputBridge::KeyFromName(const std::string& name, engine::KeyPress& press) {
+    press = {};
+    std::string rest = name;
+    for (bool more = true; more;) {
+        more = false;
+        if (rest.rfind("shift+", 0) == 0) press.shift = more = true, rest = rest.substr(6);
+        if (rest.rfind("ctrl+", 0) == 0) press.ctrl = more = true, rest = rest.substr(5);
+    }
+    if (rest.size() == 1 && ((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= '0' && rest[0] <= '9'))) {
+        press.key = rest[0];
+        return true;
+    }
+    static const std::pair<const char*, int> kNamed[] = {
+        {"tab", engine::Key::Tab},     {"enter", engine::Key::Enter}, {"space", engine::Key::Space},
+        {"delete", engine::Key::Delete}, {"backspace", engine::Key::Backspace}, {"up", engine::Key::Up},
+        {"down", engine::Key::Down},   {"left", engine::Key::Left},   {"right", engine::Key::Right},
+        {"f1", engine::Key::F1},       {"f2", engine::Key::F2},       {"f3", engine::Key::F3},
+    };
+    for (const auto& [text, key] : kNamed)
+        if (rest == text) {
+            press.key = key;
+            return true;
+        }
+    return false;
+}
+
 engine::Vector2 InputBridge::ToScreen(float x, float y) const {
     int ww = 1, wh = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -102,9 +155,17 @@ bool InputBridge::Handle(const SDL_Event& e) {
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) engine::Input::Submit();
                 break;
             }
-            if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_SPACE) ClickFirst(keys_.runStop);
-            else if (e.key.keysym.sym == SDLK_ESCAPE) ClickFirst(keys_.pause);
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_SPACE) {
+                if (!e.key.repeat) ClickFirst(e.key.keysym.sym == SDLK_SPACE ? keys_.runStop : keys_.pause);
+                break;
+            }
+            if (int key = EngineKey(e.key.keysym.sym)) {
+                // A held arrow moves on; any other held key does its work once.
+                const bool arrow = key >= engine::Key::Up && key <= engine::Key::Right;
+                if (e.key.repeat && !arrow) break;
+                const Uint16 mod = e.key.keysym.mod;
+                engine::Input::PressKey(key, (mod & KMOD_SHIFT) != 0, (mod & (KMOD_CTRL | KMOD_GUI)) != 0);
+            }
             break;
         default: break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Input.h"
 #include "engine/Math.h"
 
 #include <map>
@@ -18,7 +19,9 @@ namespace render {
 // touches after it; moved with no button held, the mouse hovers (pointer enter and exit), and
 // leaving the window it is over nothing. Window focus gained or lost goes to
 // Application::SetFocus. Space clicks the run (or stop) button and Escape the pause button, found
-// by name in the scene. Window size changes resize the engine's screen.
+// by name in the scene; the other keys the game knows (letters, digits, Tab, Enter, Delete,
+// Backspace, the arrows, F1-F3)
+// go to the engine as key presses. Window size changes resize the engine's screen.
 class InputBridge {
 public:
     struct Keys {
@@ -37,6 +40,9 @@ public:
     bool Poll();
     // Window coordinates (points, y down) -> engine screen pixels (y up).
     engine::Vector2 ToScreen(float x, float y) const;
+    // A key by name, as scripts write it: "f", "7", "tab", "enter", "space", "delete", "backspace",
+    // "up", "down", "left", "right", "f1".."f3", with "shift+" and "ctrl+" in front; false when unknown.
+    static bool KeyFromName(const std::string& name, engine::KeyPress& press);
     // Clicks the first usable button of the list; false when none is there.
     static bool ClickFirst(const std::vector<std::string>& names);
 

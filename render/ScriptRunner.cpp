@@ -58,7 +58,7 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<ScriptStep>& steps
         {"wait", {1, 1}},  {"frames", {1, 1}}, {"click", {1, 1}}, {"press", {1, 1}},     {"release", {1, 1}},
         {"drag", {2, 2}},  {"drop", {1, 2}},   {"tap", {2, 2}},   {"run", {0, 0}},       {"pause", {0, 0}},
         {"shot", {0, 1}},  {"highlight", {1, 2}}, {"until", {1, 1}},
-        {"type", {1, 64}},
+        {"type", {1, 64}}, {"key", {1, 64}},
     };
     std::istringstream in(text);
     std::string line;
@@ -122,6 +122,13 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<ScriptStep>& steps
                     ": a named shot is a file name beside the screenshot, without folders";
             return false;
         }
+        engine::KeyPress press;
+        if (step.verb == "key")
+            for (const auto& name : step.args)
+                if (!InputBridge::KeyFromName(name, press)) {
+                    error = "line " + std::to_string(n) + ": unknown key '" + name + "'";
+                    return false;
+                }
         if (step.verb == "tap")
             for (const auto& a : step.args)
                 if (!number(a, v) || v < 0 || v > 1) {
@@ -202,6 +209,14 @@ bool ScriptRunner::Step(const ScriptStep& s, const std::string& screenshotPath, 
         field->AppendText(text);
         field->DeactivateInputField();
         Frames(1);
+    } else if (v == "key") {
+        // One key a frame, as fingers would.
+        for (const auto& name : s.args) {
+            engine::KeyPress press;
+            InputBridge::KeyFromName(name, press);
+            engine::Input::PressKey(press);
+            Frames(1);
+        }
     } else if (v == "until") {
         // The game waits on a server: frames with a short real pause, bounded in real time.
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kMaxUntilSeconds);

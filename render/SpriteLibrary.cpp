@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace render {
 namespace {
@@ -166,6 +167,22 @@ std::vector<std::string> SpriteWords(const std::string& name) {
     return out;
 }
 
+namespace {
+
+// The colours of the collaborative player slots (their goal flags wear the same).
+constexpr engine::Color kPlayerColours[4] = {
+    {1.0f, 0.4f, 0.35f, 1}, {0.45f, 0.65f, 1.0f, 1}, {0.5f, 0.9f, 0.45f, 1}, {1.0f, 0.85f, 0.35f, 1}};
+
+std::optional<engine::Color> PlayerColour(const std::vector<std::string>& words) {
+    static const char* names[4] = {"red", "blue", "green", "yellow"};
+    for (int i = 0; i < 4; ++i)
+        for (const std::string& w : words)
+            if (w == names[i]) return kPlayerColours[i];
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Color& tint) {
     const engine::Color gold{1.0f, 0.80f, 0.16f, 1}, grey{0.78f, 0.79f, 0.84f, 1};
     std::string joined;
@@ -260,6 +277,9 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         return {poly({{0.5f, 0.94f}, {0.96f, 0.1f}, {0.04f, 0.1f}}), rect(0.44f, 0.38f, 0.56f, 0.72f, Op::Cut),
                 circle(0.5f, 0.24f, 0.065f, Op::Cut)};
     }
+    // Undo: an arc bending back to the left; redo: its mirror.
+    if (is({"undo"})) return arcArrow(0.5f, 0.38f, 0.3f, 0.12f, engine::kPi * 0.05f, engine::kPi * 0.95f, true);
+    if (is({"redo"})) return arcArrow(0.5f, 0.38f, 0.3f, 0.12f, engine::kPi * 0.95f, engine::kPi * 0.05f, true);
     if (is({"restart", "retry", "again", "reset", "replay", "refresh"}))
         return arcArrow(0.5f, 0.5f, 0.3f, 0.12f, engine::kPi * 0.6f, engine::kPi * 2.3f, true);
     if (is({"arrow", "pointer"})) {
@@ -269,11 +289,19 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
     if (is({"robot", "avatar", "boy", "girl", "astronaut", "profile", "player", "gender", "female", "male"})) {
         if (is({"girl", "female"})) tint = engine::Color{1.0f, 0.62f, 0.75f, 1};
         else tint = engine::Color{0.45f, 0.75f, 1.0f, 1};
+        // A collaborative player's avatar wears the player's colour (a girl's a lighter one).
+        if (std::optional<engine::Color> colour = PlayerColour(words)) {
+            tint = *colour;
+            if (is({"girl", "female"})) tint = engine::Color{0.6f * tint.r + 0.4f, 0.6f * tint.g + 0.4f, 0.6f * tint.b + 0.4f, 1};
+        }
         return robotHead();
     }
     if (is({"pause"})) return {roundRect(0.22f, 0.16f, 0.42f, 0.84f, 0.05f), roundRect(0.58f, 0.16f, 0.78f, 0.84f, 0.05f)};
-    if (is({"fast", "speed", "x2", "ff", "x1"}))
+    if (is({"fast", "speed", "x2", "ff", "x1"})) {
+        if (is({"on"})) tint = engine::Color{1.0f, 0.84f, 0.2f, 1};  // lit while fast
         return {poly({{0.1f, 0.2f}, {0.5f, 0.5f}, {0.1f, 0.8f}}), poly({{0.5f, 0.2f}, {0.9f, 0.5f}, {0.5f, 0.8f}})};
+    }
+    if (is({"step"})) return {poly({{0.18f, 0.18f}, {0.66f, 0.5f}, {0.18f, 0.82f}}), rect(0.7f, 0.18f, 0.82f, 0.82f)};
     if (is({"play", "run", "start", "go"})) return {poly({{0.26f, 0.14f}, {0.86f, 0.5f}, {0.26f, 0.86f}})};
     if (is({"stop"})) return {roundRect(0.2f, 0.2f, 0.8f, 0.8f, 0.08f)};
     if (is({"home", "menu"}))
@@ -299,6 +327,10 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         return {circle(0.5f, 0.5f, 0.44f), circle(0.5f, 0.5f, 0.36f, Op::Cut),
                 poly({{0.5f, 0.9f}, {0.6f, 0.5f}, {0.5f, 0.1f}, {0.4f, 0.5f}})};
     if (is({"flag", "goal"})) return {rect(0.2f, 0.08f, 0.28f, 0.92f), poly({{0.28f, 0.92f}, {0.85f, 0.75f}, {0.28f, 0.56f}})};
+    if (is({"speaker", "aloud", "speak", "voice"}))
+        return {rect(0.12f, 0.37f, 0.3f, 0.63f), poly({{0.3f, 0.37f}, {0.52f, 0.16f}, {0.52f, 0.84f}, {0.3f, 0.63f}}),
+                arcArrow(0.52f, 0.5f, 0.18f, 0.07f, -0.9f, 0.9f, false)[0],
+                arcArrow(0.52f, 0.5f, 0.32f, 0.07f, -0.9f, 0.9f, false)[0]};
     if (is({"sound", "music", "audio", "sfx", "bgm", "note"}))
         return {circle(0.34f, 0.26f, 0.14f), rect(0.42f, 0.26f, 0.5f, 0.84f),
                 poly({{0.5f, 0.84f}, {0.82f, 0.7f}, {0.82f, 0.58f}, {0.5f, 0.7f}})};
@@ -468,6 +500,10 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
 
     // Colours by what the art stands for: command kinds, controls, parts of panels.
     static const Tint tints[] = {
+        {{"red"}, kPlayerColours[0]},
+        {{"blue"}, kPlayerColours[1]},
+        {{"green"}, kPlayerColours[2]},
+        {{"yellow"}, kPlayerColours[3]},
         {{"dim", "shade", "overlay"}, {0, 0, 0, 0.55f}},
         {{"insert", "line", "cursor"}, {1.0f, 0.74f, 0.16f, 1}},
         {{"badge"}, {0.95f, 0.33f, 0.33f, 1}},
@@ -484,11 +520,12 @@ const SpriteArt& SpriteLibrary::Get(const std::string& sprite) {
         {{"next", "resume"}, {0.33f, 0.8f, 0.38f, 1}},
         {{"menu", "home"}, {0.38f, 0.6f, 0.95f, 1}},
         {{"run", "start", "ready", "go", "play", "confirm", "ok"}, {0.33f, 0.8f, 0.38f, 1}},
-        {{"pause", "fast", "speed", "close", "clear", "camera"}, {0.38f, 0.6f, 0.95f, 1}},
+        {{"pause", "fast", "speed", "close", "clear", "camera", "undo", "redo"}, {0.38f, 0.6f, 0.95f, 1}},
         {{"tab"}, {0.78f, 0.88f, 1.0f, 1}},
         {{"profile"}, {1, 1, 1, 0.92f}},
         {{"goal"}, {1.0f, 0.74f, 0.2f, 1}},
         {{"hint"}, {0.6f, 0.45f, 0.95f, 1}},
+        {{"step"}, {0.2f, 0.7f, 0.62f, 1}},
     };
     for (const auto& t : tints)
         for (const char* w : t.words)
@@ -531,6 +568,13 @@ tinted:
         art.radius = 0;
     }
     if (is({"frame"}) && !is({"energy", "profile"})) art.border = 5;
+    // A collaborative player's frame: a light box ringed in the player's colour, so that the
+    // avatar in the same colour stands out on it.
+    if (std::optional<engine::Color> colour = PlayerColour(words); colour && is({"frame"})) {
+        art.boxTint = {0.96f, 0.97f, 1.0f, 1};
+        art.border = 7;
+        art.borderTint = *colour;
+    }
     if (is({"energy"}) && is({"frame"})) art.borderTint = {0.3f, 0.62f, 0.4f, 1};
     if (is({"frame"}) && is({"energy"})) {
         art.boxTint = {0.93f, 0.96f, 1.0f, 1};

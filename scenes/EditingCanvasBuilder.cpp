@@ -3,8 +3,10 @@
 #include "editor/ActionBlocks.h"
 #include "editor/ActionBlocksAnswer.h"
 #include "editor/BlockSettingButton.h"
+#include "editor/CommandHistory.h"
 #include "editor/CommandManager.h"
 #include "editor/IfActionBlock.h"
+#include "editor/KeyboardPlay.h"
 #include "editor/LoopActionBlock.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
@@ -32,7 +34,7 @@ namespace {
 
 constexpr const char* kTemplateFolder = "Prefabs/Commands/";
 constexpr float kBlockWidth = CommandManager::kBlockWidthRoot;
-constexpr float kBlockHeight = 100;
+constexpr float kBlockHeight = panellayout::kBlockHeight;
 constexpr float kContainerHeight = CommandManager::kContainerPadding;
 constexpr float kHeaderHeight = 100;  // a Loop's or If's header above the blocks it holds
 constexpr float kReaderWidth = 600;
@@ -185,6 +187,12 @@ GameObject* MakeBlockTemplate(CommandActions command) {
         AddImage(lock, "Commands/Lock", engine::Color::white(), false);
         lock->SetActive(false);
         loop->loopNumberLock = lock;
+        // Left of the count: the pass the run is on.
+        GameObject* badge = At("LoopPassBadge", parts.header, {1, 0.5f}, {1, 0.5f}, {100, 64}, {-148, 0});
+        AddImage(badge, "Commands/PassCounterPanel", engine::Color::white(), false);
+        loop->loopPass = AddLabel(Fill("LoopPassText", badge), "", 34);
+        loop->loopPassBadge = badge;
+        badge->SetActive(false);
 
         for (int count : {1, 2, 3, 4, 5, 999}) {
             std::string entryName = count == 999 ? "LoopCountInfinity" : "LoopCount" + std::to_string(count);
@@ -422,6 +430,25 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
     });
     built.clearButton = clear;
 
+    // Undo and redo, above the clear button.
+    auto* history = manager->gameObject()->AddComponent<CommandHistory>();
+    built.history = history;
+    Ref<CommandHistory> historyRef(history);
+    GameObject* undo = At("UndoButton", reader, {0, 0}, {1, 0}, {80, 80}, {-12, 320});
+    AddImage(undo, "Commands/UndoButton");
+    undo->AddComponent<engine::Button>()->onClick.AddListener([historyRef] {
+        if (historyRef) historyRef->Undo();
+    });
+    GameObject* redo = At("RedoButton", reader, {0, 0}, {1, 0}, {80, 80}, {-12, 230});
+    AddImage(redo, "Commands/RedoButton");
+    redo->AddComponent<engine::Button>()->onClick.AddListener([historyRef] {
+        if (historyRef) historyRef->Redo();
+    });
+    history->undoButton = undo;
+    history->redoButton = redo;
+    built.undoButton = undo;
+    built.redoButton = redo;
+
     // The palette, drawn above the panels so that a dragged block passes over them.
     // Left, under the profile header and above the camera slider.
     GameObject* palette = At("ButtonsContainer", root, {0, 0.5f}, {0, 0.5f}, {500, 780}, {30, -15});
@@ -453,6 +480,9 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
             AddImage(icon, "Commands/Icon_" + BlockName(command), engine::Color::white(), false);
             AddLabel(At("ActionText", entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {160, 80}, {30, 0}), key, 28);
         }
+        // The key that adds the block, in its top left corner.
+        if (int letter = KeyboardPlay::KeyOf(command))
+            AddLabel(At("KeyLetter", entry, {0, 1}, {0, 1}, {40, 34}, {4, -2}), std::string(1, static_cast<char>(letter - 'a' + 'A')), 22);
         GameObject* badge = At("CommandLimit", entry, {1, 1}, {0.5f, 0.5f}, {50, 50}, {-10, -10});
         AddImage(badge, "Commands/Badge", engine::Color::white(), false);
         block->commandLimit = AddLabel(Fill("CommandLimitText", badge), std::to_string(block->countLimit), 26);

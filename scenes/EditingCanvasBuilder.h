@@ -1,11 +1,13 @@
 #pragma once
 
 #include "model/CommandTypes.h"
+#include "model/PanelLayout.h"
 #include "shell/WordKeys.h"
 
 #include <string>
 #include <vector>
 
+class CommandHistory;
 class CommandManager;
 namespace engine {
 class GameObject;
@@ -22,6 +24,9 @@ struct EditingCanvas {
     engine::GameObject* closeFunctionOneButton = nullptr;
     engine::GameObject* closeFunctionTwoButton = nullptr;
     engine::GameObject* clearButton = nullptr;
+    engine::GameObject* undoButton = nullptr;
+    engine::GameObject* redoButton = nullptr;
+    CommandHistory* history = nullptr;
 
     // The palette entry of a command, or nullptr.
     engine::GameObject* PaletteEntry(CommandActions command) const;
@@ -40,7 +45,7 @@ class EditingCanvasBuilder {
 public:
     // Sizes of the canvas (units of a 1920 x 1080 reference screen).
     static constexpr float kPanelContentWidth = 520;
-    static constexpr float kViewportHeight = 850;
+    static constexpr float kViewportHeight = panellayout::kMainPanelViewportHeight;
     static constexpr float kTopZoneHeight = 60;
     // The language key of the If block's word (its header and its palette entry).
     static constexpr const char* kIfWordKey = WordKeys::If;

@@ -1,4 +1,5 @@
 #include "scenes/GameConfigSceneManager.h"
+#include "config/GameConfig.h"
 
 #include "config/FrameworkConstant.h"
 #include "config/GameConfigEnum.h"
@@ -277,6 +278,7 @@ void GameConfigSceneManager::GoIntoGame(bool useProductionConfig) {
         SaveCustomConfigForNextTime();
         SetGameConfigWithCustomConfig();
     }
+    if (editionOverride) GameConfig::SetGameMode(*editionOverride);
     CheckPermissionsThenEnter();
 }
 

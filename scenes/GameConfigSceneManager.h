@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/GameConfigEnum.h"
 #include "config/GameConfigSet.h"
 #include "config/GameConfigSetBase.h"
 #include "config/GameConfigSetManager.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,8 @@ public:
     // A start without the form plays on the Local set (the game's own server on this machine)
     // instead of the production set: the desktop game started without --release.
     static inline bool directStartUsesLocalSet = false;
+    // The edition the program was told to play (the desktop's --edition), in place of the set's.
+    static inline std::optional<GameConfigEnum::GameMode> editionOverride;
 
     GameConfigSceneManager() = default;
     GameConfigSceneManager(const GameConfigSceneManager& other);

@@ -18,8 +18,10 @@
 #include "core/StageMapManager.h"
 #include "core/StarConditionManager.h"
 #include "core/StarGoals.h"
+#include "core/StepRun.h"
 #include "core/WinCelebration.h"
 #include "editor/CommandManager.h"
+#include "editor/KeyboardPlay.h"
 #include "editor/StageHints.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
@@ -238,7 +240,10 @@ PlayerController* MakeRobot(GameObject* players, int slot) {
     robot->playerCollider = volume;
     GameObject* body = Child("Body", g);
     robot->playerObject = body;
-    Look(body, "robot");
+    // In collaborative play each robot wears its player's colour, as its goal flag does.
+    static const engine::Color slotColours[] = {{1.0f, 0.4f, 0.35f, 1}, {0.45f, 0.65f, 1.0f, 1},
+                                                {0.5f, 0.9f, 0.45f, 1}, {1.0f, 0.85f, 0.35f, 1}};
+    Look(body, "robot", {1, 1, 1}, GameDataCtx::isSinglePlayer ? engine::Color::white() : slotColours[slot % 4]);
     robot->boyAnimator = Child("Boy", body)->AddComponent<engine::Animator>();
     robot->girlAnimator = Child("Girl", body)->AddComponent<engine::Animator>();
     robot->spaceSuitAnimator = Child("SpaceSuit", body)->AddComponent<engine::Animator>();
@@ -469,6 +474,11 @@ void BuildStarGoals(GameScene& scene) {
     GameObject* start = MakeButton(scene, "GoalCardStartButton", card, {0.5f, 0}, {240, 76}, {0, 48},
                                    WordKeys::GoalCardStart);
     goals->goalCard = card;
+    // Read-aloud on: the card is read out when it opens, and again on this button.
+    GameObject* speak = MakeButton(scene, "GoalCardSpeakButton", card, {1, 1}, {90, 90}, {-55, -45});
+    if (auto* picture = speak->GetComponent<engine::Image>()) picture->sprite = "GameScene/ReadAloudSpeaker";
+    speak->SetActive(false);
+    goals->speakButton = speak;
     card->SetActive(false);
 
     GameObject* top = scene.pauseButton->parent();
@@ -477,6 +487,9 @@ void BuildStarGoals(GameScene& scene) {
     Ref<StarGoals> goalsRef(goals);
     OnClick(start, [goalsRef] {
         if (goalsRef) goalsRef->HideGoalCard();
+    });
+    OnClick(speak, [goalsRef] {
+        if (goalsRef) goalsRef->ReadGoalCardAloud();
     });
     OnClick(open, [goalsRef] {
         if (goalsRef) goalsRef->ToggleGoalCard();
@@ -526,6 +539,68 @@ void BuildStageHints(GameScene& scene) {
     });
 }
 
+// Keyboard play: the focus ring on a canvas above the others, and the keys' help line.
+void BuildKeyboardPlay(GameScene& scene) {
+    GameObject* managers = scene.stageResult->gameObject()->parent();
+    auto* keys = Child("KeyboardPlay", managers)->AddComponent<KeyboardPlay>();
+    keys->buttonRoots = {Ref<GameObject>(scene.inGameCanvas), Ref<GameObject>(scene.editing.reader)};
+    for (GameObject* button : {scene.runButtonSingle, scene.againButton, scene.runButtonCollab, scene.tryAgainButton})
+        if (button) keys->runStop.emplace_back(button);
+
+    GameObject* canvasObject = GameObject::Create("KeyboardFocusCanvas");
+    canvasObject->AddComponent<engine::Canvas>()->sortingOrder = 50;
+    GameObject* ring = At("FocusRing", canvasObject, {0, 0}, {100, 100}, {0, 0}, {0, 0});
+    const float edge = 6;
+    struct Side {
+        const char* name;
+        Vector2 min, max, size;
+    };
+    for (const Side& side : {Side{"Top", {0, 1}, {1, 1}, {0, edge}}, Side{"Bottom", {0, 0}, {1, 0}, {0, edge}},
+                             Side{"Left", {0, 0}, {0, 1}, {edge, 0}}, Side{"Right", {1, 0}, {1, 1}, {edge, 0}}}) {
+        GameObject* strip = GameObject::Create(std::string("FocusRing") + side.name, ring);
+        strip->rect.anchorMin = side.min;
+        strip->rect.anchorMax = side.max;
+        strip->rect.pivot = {0.5f, 0.5f};
+        strip->rect.sizeDelta = side.size;
+        AddImage(strip, "", engine::Color(1.0f, 0.78f, 0.05f, 1), false);
+    }
+    ring->SetActive(false);
+    keys->ring = ring;
+
+    // Under the top row, over the sky above the map, where it covers no control.
+    GameObject* help = At("KeyboardHelp", canvasObject, {0.5f, 1}, {730, 130}, {-45, -165}, {0.5f, 1});
+    AddImage(help, "", engine::Color(0, 0, 0, 0.6f), false);
+    engine::Label* helpText = AddLabel(Fill("Text", help), WordKeys::KeyboardHelp, 21);
+    helpText->color = engine::Color::white();
+    scene.AddLabel(WordKeys::KeyboardHelp, helpText);
+    help->SetActive(false);
+    keys->helpLine = help;
+}
+
+// The step button beside the run controls, and the speed buttons' words for the speed they show.
+void BuildStepRun(GameScene& scene) {
+    GameObject* managers = scene.stageResult->gameObject()->parent();
+    auto* steps = Child("StepRun", managers)->AddComponent<StepRun>();
+    GameObject* button = MakeButton(scene, "StepButton", scene.inGameCanvas, {1, 0}, {150, 110}, {-1275, 80});
+    steps->stepButton = button;
+    button->SetActive(false);
+    Ref<StepRun> stepsRef(steps);
+    OnClick(button, [stepsRef] {
+        if (stepsRef) stepsRef->Press();
+    });
+
+    // The fast button is lit while the program runs fast, and each says its speed.
+    if (auto* fast = scene.fastForwardX2->GetComponent<engine::Image>()) fast->sprite = "GameScene/FastForwardOn";
+    for (auto [speed, text] : {std::pair{scene.fastForwardX1, "1×"}, std::pair{scene.fastForwardX2, "2×"}}) {
+        // On a badge of its own at the corner, so that the button keeps its picture.
+        GameObject* badge = At("SpeedBadge", speed, {1, 0}, {64, 40}, {-26, 16});
+        AddImage(badge, "GameScene/SpeedBadge", false);
+        engine::Label* word = AddLabel(Fill("SpeedText", badge), text, 28);
+        word->fontStyle = engine::FontStyle::Bold;
+        word->color = engine::Color::white();
+    }
+}
+
 void WireRunControls(GameScene& scene) {
     CommandManager* cm = scene.commandManager;
     MultiplayerManager* multiplayer = scene.multiplayer;
@@ -535,7 +610,9 @@ void WireRunControls(GameScene& scene) {
     cm->fastForwardButtonx1 = scene.fastForwardX1;
     cm->fastForwardButtonx2 = scene.fastForwardX2;
     cm->readyGoCanvas = scene.readyGoCanvas;
-    cm->editingCanvases = {scene.editing.canvas};
+    // What a shared run hides: the panels and the palette. The command manager stays active
+    // beside them, since the run it plays is its own.
+    cm->editingCanvases = {scene.editing.reader, scene.editing.palette};
     for (PlayerController* robot : scene.robots) cm->playerControllers.emplace_back(robot);
 
     multiplayer->runButtonSingle = scene.runButtonSingle;
@@ -734,6 +811,8 @@ GameScene GameSceneBuilder::Build() {
     BuildRunFeedback(scene);
     BuildStarGoals(scene);
     BuildStageHints(scene);
+    BuildKeyboardPlay(scene);
+    BuildStepRun(scene);
     for (const Part& part : Parts())
         if (part) part(scene);
     RegisterBlockCopyLabels(scene);

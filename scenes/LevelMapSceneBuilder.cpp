@@ -6,6 +6,7 @@
 #include "progression/ChooseLevelManager.h"
 #include "progression/LevelDeveloperMode.h"
 #include "scenes/ClickAction.h"
+#include "scenes/InvitationPanelBuilder.h"
 #include "scenes/MenuParts.h"
 #include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
@@ -158,6 +159,7 @@ LevelMapScene LevelMapSceneBuilder::Build() {
     scene.settingsButton = SettingsPanelBuilder::Build(settings).openButton;
 
     TutorialPanelBuilder::AddToMenu();  // the welcome
+    scene.invitation = InvitationPanelBuilder::Build();
 
     ShellTemplates::AddGeneralLoadingScreen();
     last = scene;

@@ -2,6 +2,7 @@
 
 class ChooseLevelManager;
 class LevelDeveloperMode;
+class TeacherInvitation;
 namespace engine {
 class GameObject;
 class Label;
@@ -20,6 +21,7 @@ struct LevelMapScene {
     engine::GameObject* filterButton = nullptr;   // "FilterButton"
     engine::GameObject* closeDeveloperButton = nullptr;
     engine::GameObject* settingsButton = nullptr;  // "SettingsButton"
+    TeacherInvitation* invitation = nullptr;  // the collaboration invitation panels
 };
 
 // The level list: a row of planets with their stars; in a development build also the

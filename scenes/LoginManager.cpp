@@ -1,5 +1,6 @@
 #include "scenes/LoginManager.h"
 
+#include "collab/GameSocket.h"
 #include "config/GameDataConstant.h"
 #include "config/GameManager.h"
 #include "engine/Application.h"
@@ -446,9 +447,7 @@ void LoginManager::ConfirmGenderAndNickname() {
 
 void LoginManager::GoToLevelMap() {
     if (GameDataConstant::useSocket)
-        // The collaboration socket has no connection in this build yet: nothing is connected,
-        // and the log says so rather than pretending.
-        QVLOG_Important("GoToLevelMap : the collaboration socket is not connected (not built yet)", Log::Category::Network);
+        if (auto* socket = engine::Singleton<GameSocket>::Instance()) socket->StartSocketAndLogin();
     HideLoading();
     engine::SceneManager::LoadScene("LevelMap");
 }

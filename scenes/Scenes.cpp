@@ -1,16 +1,19 @@
 #include "scenes/Scenes.h"
 
 #include "model/GameDataCtx.h"
+#include "classroom/LCLevelManager.h"
 #include "core/StageMapManager.h"
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
 #include "net/APICallHandler.h"
+#include "scenes/CollaborationPanelBuilder.h"
 #include "scenes/GameConfigSceneBuilder.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/LoginSceneBuilder.h"
 #include "scenes/VerifyAppData.h"
 #include "scenes/VerifyAppDataSceneBuilder.h"
 #include "scenes/LevelMapSceneBuilder.h"
+#include "scenes/LearningCenterLevelSceneBuilder.h"
 #include "scenes/ResultPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
 #include "scenes/StageMapSceneBuilder.h"
@@ -26,14 +29,19 @@ const std::vector<std::string>& Scenes::Names() {
     static const std::vector<std::string> names{GameConfigSceneBuilder::kSceneName, GameSceneBuilder::kSceneName,
                                                 LoginSceneBuilder::kSceneName, VerifyAppData::kSceneName,
                                                 VerifyAppData::kKestrinSceneName,
-                                                LevelMapSceneBuilder::kSceneName, StageMapSceneBuilder::kSceneName};
+                                                LevelMapSceneBuilder::kSceneName, StageMapSceneBuilder::kSceneName,
+                                                LearningCenterLevelSceneBuilder::kSceneName};
     return names;
 }
 
 void Scenes::RegisterAll() {
+    // The account's learning-centre catalogue and status, and the game scene's way to it.
+    LCLevelManager::Install();
     // The parts other screens add to the game scene.
     GameSceneBuilder::ClearParts();
     GameSceneBuilder::AddPart(&ResultPanelBuilder::AddTo);
+    // The collaborative pieces (players, waiting, pause and observer menus), over the result panel.
+    GameSceneBuilder::AddPart(&CollaborationPanelBuilder::AddTo);
     // The loading screen covers the scene until the stage is up.
     GameSceneBuilder::AddPart([](GameScene& scene) { scene.loadingScreen = ShellTemplates::AddGeneralLoadingScreen(); });
     // The tutorial text panel of the guided stages.
@@ -59,6 +67,8 @@ void Scenes::RegisterAll() {
     // The level list and the chapter pages.
     engine::SceneManager::RegisterScene(LevelMapSceneBuilder::kSceneName, [] { LevelMapSceneBuilder::Build(); });
     engine::SceneManager::RegisterScene(StageMapSceneBuilder::kSceneName, [] { StageMapSceneBuilder::Build(); });
+    // The learning centre's level screen.
+    engine::SceneManager::RegisterScene(LearningCenterLevelSceneBuilder::kSceneName, [] { LearningCenterLevelSceneBuilder::Build(); });
 }
 
 bool Scenes::CacheStageAsQuestion(int questionId, const std::string& stageText) {

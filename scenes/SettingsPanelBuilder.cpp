@@ -129,6 +129,17 @@ SettingsPanelScene SettingsPanelBuilder::Build(const Options& options) {
     for (GameObject* g : {panel->musicOnButton.get(), panel->musicOffButton.get(), panel->soundOnButton.get(),
                           panel->soundOffButton.get()})
         switchLabels.emplace_back(Text("Text", g, {250, 94}, {0, 0}, 38, Color::white()));
+    // Read-aloud, under the language: its own localizer, so the panel's fixed label order stays.
+    Label* readAloudText = Text("ReadAloudText", main, {380, 80}, {40, -165}, 40);
+    panel->readAloudOnButton = PanelButton("ReadAloudOnButton", main, "UI/ButtonSwitch", {280, 80}, {430, -165},
+                                           panel, &SettingsPanel::TurnReadAloudOff, kOn);
+    panel->readAloudOffButton = PanelButton("ReadAloudOffButton", main, "UI/ButtonSwitch", {280, 80}, {430, -165},
+                                            panel, &SettingsPanel::TurnReadAloudOn, kOff);
+    auto* readAloudWords = main->AddComponent<LabelLocalizer>();
+    readAloudWords->localizedLabels = {engine::Ref<Label>(readAloudText),
+                                       engine::Ref<Label>(Text("Text", panel->readAloudOnButton.get(), {250, 76}, {0, 0}, 36, Color::white())),
+                                       engine::Ref<Label>(Text("Text", panel->readAloudOffButton.get(), {250, 76}, {0, 0}, 36, Color::white()))};
+    readAloudWords->labelKeys = {WordKeys::ReadAloud, WordKeys::On, WordKeys::Off};
     add(Text("LanguageTitleText", main, {380, 100}, {40, -70}, 44));
     GameObject* openList = PanelButton("LanguageButton", main, "UI/ButtonLanguage", {340, 110}, {430, -70},
                                        panel, &SettingsPanel::OnClickOpenLanguageButton, kChoice);

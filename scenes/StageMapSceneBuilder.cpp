@@ -5,6 +5,7 @@
 #include "progression/LevelMapManager.h"
 #include "progression/PageController.h"
 #include "scenes/ClickAction.h"
+#include "scenes/InvitationPanelBuilder.h"
 #include "scenes/MenuParts.h"
 #include "scenes/SettingsPanelBuilder.h"
 #include "scenes/TutorialPanelBuilder.h"
@@ -267,6 +268,7 @@ StageMapScene StageMapSceneBuilder::Build() {
     scene.settingsButton = SettingsPanelBuilder::Build(settings).openButton;
 
     TutorialPanelBuilder::AddToMenu();
+    scene.invitation = InvitationPanelBuilder::Build();
 
     ShellTemplates::AddGeneralLoadingScreen();
     last = scene;

@@ -3,6 +3,7 @@
 #include <array>
 
 class LevelMapManager;
+class TeacherInvitation;
 namespace engine {
 class GameObject;
 }  // namespace engine
@@ -24,6 +25,7 @@ struct StageMapScene {
     std::array<engine::GameObject*, 2> closeButtons{};
     engine::GameObject* pageDots = nullptr;
     engine::GameObject* settingsButton = nullptr;  // "SettingsButton"
+    TeacherInvitation* invitation = nullptr;  // the collaboration invitation panels
 };
 
 // The chapter pages of the chosen level, the mission briefing and the locked dialog.

@@ -1,5 +1,6 @@
 #include "scenes/VerifyAppData.h"
 
+#include "collab/GameSocket.h"
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
 #include "net/APICallHandler.h"
@@ -146,11 +147,16 @@ void VerifyAppData::VerifyTokenAndUpdateUserProgress() {
         [self](ErrorType type) {
             if (!self) return;
             switch (type) {
-                case ErrorType::NetworkError:
-                    // The learning centre's cached status is not kept in this build, so there is
-                    // nothing to go on with offline.
-                    self->QVLOG_Important("no cached learning-centre status to go on with offline", Log::Category::Network);
+                case ErrorType::NetworkError: {
+                    // Offline: the learner goes on with the status cached at the last answer.
+                    auto* status = Account()->LevelManagerLC();
+                    if (status && status->ApplyCachedStatus()) {
+                        self->QVLOG_Normal("Applied cached status.", Log::Category::Network);
+                        Toggle(self->versionCheckPanel, false);
+                        return self->SocketLogin();
+                    }
                     return self->ShowErrorMessage();
+                }
                 case ErrorType::OtherDeviceLoggedIn:
                 case ErrorType::None: return;
                 case ErrorType::TokenExpired:
@@ -174,7 +180,7 @@ void VerifyAppData::PlayAsGuest() {
 
 void VerifyAppData::SocketLogin() {
     if (connectSocket)
-        QVLOG_Important("SocketLogin : the collaboration socket is not connected (not built yet)", Log::Category::Network);
+        if (auto* socket = engine::Singleton<GameSocket>::Instance()) socket->StartSocketAndLogin();
     engine::SceneManager::LoadScene(nextScene);
 }
 

@@ -12,6 +12,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libboost-dev
   libpqxx-dev postgresql-15 haproxy
+  redis-server
+  libespeak-ng-dev sox
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -30,7 +32,7 @@ if ! command -v npm >/dev/null 2>&1; then
 fi
 # Their npm packages, from the lock files (again only when a lock file changed).
 root=$(cd "$(dirname "$0")/.." && pwd)
-for dir in tests/platform/socketio_server; do
+for dir in tests/platform/socketio_server server/collab; do
   if [ ! "$root/$dir/node_modules/.package-lock.json" -nt "$root/$dir/package-lock.json" ]; then
     (cd "$root/$dir" && npm ci --no-audit --no-fund --loglevel=error)
   fi

@@ -143,6 +143,16 @@ std::optional<AccountStore::Account> AccountStore::FindAccount(std::int64_t id) 
     return db_->Run([&](StoreSession& s) { return FindIn(s, id); }, StoreDatabase::Scope::Statements);
 }
 
+std::optional<AccountStore::Account> AccountStore::FindByUsername(const std::string& username) {
+    return db_->Run(
+        [&](StoreSession& s) -> std::optional<Account> {
+            auto rows = s.Query("SELECT * FROM accounts WHERE username = ? AND is_guest = 0", {username});
+            if (rows.empty()) return std::nullopt;
+            return ToAccount(rows.front());
+        },
+        StoreDatabase::Scope::Statements);
+}
+
 void AccountStore::UpdateProfile(std::int64_t id, const std::string& displayName, const std::string& gender) {
     db_->Run([&](StoreSession& s) {
         s.Execute("UPDATE accounts SET display_name = ?, gender = ? WHERE id = ?", {displayName, gender, id});

@@ -64,6 +64,8 @@ public:
     std::int64_t AddGuest();
     std::optional<Account> CheckPassword(const std::string& username, const std::string& password);
     std::optional<Account> FindAccount(std::int64_t id);
+    // The password account of this user name.
+    std::optional<Account> FindByUsername(const std::string& username);
     void UpdateProfile(std::int64_t id, const std::string& displayName, const std::string& gender);
 
     // A new token for the account; every token it had before stops being live (Replaced), also

@@ -5,6 +5,7 @@
 #include "server/Catalogue.h"
 #include "server/ContentPackages.h"
 #include "server/EventStore.h"
+#include "server/GroupStore.h"
 #include "server/JsonLimits.h"
 #include "server/StoreDatabase.h"
 
@@ -32,6 +33,7 @@ ReferenceServer::~ReferenceServer() { Stop(); }
 
 AccountStore& ReferenceServer::store() { return *store_; }
 EventStore& ReferenceServer::events() { return *events_; }
+GroupStore& ReferenceServer::groups() { return *groups_; }
 
 std::string ReferenceServer::baseUrl() const { return "http://" + options_.host + ":" + std::to_string(port_) + "/"; }
 
@@ -56,10 +58,15 @@ bool ReferenceServer::Open(std::string* error) {
         std::string address = options_.store.empty() ? "sqlite:" + (options_.dataDir / "server.db").string() : options_.store;
         std::shared_ptr<StoreDatabase> db = OpenStore(address, options_.storeConnections);
         std::shared_ptr<StoreDatabase> eventsDb = db;
-        if (db->dialect() == StoreDatabase::Dialect::Sqlite)
-            eventsDb = OpenStore("sqlite:" + (std::filesystem::path(address.substr(7)).parent_path() / "events.db").string());
+        std::shared_ptr<StoreDatabase> groupsDb = db;
+        if (db->dialect() == StoreDatabase::Dialect::Sqlite) {
+            auto folder = std::filesystem::path(address.substr(7)).parent_path();
+            eventsDb = OpenStore("sqlite:" + (folder / "events.db").string());
+            groupsDb = OpenStore("sqlite:" + (folder / "collab.db").string());
+        }
         store_ = std::make_unique<AccountStore>(db, options_.hashCost);
         events_ = std::make_unique<EventStore>(eventsDb);
+        groups_ = std::make_unique<GroupStore>(groupsDb);
     } catch (const std::exception& e) {
         return fail(std::string("database: ") + e.what());
     }
@@ -148,6 +155,33 @@ void ReferenceServer::Route() {
     s.Post("/api/v1/pixel", wrap(&ReferenceServer::MicroBehaviour, true));
     if (!options_.developerCredential.empty())
         s.Post("/api/privateUse/getAllQuestions", wrap(&ReferenceServer::AllQuestions, false));
+    s.Post("/api/collaboration/getGroupDetails", wrap(&ReferenceServer::GroupDetails, false));
+    if (!options_.collabSecret.empty()) {
+        // Only the collaboration server, which shows the shared secret, reaches these.
+        auto internal = [this, wrap](Endpoint endpoint) {
+            auto inner = wrap(endpoint, true);
+            return [this, inner](const httplib::Request& req, httplib::Response& res) {
+                const std::string given = req.get_header_value("X-Collab-Secret");
+                const std::string& expected = options_.collabSecret;
+                unsigned char diff = given.size() == expected.size() ? 0 : 1;
+                for (std::size_t i = 0; i < given.size() && i < expected.size(); ++i)
+                    diff |= static_cast<unsigned char>(given[i] ^ expected[i]);
+                if (diff != 0) {
+                    Envelope refused = Envelope::Failure(ErrorCode::NoAccess, "Only the collaboration server may call this.");
+                    res.status = refused.httpStatus;
+                    res.set_content(refused.body.dump(), "application/json");
+                    return;
+                }
+                inner(req, res);
+            };
+        };
+        s.Post("/internal/collab/session", internal(&ReferenceServer::CollabSession));
+        s.Post("/internal/collab/group", internal(&ReferenceServer::CollabGroup));
+        s.Post("/internal/collab/groups", internal(&ReferenceServer::CollabGroups));
+        s.Post("/internal/collab/createGroup", internal(&ReferenceServer::CollabCreateGroup));
+        s.Post("/internal/collab/questionOver", internal(&ReferenceServer::CollabQuestionOver));
+        s.Post("/internal/collab/questions", internal(&ReferenceServer::CollabQuestions));
+    }
 
     // Package files by name: only the packages built from the catalogue.
     s.Get(R"(/packages/([A-Za-z0-9_.\-]+))", [this](const httplib::Request& req, httplib::Response& res) {

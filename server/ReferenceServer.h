@@ -13,6 +13,7 @@ namespace server {
 
 class AccountStore;
 class EventStore;
+class GroupStore;
 class Catalogue;
 class ContentPackages;
 struct ApiCall;
@@ -45,6 +46,7 @@ public:
     std::string baseUrl() const;
     AccountStore& store();
     EventStore& events();
+    GroupStore& groups();
 
 private:
     struct Http;
@@ -75,6 +77,16 @@ private:
     Envelope OfflineData(const ApiCall& call);
     Envelope AllQuestions(const ApiCall& call);
     Envelope MicroBehaviour(const ApiCall& call);
+    // Collaboration groups (ReferenceServerCollab.cpp): the game's group details, and the
+    // internal endpoints of the collaboration server.
+    Envelope GroupDetails(const ApiCall& call);
+    nlohmann::ordered_json GroupView(std::int64_t groupId);
+    Envelope CollabSession(const ApiCall& call);
+    Envelope CollabGroup(const ApiCall& call);
+    Envelope CollabGroups(const ApiCall& call);
+    Envelope CollabCreateGroup(const ApiCall& call);
+    Envelope CollabQuestionOver(const ApiCall& call);
+    Envelope CollabQuestions(const ApiCall& call);
 
     ServerOptions options_;
     std::unique_ptr<Http> http_;
@@ -82,6 +94,7 @@ private:
     std::unique_ptr<ContentPackages> packages_;
     std::unique_ptr<AccountStore> store_;
     std::unique_ptr<EventStore> events_;
+    std::unique_ptr<GroupStore> groups_;
     int port_ = 0;
     bool open_ = false;
 };

@@ -33,6 +33,9 @@ struct ServerOptions {
     bool forceAppUpdate = false;
     // The "Authorization" header that opens the developer's question list; empty: not offered.
     std::string developerCredential;
+    // The secret the collaboration server shows in "X-Collab-Secret" to reach the internal
+    // endpoints (token checks, groups); empty: they are not offered. Never logged.
+    std::string collabSecret;
     // One line per request (method, path, status) and per problem; never a body, password or token.
     std::function<void(const std::string&)> log;
 };

@@ -1,5 +1,7 @@
 #include "shell/SettingsPanel.h"
 
+#include "shell/ReadAloud.h"
+
 #include "config/GameConfig.h"
 #include "config/GameDataConstant.h"
 #include "config/GameManager.h"
@@ -57,7 +59,7 @@ std::string SettingsPanel::ServerLine() {
 void SettingsPanel::RemapReferences(const engine::CloneMap& map) {
     for (auto* r : {&panel, &settingsMainPanel, &settingsHelpPanel, &settingslogoutPanel, &settingsOpenURLPanel,
                     &languageListPanel, &languageButtonContainer, &settingsPanelDimBG, &musicOnButton, &musicOffButton,
-                    &soundOnButton, &soundOffButton, &logoutButton})
+                    &soundOnButton, &soundOffButton, &readAloudOnButton, &readAloudOffButton, &logoutButton})
         map.Remap(*r);
     map.Remap(animator);
     map.Remap(avatarImage);
@@ -94,6 +96,8 @@ void SettingsPanel::RefreshDisplay() {
     Show(musicOffButton, !music);
     Show(soundOnButton, sound);
     Show(soundOffButton, !sound);
+    Show(readAloudOnButton, ReadAloud::IsOn());
+    Show(readAloudOffButton, !ReadAloud::IsOn());
     RefreshLanguageText();
     const LangType current = engine::Singleton<LanguageManager>::Instance()->Lang();
     for (auto& button : languageButtonList)
@@ -205,6 +209,21 @@ void SettingsPanel::TurnSoundOff() {
     Show(soundOnButton, false);
     Show(soundOffButton, true);
     if (SoundManager::IsSoundOn()) engine::Singleton<SoundManager>::Instance()->ToggleSound();
+}
+
+void SettingsPanel::TurnReadAloudOn() {
+    ReadAloud::SetOn(true);
+    Show(readAloudOnButton, true);
+    Show(readAloudOffButton, false);
+    QVLOG_Normal("read aloud on", Log::Category::Sound);
+}
+
+void SettingsPanel::TurnReadAloudOff() {
+    ReadAloud::SetOn(false);
+    if (auto* reader = engine::Singleton<ReadAloud>::Instance()) reader->Stop();
+    Show(readAloudOnButton, false);
+    Show(readAloudOffButton, true);
+    QVLOG_Normal("read aloud off", Log::Category::Sound);
 }
 
 void SettingsPanel::OnClickOpenLanguageButton() {

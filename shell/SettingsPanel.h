@@ -46,6 +46,9 @@ public:
     engine::Ref<engine::GameObject> musicOffButton;
     engine::Ref<engine::GameObject> soundOnButton;
     engine::Ref<engine::GameObject> soundOffButton;
+    // The read-aloud switch (ReadAloud's stored switch).
+    engine::Ref<engine::GameObject> readAloudOnButton;
+    engine::Ref<engine::GameObject> readAloudOffButton;
     engine::Ref<engine::GameObject> logoutButton;
     engine::Ref<engine::Label> languageText;
     engine::Ref<engine::Label> serverText;
@@ -74,6 +77,8 @@ public:
     void TurnMusicOff();
     void TurnSoundOn();
     void TurnSoundOff();
+    void TurnReadAloudOn();
+    void TurnReadAloudOff();
     void OnClickOpenLanguageButton();
     void OnClickCloseLanguageButton();
     void ChangeLanguage(LangType lang) override;

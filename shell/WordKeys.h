@@ -167,6 +167,32 @@
     X(HintAddThis, "HINT_ADD_THIS")                                            \
     X(HintAlreadyWins, "HINT_ALREADY_WINS")                                    \
     X(HintNoneFound, "HINT_NONE_FOUND")                                        \
+    X(Team, "TEAM")                                                            \
+    X(Reconnecting, "RECONNECTING")                                            \
+    X(Observing, "OBSERVING")                                                  \
+    /* the learning-centre level screen */                                     \
+    X(Login, "LOGIN")                                                          \
+    X(PlayWithFriends, "PLAY_WITH_FRIENDS")                                    \
+    X(Playground, "PLAYGROUND")                                                \
+    X(PlaygroundMessage, "PLAYGROUND_MESSAGE")                                 \
+    X(PlaygroundNotAvailable, "PLAYGROUND_NOT_AVAILABLE")                      \
+    X(SelectChapter, "SELECT_CHAPTER")                                         \
+    X(Go, "GO")                                                                \
+    X(Level, "LEVEL")                                                          \
+    X(Chapter, "CHAPTER")                                                      \
+    X(Play, "PLAY")                                                            \
+    X(LockedDialogTextLC, "LOCKED_DIALOG_TEXT_LC")                             \
+    X(CollaborationMessage, "COLLABORATION_MESSAGE")                           \
+    /* the invitation panels of the map screens */                             \
+    X(TeacherInvitesYou, "TEACHER_INVITES_YOU")                                \
+    X(AcceptInvitation, "ACCEPT_INVITATION")                                   \
+    X(WaitingRoom, "WAITING_ROOM")                                             \
+    X(ReconnectToGameQuestion, "RECONNECT_TO_GAME_QUESTION")                   \
+    X(Reconnect, "RECONNECT")                                                  \
+    X(TeamPlayingRound, "TEAM_PLAYING_ROUND")                                  \
+    X(RoundEnded, "ROUND_ENDED")                                               \
+    X(KeyboardHelp, "KEYBOARD_HELP")                                           \
+    X(ReadAloud, "READ_ALOUD")                                                 \
 
 struct WordKeys {
 #define VELMORA_WORD_KEY_CONSTANT(name, key) static constexpr const char* name = key;

@@ -1,8 +1,10 @@
 #include "solver/Interpreter.h"
 
+#include "model/PanelLayout.h"
 #include "model/StarConditionRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace solver {
@@ -33,6 +35,59 @@ namespace {
 
 using Kind = Stage::ObjectKind;
 
+// The frames the runner spends scrolling the main panel to each of its blocks before the block
+// runs: the panel's window is shorter than the panel, the block is brought into its middle half,
+// one step per frame.
+class MainPanelScroll {
+public:
+    explicit MainPanelScroll(const BlockList& main) {
+        using namespace panellayout;
+        float height = kPanelBottomPadding;
+        for (const Block& b : main) {
+            offsets_.push_back(height - kPanelBottomPadding);
+            height += Height(b) + kTopLevelGap;
+        }
+        const float top = 0, bottom = top - height;
+        scrolls_ = height > kMainPanelViewportHeight;
+        upper_ = top - kScrollMaskShare * kMainPanelViewportHeight;
+        lower_ = bottom + kScrollMaskShare * kMainPanelViewportHeight;
+    }
+
+    int FramesTo(size_t block) {
+        if (!scrolls_ || block >= offsets_.size()) return 0;
+        const float b = -offsets_[block];
+        const float target = b >= upper_ ? 1.0f : b <= lower_ ? 0.0f : 1 - std::fabs(upper_ - b) / std::fabs(upper_ - lower_);
+        int frames = 0;
+        float value = position_;
+        if (value < target) {
+            while (value < target) {
+                value += panellayout::kScrollStep;
+                ++frames;
+            }
+        } else {
+            while (value > target) {
+                value -= panellayout::kScrollStep;
+                ++frames;
+            }
+        }
+        position_ = std::clamp(value, 0.0f, 1.0f);
+        return frames;
+    }
+
+    static float Height(const Block& b) {
+        if (b.command != CommandActions::Loop && b.command != CommandActions::If) return panellayout::kBlockHeight;
+        float h = panellayout::kContainerPadding;
+        for (const Block& child : b.children) h += Height(child) + panellayout::kNestedGap;
+        return h;
+    }
+
+private:
+    std::vector<float> offsets_;
+    bool scrolls_ = false;
+    float upper_ = 0, lower_ = 0;
+    float position_ = 1;  // a run starts with the panel at its top
+};
+
 // The runner's pace at normal speed, in frames of 1/60 s: a step lasts its fixed time or the
 // robot's animation, whichever ends later, and the frames the runner waits between blocks.
 constexpr int kWalkFrames = 50;         // 0.8 s step; the walk ends two frames after it
@@ -50,6 +105,9 @@ constexpr int kStartGoalFrames = 1;  // the volume is switched on with the run: 
 constexpr int kWalkGoalFrames = 18;
 constexpr int kJumpUpGoalFrames = 15;
 constexpr int kJumpDownGoalFrames = 34;
+// At 60 frames a second, 6 frames hold 5 physics steps of 0.02 s: one frame of each 6 has none.
+// `velmora-cli run` presses the run button at the same place of that pattern every time.
+constexpr int kFramesPerPhysicsCycle = 6;
 
 enum class Tile : uint8_t { Walkable, Water, Wall, Fall, JumpInPlaceAndDie };
 
@@ -138,7 +196,7 @@ private:
     void CheckEnd() {
         // A command due in the frame the game ends still starts: the runner goes first.
         if (won_ && frame_ > gameEnd_) throw Stopped{};
-        if (!won_ && frame_ >= deadline_) {
+        if (!won_ && frame_ > deadline_) {
             outcome_.ending = Ending::Timeout;
             throw Stopped{};
         }
@@ -189,6 +247,13 @@ private:
         }
     }
 
+    // The first frame from `frame` on that has a physics step: a volume the robot has reached is
+    // noticed there.
+    static long long Noticed(long long frame) {
+        while (frame % kFramesPerPhysicsCycle == 0) ++frame;
+        return frame;
+    }
+
     bool Contains(const std::vector<int>& list, int v) const { return std::find(list.begin(), list.end(), v) != list.end(); }
 
     void Enter(int index, int goalFrames, long long moveStart) {
@@ -200,7 +265,7 @@ private:
                                     std::abs(o.z - static_cast<float>(z_)) < 0.5f;
                 if (onTile && !won_) {
                     won_ = true;
-                    gameEnd_ = moveStart + goalFrames + kGameEndFrames;
+                    gameEnd_ = Noticed(moveStart + goalFrames) + kGameEndFrames;
                     if (options_.stopAtWin) throw Stopped{};
                 }
                 break;
@@ -312,6 +377,14 @@ private:
 
     void Turn(bool left) {
         BeforeCommand();
+        // A turn shows its first step one frame after it starts. The game's end (older than the
+        // turn) goes first in a frame, so a turn due in the frame the game ends or the one
+        // before is stopped before the robot has moved, and so is one due in the last frame
+        // before the time runs out: the robot keeps its facing.
+        if (won_ ? frame_ + 1 >= gameEnd_ : frame_ >= deadline_) {
+            if (!won_) outcome_.ending = Ending::Timeout;
+            throw Stopped{};
+        }
         if (left) yaw_ = yaw_ <= 0 ? 270 : yaw_ - 90;
         else yaw_ = yaw_ + 90 >= 360 ? 0 : yaw_ + 90;
         Wait(kTurnFrames);
@@ -391,10 +464,13 @@ private:
                     if (pass >= passes) break;
                 }
             }
-            for (const Block& b : list) RunBlock(b);
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (isMain)
+                    if (const int frames = mainPanelScroll_.FramesTo(i); frames > 0) Wait(frames);
+                RunBlock(list[i]);
+            }
             Wait(kFrame);
         }
-        (void)isMain;
     }
 
     void RunBlock(const Block& b) {
@@ -448,6 +524,7 @@ private:
     const Stage& stage_;
     const Program& program_;
     const PlayOptions& options_;
+    MainPanelScroll mainPanelScroll_{program_.main};
     PlayOutcome outcome_;
     std::vector<uint8_t> walkable_, present_, boxOpen_, good_;
     int x_ = 0, y_ = 0, z_ = 0, yaw_ = 0;

@@ -1,5 +1,7 @@
 #include "tutorial/TutorialManager.h"
 
+#include "shell/ReadAloud.h"
+
 #include "config/GameConfig.h"
 #include "config/GameDataConstant.h"
 #include "engine/Preferences.h"
@@ -42,6 +44,7 @@ void TutorialManager::SetTutorialTexts(const std::string& text) {
     if (tutorialText)
         if (auto* language = engine::Singleton<LanguageManager>::Instance()) tutorialText->font = language->GetFont();
     StartCoroutine(TypeText(text));
+    if (ReadAloud::IsOn()) engine::Singleton<ReadAloud>::Instance()->Speak(text);
 }
 
 engine::Task TutorialManager::TypeText(std::string text) {

@@ -63,6 +63,8 @@ constexpr float kSetUpLimit = 30.0f;
 constexpr float kGameEndLimit = 5.0f;
 // Real seconds the game server may take to answer the play.
 constexpr double kSendLimit = 15.0;
+// At 60 frames a second, 6 frames hold 5 physics steps of 0.02 s.
+constexpr int kFramesPerPhysicsCycle = 6;
 
 struct Programs {
     std::vector<AnswerJSON> main, functionOne, functionTwo;
@@ -330,12 +332,19 @@ int RunStage(const RunOptions& options, std::ostream& out, std::ostream& err) {
     float pressedAt = Time::time();
     float endedAt = pressedAt;
     GameObject* runButton = MultiplayerManager::instance ? MultiplayerManager::instance->runButtonSingle.get() : nullptr;
+    // Physics steps (50 a second) and frames (60 a second) repeat the same pattern every 6
+    // frames, and a trigger volume is noticed only in a frame with a step: pressing at the same
+    // place in that pattern makes a play's timing depend on the play alone.
+    while (Time::frameCount() % kFramesPerPhysicsCycle != 0) Engine::Frame();
     if (ButtonCanBePressed(runButton)) {
         engine::Input::Click(runButton);
         Engine::Frame();
         events.Poll();
         pressedAt = Time::time();
         endedAt = pressedAt;
+        // The limit is counted on the exact clock: a float second counter cannot tell frames
+        // apart to the frame after a minute and a half.
+        const double pressedAtExact = Time::timeExact();
         if (!cm->areCommandsRunning) {
             std::optional<float> wonAt;
             while (true) {
@@ -352,7 +361,7 @@ int RunStage(const RunOptions& options, std::ostream& out, std::ostream& err) {
                     ending = RunEnding::ProgramEnded;
                     break;
                 }
-                if (Time::time() - pressedAt >= options.maxSeconds) {
+                if (Time::timeExact() - pressedAtExact + 1e-6 >= options.maxSeconds) {
                     ending = RunEnding::Timeout;
                     break;
                 }

@@ -20,6 +20,7 @@ void DesktopAccount::Connect(const Options& o, std::ostream& log) {
     serverOptions.dataFolder = o.dataFolder;
     serverOptions.port = o.serverPort;
     serverOptions.settings = EnvironmentSettings::Load(EnvironmentSettings::DefaultFile());
+    serverOptions.collaboration = !o.directPlay;  // a stage played directly has no room
     std::string error;
     server_ = LocalGameServer::Start(serverOptions, error);
     if (!server_) {

@@ -5,6 +5,7 @@
 #include "app/desktop/DesktopAccount.h"
 #include "app/desktop/DeepLinkInbox.h"
 #include "app/desktop/StageSession.h"
+#include "app/play/RoomStart.h"
 #include "app/play/ProgramPlacer.h"
 #include "scenes/GameConfigSceneManager.h"
 #include "editor/CommandManager.h"
@@ -51,6 +52,8 @@ namespace {
 constexpr const char* kPrefix = "velmora: ";
 // Setting the stage up takes a few frames; a scene that is not ready after this long has failed.
 constexpr float kSetUpLimit = 30.0f;
+// The largest room or shared-run record read from a file.
+constexpr std::size_t kMaxRecordBytes = 1 << 20;
 
 
 // The window lives as long as the process: GL drivers keep state that outlives a context, and
@@ -106,6 +109,9 @@ struct Options {
     std::optional<std::string> permissionsFile;
     bool noServer = false;
     std::optional<int> serverPort;
+    std::string edition = "ZUDA";
+    std::optional<std::string> room, sharedRun;  // a started room to play in, and its shared run
+    int asPlayer = 0;
     bool reportScenes = false;
 };
 
@@ -194,6 +200,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     app.add_option("--data-dir", o.dataDir,
                    "where the game keeps its data (when not given: the user's data folder for the whole game in a "
                    "window, else a fresh temporary folder)");
+    app.add_option("--edition", o.edition, "the edition to play: ZUDA (the default), Kestrin or LearningCenter")
+        ->check(CLI::IsMember({"ZUDA", "Kestrin", "LearningCenter"}));
     app.add_option("--lang", o.lang, "interface language: en, tc, sc, es or th");
     app.add_option("--speed", o.speed, "1 normal, 2 fast");
     app.add_option("--seed", o.seed, "the random stream (which magic boxes hold good crystals)");
@@ -208,6 +216,12 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                    "them), e.g. N,N,C,E,E");
     app.add_option("--f1", o.functionOne, "function panel 1's program, placed the same way");
     app.add_option("--f2", o.functionTwo, "function panel 2's program, placed the same way");
+    app.add_option("--room", o.room,
+                   "a started collaborative room (the server's \"start_game\" record, JSON): the stage is played "
+                   "in it, one robot per player, without a collaboration server");
+    app.add_option("--as", o.asPlayer, "the account id of this device's player in --room");
+    app.add_option("--shared-run", o.sharedRun,
+                   "the room's shared run (a \"simulation_start\" record, JSON), run once the stage is up");
     auto* noServer = app.add_flag("--no-server", o.noServer, "start no game server (a stage's play is not sent)");
     app.add_option("--server-port", o.serverPort,
                    "port of the game server the Local environment starts (default: the environments file's; 0: any free one)")
@@ -389,6 +403,28 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         ~LocalStart() { GameConfigSceneManager::directStartUsesLocalSet = false; }
     } localStart;
     GameConfigSceneManager::directStartUsesLocalSet = !o.releaseStart;
+    struct EditionStart {
+        ~EditionStart() { GameConfigSceneManager::editionOverride.reset(); }
+    } editionStart;
+    GameConfigSceneManager::editionOverride =
+        static_cast<GameConfigEnum::GameMode>(GameConfigEnum::GetMemberValue("GameMode", o.edition).value_or(0));
+    std::optional<std::string> sharedRunText;
+    if ((o.room || o.sharedRun) && !stageText) {
+        err << kPrefix << "--room and --shared-run need --stage\n";
+        return exitcode::kBadInput;
+    }
+    if (o.room) {
+        std::optional<std::string> roomText = ReadInputFile("--room", *o.room, kMaxRecordBytes, readError);
+        std::string problem = roomText ? roomstart::SaveStartedRoom(*roomText, o.asPlayer) : readError;
+        if (!problem.empty()) {
+            err << kPrefix << "--room " << problem << "\n";
+            return exitcode::kBadInput;
+        }
+    }
+    if (o.sharedRun && !(sharedRunText = ReadInputFile("--shared-run", *o.sharedRun, kMaxRecordBytes, readError))) {
+        err << kPrefix << readError << "\n";
+        return exitcode::kBadInput;
+    }
     if (stageText) {
         session.OpenGameScene();
         if (!engine::Engine::RunUntil(&StageSession::StageReady, kSetUpLimit)) {
@@ -413,6 +449,12 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
             engine::Engine::RunFrames(2);
         }
         ApplySpeed(o.speed);
+        if (sharedRunText) {
+            if (std::string problem = roomstart::StartSharedRun(*sharedRunText); !problem.empty()) {
+                err << kPrefix << "--shared-run " << problem << "\n";
+                return exitcode::kBadInput;
+            }
+        }
     } else {
         if (o.developmentStart || o.releaseStart) engine::Application::SetDebugBuild(o.developmentStart);
         session.OpenStartScene();

@@ -1,5 +1,7 @@
 #include "app/local/LocalGameServer.h"
 
+#include "app/local/LocalCollabServer.h"
+
 #include "config/GameConfigSetManager.h"
 #include "engine/Singleton.h"
 #include "net/APICallHandler.h"
@@ -68,6 +70,11 @@ std::unique_ptr<LocalGameServer> LocalGameServer::Start(const Options& options, 
     serverOptions.port = options.port.value_or(origin->port);
     serverOptions.log = FileLog(data / "requests.log");
     std::string why;
+    if (options.collaboration) {
+        // The game server lets the collaboration server check tokens with this secret.
+        std::string secretWhy;
+        serverOptions.collabSecret = LocalCollabServer::SharedSecret(data, secretWhy).value_or("");
+    }
     auto embedded = server::EmbeddedServer::StartOrFind(serverOptions, &why);
     if (!embedded || embedded->outcome() == server::EmbeddedServer::Outcome::Failed) {
         error = "the game server cannot start: " + why;
@@ -99,10 +106,23 @@ std::unique_ptr<LocalGameServer> LocalGameServer::Start(const Options& options, 
         case Outcome::Failed: break;
     }
     local->embedded_ = std::move(embedded);
+    if (options.collaboration) {
+        std::string collabWhy;
+        if (!local->startedHere())
+            collabWhy = "the game server is another process's";
+        else
+            local->collab_ = LocalCollabServer::Start({data, local->address_, options.settings.local.socketURL, {}}, collabWhy);
+        if (local->collab_)
+            local->description_ += "; the collaboration server listens on http://127.0.0.1:" + std::to_string(local->collab_->port()) +
+                                   " (teacher's page there)";
+        else
+            local->description_ += "; collaboration is unavailable: " + collabWhy;
+    }
     return local;
 }
 
 LocalGameServer::~LocalGameServer() {
+    collab_.reset();
     if (embedded_ && embedded_->server()) embedded_->server()->Stop();
     if (rewritten_) EnvironmentSettings::RewriteLocalAddresses("", "");
 }

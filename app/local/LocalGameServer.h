@@ -10,6 +10,7 @@
 namespace server {
 class EmbeddedServer;
 }
+class LocalCollabServer;
 
 // The game server of the "Local" environment, run by the game process itself: the reference
 // server on 127.0.0.1, on the port the environments file gives the local set (or on a free one
@@ -23,6 +24,9 @@ public:
         std::filesystem::path contentDir;  // the catalogue it serves; empty: the source tree's content/
         std::optional<int> port;           // instead of the file's (0: any free port)
         EnvironmentSettings settings;      // the local set names the address
+        // Also start the collaboration server (server/collab under Node) on the local set's
+        // socket address, when this process starts the game server.
+        bool collaboration = false;
     };
 
     // The server, or null with the reason (the local set is not on this machine, the server
@@ -36,7 +40,8 @@ public:
     const std::string& address() const { return address_; }
     int port() const;
     bool startedHere() const;
-    // One line for the log: where it listens, and whose it is.
+    // One line for the log: where it listens, and whose it is (and, when asked for, where the
+    // collaboration server listens or why collaboration is unavailable).
     const std::string& description() const { return description_; }
 
     // For a run that plays in the Local environment: stores the local set as the running
@@ -46,6 +51,7 @@ public:
 private:
     LocalGameServer() = default;
     std::unique_ptr<server::EmbeddedServer> embedded_;
+    std::unique_ptr<LocalCollabServer> collab_;
     std::string address_;
     std::string description_;
     bool rewritten_ = false;

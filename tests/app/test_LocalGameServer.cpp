@@ -9,6 +9,7 @@
 #include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -177,6 +178,56 @@ TEST(LocalGameServerTest, AHeadlessPlayGoesToTheReferenceServerAlreadyAnsweringO
     EXPECT_EQ(running.store().CountPlays(1), 1);
     EXPECT_EQ(running.store().CountPlays(2), 1);
     running.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// Asked for collaboration, the game's own server also starts the collaboration server on the
+// local set's socket port; without Node it says collaboration is unavailable and plays on.
+TEST(LocalGameServerTest, StartsTheCollaborationServerOrSaysWhyThereIsNone) {
+    testsupport::TempDir dir{"velmora-local"};
+    int socketPort = 0;
+    {
+        Stranger probe;
+        socketPort = probe.port();
+    }
+    LocalGameServer::Options options;
+    options.dataFolder = dir / "game";
+    options.port = 0;
+    options.settings = Settings(dir, "http://127.0.0.1:8765");
+    options.settings.local.socketURL = "http://127.0.0.1:" + std::to_string(socketPort) + "/socket.io/";
+    options.collaboration = true;
+    std::string error;
+    {
+        auto local = LocalGameServer::Start(options, error);
+        ASSERT_TRUE(local) << error;
+        if (local->description().find("Node is not installed") != std::string::npos) GTEST_SKIP() << local->description();
+        ASSERT_NE(local->description().find("the collaboration server listens on http://127.0.0.1:" + std::to_string(socketPort)),
+                  std::string::npos)
+            << local->description();
+        // It serves the teacher's page, and it reaches the game server with their shared secret.
+        httplib::Client collab("127.0.0.1", socketPort);
+        auto page = collab.Get("/");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 200);
+        EXPECT_NE(page->body.find("teacher's page"), std::string::npos);
+        auto login = collab.Post("/teacher/login", R"({"username":"nobody","password":"x"})", "application/json");
+        ASSERT_TRUE(login);
+        EXPECT_EQ(login->status, 403);
+        std::ifstream secret(dir / "game" / "server" / "collab.secret");
+        std::string line;
+        ASSERT_TRUE(std::getline(secret, line));
+        EXPECT_EQ(line.size(), 32u);
+    }
+    // Without Node on the path.
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir / "empty").c_str(), 1);
+    auto local = LocalGameServer::Start(options, error);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(local) << error;
+    EXPECT_NE(local->description().find("collaboration is unavailable: Node is not installed"), std::string::npos) << local->description();
 }
 
 }  // namespace

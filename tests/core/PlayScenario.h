@@ -70,11 +70,15 @@ protected:
     std::tuple<int, int, int> RobotTile() const { return {Robot().tileX, Robot().tileY, Robot().tileZ}; }
 
     // The program, in the command notation, laid into the main panel as the editor's own blocks.
-    void PlaceProgram(const std::string& notation) {
+    void PlaceProgram(const std::string& notation) { PlaceProgramIn(cm().mainPanel.get(), notation); }
+
+    // The same into any panel (a function panel's blocks are what its calls run).
+    void PlaceProgramIn(engine::GameObject* panel, const std::string& notation) {
         CommandNotationResult parsed = ParseCommandNotation(notation);
         ASSERT_TRUE(parsed.ok()) << parsed.error;
-        for (const AnswerJSON& block : parsed.commands) Place(cm().mainPanel.get(), block);
+        for (const AnswerJSON& block : parsed.commands) Place(panel, block);
         cm().FixCommandsPosition();
+        if (panel != cm().mainPanel.get()) cm().FixCommandsPositionOf(panel);
         cm().RecountAllPanels();
         MultiplayerManager::instance->SetCorrectStartButton();
         engine::Engine::Frame();

@@ -8,7 +8,9 @@
 #include "progression/SelectionScreens.h"
 #include "scenes/StageMapSceneBuilder.h"
 #include "shell/LanguageManager.h"
+#include "shell/ReadAloud.h"
 #include "shell/WordKeys.h"
+#include "support/SoundMeasure.h"
 
 #include <cmath>
 
@@ -198,6 +200,26 @@ TEST_F(StageMapTest, AQuestionOpensItsBriefingTypedOutAndStartsTheGame) {
     EXPECT_EQ(SelectionScreens::TutorialState(), 2);
     EXPECT_FALSE(GameDataCtx::isDeveloperMode);
     ASSERT_TRUE(PumpUntil([] { return ActiveScene() == "GameScene"; }, 3));
+}
+
+TEST_F(StageMapTest, WithReadAloudOnTheBriefingIsReadOutUntilItCloses) {
+    ASSERT_NO_FATAL_FAILURE(Open(1, kOneChapterLevel, 1));
+    const StageMapScene& scene = StageMapSceneBuilder::Last();
+    std::vector<LevelStageObject*> shown = Shown(map->Chapters()[0]);
+    auto* reader = engine::Singleton<ReadAloud>::Instance();
+    Tap(shown[1]->gameObject());
+    EXPECT_TRUE(reader->voice->playedClips().empty()) << "silent while read-aloud is off";
+    Tap(scene.closeButtons[1]);
+
+    ReadAloud::SetOn(true);
+    Tap(shown[0]->gameObject());
+    ASSERT_EQ(reader->voice->playedClips().size(), 1u);
+    EXPECT_TRUE(reader->voice->isPlaying());
+    const testsupport::Loudness heard = testsupport::Measure(reader->lastFile());
+    EXPECT_GT(heard.seconds, 0.5f) << "the objective and the briefing's text";
+    EXPECT_GT(heard.rms, 0.02f) << "speech, not silence";
+    Tap(scene.closeButtons[0]);
+    EXPECT_FALSE(reader->voice->isPlaying()) << "closing the briefing ends its reading";
 }
 
 TEST_F(StageMapTest, BackGoesToTheLevelListAndTheServerDownShowsTheErrorMessage) {

@@ -16,6 +16,7 @@
 #include "shell/AudioManager.h"
 #include "shell/BackgroundSoundManager.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/ReadAloud.h"
 #include "shell/SettingsPanel.h"
 #include "shell/SettingsPanelLanguageManager.h"
 #include "shell/SoundManager.h"
@@ -181,6 +182,30 @@ TEST_F(SettingsPanelTest, SoundOffSilencesTheEffectsAndAskingTwiceDoesNotFlipItB
     EXPECT_EQ(engine::Preferences::GetInt("useSound", -1), 1);
     effects->PlayClickCommand();
     EXPECT_EQ(effects->audioSFX->playedClips(), std::vector<std::string>{"SFX04"});
+}
+
+TEST_F(SettingsPanelTest, ReadAloudIsOffUntilSwitchedOnAndTheSwitchIsStored) {
+    Open();
+    EXPECT_TRUE(Shown("ReadAloudOffButton"));
+    EXPECT_FALSE(Shown("ReadAloudOnButton"));
+    EXPECT_EQ(Find("ReadAloudText")->GetComponent<engine::Label>()->text, "Read aloud");
+    const size_t tracked = Trackers().size();
+    Tap("ReadAloudOffButton");  // the switch shows "off": pressing it turns read-aloud on
+    EXPECT_TRUE(ReadAloud::IsOn());
+    EXPECT_EQ(engine::Preferences::GetInt(ReadAloud::SwitchKey, -1), 1);
+    EXPECT_TRUE(Shown("ReadAloudOnButton"));
+    Tap("SettingsCloseButton");
+    Open();
+    EXPECT_TRUE(Shown("ReadAloudOnButton")) << "shown as stored when the panel opens again";
+    EXPECT_FALSE(Shown("ReadAloudOffButton"));
+    Tap("ReadAloudOnButton");
+    EXPECT_FALSE(ReadAloud::IsOn());
+    EXPECT_EQ(engine::Preferences::GetInt(ReadAloud::SwitchKey, -1), 0);
+    EXPECT_EQ(Trackers().size(), tracked + 2) << "only the panel's close and open are tracked, as before";
+
+    engine::Singleton<LanguageManager>::Instance()->SetLang(LangType::Thai);
+    engine::Engine::Frame();
+    EXPECT_EQ(Find("ReadAloudText")->GetComponent<engine::Label>()->text, "อ่านออกเสียง");
 }
 
 TEST_F(SettingsPanelTest, TheLanguageListOffersTheSupportedLanguagesAndSwitchesLive) {

@@ -82,6 +82,40 @@ TEST(Differential, ContentStagesWithTheirPrograms) {
     EXPECT_GE(stages, 60);
 }
 
+// Generated plays on which the two once disagreed, after the win or at the time limit, on
+// whether one more command starts, or moves the robot, before the play ends.
+TEST(Differential, PlaysThatOnceDisagreed) {
+    struct Kept {
+        uint32_t seed;
+        const char* why;
+    };
+    const Kept kept[] = {
+        // The runner scrolls a tall main panel to the next block before running it.
+        {100941, "scroll"}, {100991, "scroll"}, {101015, "scroll"}, {102063, "scroll"}, {102330, "scroll"},
+        {103273, "scroll"}, {103558, "scroll"}, {107453, "scroll"}, {108865, "scroll"},
+        // The goal is noticed a frame late when the robot reaches it in a frame without a physics step.
+        {106653, "physics step"},
+        // A turn due as the game ends is stopped before the robot has moved.
+        {102285, "turn at the end"}, {106537, "turn at the end"}, {101442, "turn a frame before the end"},
+        // Out of time: a command due in the last frame still starts; a turn due then keeps the facing.
+        {200216, "last frame"}, {202149, "last frame"}, {204671, "turn in the last frame"},
+        {104753, "turn in the last frame"},
+    };
+    testsupport::TempDir dir("velmora-differential-kept");
+    for (const Kept& k : kept) {
+        playgen::GeneratedPlay play = playgen::Generate(k.seed);
+        Case c;
+        c.stageFile = dir / "stage.json";
+        std::ofstream(c.stageFile) << play.stage.dump();
+        c.program = play.program;
+        c.f1 = play.f1;
+        c.f2 = play.f2;
+        c.seed = k.seed;
+        c.maxSeconds = 90;
+        ExpectAgreement(c, std::string("play ") + std::to_string(k.seed) + " (" + k.why + ")");
+    }
+}
+
 TEST(Differential, GeneratedPlays) {
     testsupport::TempDir dir("velmora-differential");
     const int count = PlayCount();
@@ -109,11 +143,7 @@ TEST(Differential, GeneratedPlays) {
                         c.program.c_str());
         if (const char* dump = std::getenv("VELMORA_DIFF_DUMP"); dump && std::atoll(dump) == seed)
             std::ofstream(dump + std::string(".json")) << play.stage.dump();
-        // The interpreter's clock leaves out the frames the main panel spends scrolling to the
-        // block it runs (they depend on the panel's layout), so where a play ran out of time
-        // only the ending is compared.
-        const bool agree = game->ending == "timeout" ? interpreted.ending == "timeout"
-                                                     : Describe(*game) == Describe(interpreted);
+        const bool agree = Describe(*game) == Describe(interpreted);
         if (!agree) {
             ++disagreements;
             // Both won the same way and differ only in what the robot did after its win.

@@ -1,6 +1,10 @@
 // The npm socket.io server the platform socket client is tested against. Listens on 127.0.0.1
 // only and prints "PORT <n>" once it listens.
 //   node server.js [--port N] [--ping-interval ms] [--ping-timeout ms]
+// A test may also act as the other side of a protocol: a socket that sends "probe" becomes a
+// probe; "script" (name, ...args) from it sends that event to every socket of the namespace but
+// the probes, and "history" answers (acknowledgement) with every event the other sockets sent
+// since the server started, oldest first, as [name, ...args].
 "use strict";
 const http = require("http");
 const { Server } = require("socket.io");
@@ -19,7 +23,24 @@ const io = new Server(httpServer, {
   maxHttpBufferSize: 1e7,
 });
 
+const history = [];
+
 function handlers(socket) {
+  let isProbe = false;
+  socket.onAny((event, ...args) => {
+    if (!isProbe && event !== "probe") history.push([event, ...args.filter((a) => typeof a !== "function")]);
+  });
+  socket.on("probe", () => {
+    isProbe = true;
+    socket.join("probes");
+    socket.emit("probing");
+  });
+  socket.on("script", (name, ...args) => {
+    if (isProbe) socket.nsp.except("probes").emit(name, ...args);
+  });
+  socket.on("history", (reply) => {
+    if (isProbe && typeof reply === "function") reply(history);
+  });
   socket.emit("welcome", socket.nsp.name, socket.id);
   // Sends the arguments back under the same name.
   socket.on("echo", (...args) => socket.emit("echo", ...args));
