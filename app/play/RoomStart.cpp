@@ -12,7 +12,10 @@ namespace roomstart {
 std::string SaveStartedRoom(const std::string& startGameText, int ownAmsId) {
     nlohmann::ordered_json node = engine::ParseJsonText<nlohmann::ordered_json>(startGameText);
     if (node.is_discarded() || !node.is_object()) return "the room is not a JSON object";
-    RoomDetailsJson room = node.get<RoomDetailsJson>();
+    std::string why;
+    std::optional<RoomDetailsJson> read = RoomDetailsJson::Read(node, &why);
+    if (!read) return "the room is not a started game: " + why;
+    RoomDetailsJson room = std::move(*read);
     const UsersInRoomJson* own = nullptr;
     for (const UsersInRoomJson& member : room.playerList)
         if (member.amsID == ownAmsId) own = &member;
