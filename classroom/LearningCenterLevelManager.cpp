@@ -4,6 +4,7 @@
 #include "classroom/ChapterPanelPaging.h"
 #include "classroom/LCLevelManager.h"
 #include "classroom/LevelSelect.h"
+#include "collab/GameSocket.h"
 #include "config/GameDataConstant.h"
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
@@ -43,9 +44,18 @@ void LearningCenterLevelManager::OnDestroy() {
 }
 
 void LearningCenterLevelManager::CheckForCollaborationGame() {
-    if (enterCollaborationGame && enterCollaborationGame()) {
-        QVLOG_Normal("A collaborative game has started: entering it", kCategory);
-        return;
+    if (enterCollaborationGame) {
+        if (enterCollaborationGame()) {
+            QVLOG_Normal("A collaborative game has started: entering it", kCategory);
+            return;
+        }
+    } else if (engine::Singleton<GameSocket>::Exists()) {
+        GameSocket* socket = engine::Singleton<GameSocket>::Instance();
+        if (socket && socket->savedStartGameJson) {
+            QVLOG_Normal("A collaborative game has started: entering it", kCategory);
+            socket->SaveGameDetailsAndGoIntoGame();
+            return;
+        }
     }
     GetLevelList_LC();
 }
@@ -289,7 +299,12 @@ void LearningCenterLevelManager::OnClickClosePlayWithFriends() { ChangePlayWithF
 void LearningCenterLevelManager::ChangePlayWithFriendsPanelVisibility(bool visible) {
     engine::SetActive(playgroundPanel, visible);
     if (!visible) return;
-    const bool available = isPlayWithFriendsAvailable && isPlayWithFriendsAvailable();
+    // An invitation comes over the collaboration connection: without an open one there is none.
+    bool available = false;
+    if (isPlayWithFriendsAvailable)
+        available = isPlayWithFriendsAvailable();
+    else if (engine::Singleton<GameSocket>::Exists())
+        available = engine::Singleton<GameSocket>::Instance()->IsManagerOpen();
     engine::SetActive(playgroundNotAvailable, !available);
     if (!available) QVLOG_Important("playing with friends is not available: no collaboration connection in this program", kCategory);
 }

@@ -34,11 +34,11 @@ public:
     static inline LearningCenterLevelManager* instance = nullptr;
     static constexpr float kChaptersShownDelay = 0.5f;
 
-    // Given by the collaboration side: enters the collaborative game when the socket holds a
-    // started game, and answers whether it did. Unset: there is no collaboration in this program.
+    // In place of the collaboration socket (tests, other programs): enters the collaborative game
+    // when one has started and answers whether it did. Unset: the socket's started game decides.
     static inline std::function<bool()> enterCollaborationGame;
-    // Given by the collaboration side: whether playing with friends can be offered. Unset or
-    // false: the panel says that it is not available.
+    // In place of the socket: whether playing with friends can be offered. Unset: it can while
+    // the collaboration connection is open. Not offered: the panel says that it is not available.
     static inline std::function<bool()> isPlayWithFriendsAvailable;
 
     engine::Ref<engine::GameObject> playgroundPanel;

@@ -2,6 +2,7 @@
 
 #include "classroom/LCLevelManager.h"
 #include "classroom/LearningCenterLevelManager.h"
+#include "collab/GameSocket.h"
 #include "engine/Singleton.h"
 #include "model/GameDataCtx.h"
 #include "net/AccountManager.h"
@@ -30,6 +31,10 @@ void LearningCenterLoginManager::ShowLoginButton() {
     AccountManager* account = Account();
     const bool guest = !account || account->IsGuestAccount() == 1;
     engine::SetActive(topLeftLoginButton, guest);
+    if (learnerName) {
+        learnerName->text = account ? account->DisplayName() : "";
+        learnerName->gameObject()->SetActive(!guest);
+    }
     if (learningCenterLevelManager) learningCenterLevelManager->SetPlayWithFriendsButtonActive(guest);
     if (GameDataCtx::IsLevelMapDefaultShowLoginPanel) {
         ChangeLoginPanelVisibility(true);
@@ -121,8 +126,10 @@ void LearningCenterLoginManager::OnLoginSuccess() {
     if (learningCenterLevelManager) learningCenterLevelManager->GetLevelList_LC();
     if (socketLogin)
         socketLogin();
+    else if (engine::Singleton<GameSocket>::Exists())
+        engine::Singleton<GameSocket>::Instance()->LoginUser();
     else
-        QVLOG_Important("the collaboration socket's login is not sent: no collaboration connection in this program", kCategory);
+        QVLOG_Important("the collaboration socket's login is not sent: there is no collaboration connection", kCategory);
 }
 
 void LearningCenterLoginManager::ShowLoginErrorPopup() {
@@ -167,4 +174,5 @@ void LearningCenterLoginManager::RemapReferences(const engine::CloneMap& map) {
     map.Remap(errorMessageText);
     map.Remap(errorCloseButton);
     map.Remap(errorTryAgainButton);
+    map.Remap(learnerName);
 }

@@ -15,7 +15,7 @@ class LearningCenterLevelManager;
 // sent first, then the account logs in and the level list is loaded for the learner.
 class LearningCenterLoginManager : public Quorvane::LogableMonoBahaviour {
 public:
-    // Given by the collaboration side: the socket's "login" after a successful login.
+    // In place of the collaboration socket's "login" after a successful login (tests).
     static inline std::function<void()> socketLogin;
 
     std::string chosenServer = "tspass";
@@ -28,6 +28,8 @@ public:
     engine::Ref<engine::Label> errorMessageText;
     engine::Ref<engine::GameObject> errorCloseButton;
     engine::Ref<engine::GameObject> errorTryAgainButton;
+    // The signed-in learner's name in place of the login button (scene content).
+    engine::Ref<engine::Label> learnerName;
 
     void Start() override;
     void RemapReferences(const engine::CloneMap& map) override;

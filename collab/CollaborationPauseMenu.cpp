@@ -87,6 +87,10 @@ void CollaborationPauseMenu::SelfDisconnected() {
     if (userStatusImage) userStatusImage->color = UserAndOnlineStatus::StatusColor(false);
 }
 
+void CollaborationPauseMenu::SelfReconnected() {
+    if (userStatusImage) userStatusImage->color = UserAndOnlineStatus::StatusColor(true);
+}
+
 void CollaborationPauseMenu::SetOwnUserImage(const std::string& sprite, int userCaseImageCtr) {
     if (!userSpacemanImage) return;
     userSpacemanImage->sprite = sprite;

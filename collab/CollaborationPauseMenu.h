@@ -39,6 +39,8 @@ public:
     void SetAllUserDisconnected();
     // The own dot turns red (this client has lost the connection).
     void SelfDisconnected();
+    // The own dot turns green again.
+    void SelfReconnected();
     void SetOwnUserImage(const std::string& sprite, int userCaseImageCtr);
     void SetOwnImageAsFemaleObserver();
 

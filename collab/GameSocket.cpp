@@ -564,6 +564,8 @@ void GameSocket::OnClientReconnect() {
     EnterRoom();
     if (CheckIsInGameScene()) ReconnectToGame();
     if (TeacherInvitation* panels = teacherInvitation.get()) panels->CloseReconnectPanel();
+    // The game scene has no invitation panels: its own reconnecting panel goes.
+    if (MultiplayerManager* screen = multiplayerManager.get()) screen->SelfReconnected();
 }
 
 void GameSocket::OnClientDisconnect(const std::string& reason) {

@@ -198,6 +198,12 @@ void MultiplayerManager::SelfDisconnected() {
     if (observerMenu) observerMenu->SelfDisconnected();
 }
 
+void MultiplayerManager::SelfReconnected() {
+    SetActive(reconnectingPanel, false);
+    if (pauseMenu) pauseMenu->SelfReconnected();
+    if (observerMenu) observerMenu->SelfReconnected();
+}
+
 void MultiplayerManager::SetPlayerReadyStatus() {
     GameSocket* socket = Socket();
     AccountManager* account = Account();

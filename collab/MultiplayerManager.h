@@ -105,6 +105,8 @@ public:
     void OpenPauseOverlay(bool isOpen);
     // This client lost the connection: the reconnecting panel, or a red own dot in an open menu.
     void SelfDisconnected();
+    // The connection is back: the reconnecting panel goes and the own dot turns green again.
+    void SelfReconnected();
     // Every ready mark off, then the own mark and the marks of every listed player on.
     void SetPlayerReadyStatus();
     // Every other player's box offline, then the listed ones online; the menus follow.

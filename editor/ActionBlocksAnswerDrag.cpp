@@ -53,52 +53,11 @@ bool ActionBlocksAnswer::CheckIsDraggable() {
 
 bool ActionBlocksAnswer::TutorialAllowsMoving() {
     InGameTutorial* t = EditorTutorial::Get();
-    const int q = EditorTutorial::StageId();
-    const int key = EditorTutorial::LevelKey();
-    const int s = t->tutorialState;
-    bool ok = true;
-    auto only = [&](bool condition) { ok = ok && condition; };
-
-    switch (q) {
-        case 6:
-            if (s <= 3) only(commandAction == CommandActions::Collect);
-            break;
-        case 10:
-        case 79: only(false); break;
-        case 81:
-        case 184: only(s > 2); break;
-        case 105:
-        case 206: only(s > 8); break;
-        case 182: only(s > 5); break;
-        default: break;
-    }
-    if (key == 1) {
-        switch (q) {
-            case 50:
-            case 102: only(false); break;
-            case 86: only(t->levelOneStageTwoTutorialState > 2); break;
-            case 87: only(t->levelOneStageThreeTutorialState > 2); break;
-            case 97:
-                if (t->levelOneStageThirteenTutorialState == 1) {
-                    only(lastindex == 1);
-                    if (lastindex == 1) t->TempGameObjectToCheck = gameObject();
-                }
-                break;
-            case 105: only(t->levelOneStageTwentyOneTutorialState != 1); break;
-            case 119: only(t->levelOneStageThirtyFiveTutorialState > 1); break;
-            default: break;
-        }
-    } else if (key == 2) {
-        switch (q) {
-            case 156: only(t->levelOneStageTwoTutorialState > 2); break;
-            case 157: only(t->levelOneStageThreeTutorialState > 2); break;
-            case 163: only(t->levelTwoStageNineTutorialState > 3); break;
-            case 164: only(t->levelTwoStageTenTutorialState > 2); break;
-            case 182: only(false); break;
-            case 206: only(t->levelTwoStageFiftyTwoTutorialState > 7); break;
-            default: break;
-        }
-    }
+    const bool ok = t->MayMove(commandAction, lastindex);
+    // The reorder step of stage 97 watches the one block it lets move.
+    if (ok && EditorTutorial::LevelKey() == 1 && EditorTutorial::StageId() == 97 &&
+        t->levelOneStageThirteenTutorialState == 1)
+        t->TempGameObjectToCheck = gameObject();
     return ok;
 }
 
@@ -250,8 +209,8 @@ void ActionBlocksAnswer::OnPointerUp(engine::PointerEventData& e) {
     } else if (enterContainer || firstChildContainer) {
         // 3.
         manager->stickToContainer(self, true, lastindex);
-    } else if (isLocked) {
-        // 4.
+    } else if (isLocked || (EditorTutorial::IsOn() && EditorTutorial::Get()->MovedBlockStaysInPanel())) {
+        // 4. Locked, or the tutorial keeps it in the panel.
         PutBack();
     } else if (!IsLoopOrIf(commandAction)) {
         // 5. Thrown away.

@@ -60,109 +60,7 @@ bool ActionBlocks::CheckIsDraggable() {
     return allowed;
 }
 
-bool ActionBlocks::TutorialAllowsTaking() {
-    InGameTutorial* t = EditorTutorial::Get();
-    const int question = EditorTutorial::StageId();
-    const int key = EditorTutorial::LevelKey();
-    const int s = t->tutorialState;
-    const int n = MainCount();
-    const CommandActions c = commandAction;
-    using A = CommandActions;
-    bool ok = true;
-    auto only = [&](bool condition) { ok = ok && condition; };
-    auto showTempLoop = [&] {
-        if (ok) SetActive(t->TempLoopForTutorial, true);
-    };
-
-    switch (question) {
-        case 1:
-        case 8:
-        case 88: only(s > 3); break;
-        case 11:
-            if (s == 1) only(c == A::Loop);
-            else if (s == 2) only(c == A::Forward);
-            break;
-        case 79: only(s < 4 && c == A::RotateLeft); break;
-        case 81:
-        case 184: only(s > 2); break;
-        case 105:
-            if (s < 3) only(c == A::Loop);
-            else if (s == 3) only(c == A::RotateRight);
-            else only(s > 8);
-            break;
-        case 182:
-            if (s == 3) only(c == A::RotateLeft);
-            break;
-        case 206:
-            if (s < 4) only(c == A::FunctionOne);
-            else if (s == 5) only(false);
-            else if (s == 7) only(c == A::FunctionOne);
-            break;
-        default: break;
-    }
-
-    if (key == 1) {
-        switch (question) {
-            case 50: only(c == A::Up && n != 2); break;
-            case 86: only(t->levelOneStageTwoTutorialState > 3); break;
-            case 87:
-                if (t->levelOneStageThreeTutorialState == 1) only(c == A::Up);
-                else if (t->levelOneStageThreeTutorialState == 2) only(false);
-                break;
-            case 105:
-                if (t->levelOneStageTwentyOneTutorialState == 1) {
-                    if (n == 0) only(c == A::Loop);
-                    else if (n == 1) {
-                        only(c == A::RotateRight);
-                        showTempLoop();
-                    }
-                }
-                break;
-            case 119:
-                if (t->levelOneStageThirtyFiveTutorialState <= 1) {
-                    only(c == A::Loop);
-                    if (n == 1) showTempLoop();
-                }
-                break;
-            default: break;
-        }
-    } else if (key == 2) {
-        switch (question) {
-            case 155: only(c == A::Forward && n != 2); break;
-            case 156: only(t->levelOneStageTwoTutorialState > 3); break;
-            case 157:
-                if (t->levelOneStageThreeTutorialState == 1) only(n == 0 ? c == A::RotateLeft : c == A::Forward);
-                else if (t->levelOneStageThreeTutorialState == 2) only(false);
-                break;
-            case 164:
-                if (t->levelTwoStageTenTutorialState <= 2) {
-                    if (n == 0) only(c == A::Loop);
-                    else if (n == 1) {
-                        only(c == A::Forward);
-                        showTempLoop();
-                    } else if (n == 2) only(c == A::Forward);
-                }
-                break;
-            case 181:
-                if (t->levelOneStageThirtyFiveTutorialState <= 1) {
-                    only(c == A::Loop);
-                    if (n == 1) showTempLoop();
-                }
-                break;
-            case 182:
-                Quorvane::LogableClass::QVLOG_Normal("InGameTutorial.instance.GetLevelTwoStageTwentyEightState () :: " +
-                                                         std::to_string(t->GetLevelTwoStageTwentyEightState()),
-                                                     Log::Category::General);
-                only(t->levelTwoStageTwentyEightTutorialState == 3 && c == A::RotateLeft);
-                break;
-            case 206:
-                if (t->levelTwoStageFiftyTwoTutorialState < 9) only(c == A::FunctionOne);
-                break;
-            default: break;
-        }
-    }
-    return ok;
-}
+bool ActionBlocks::TutorialAllowsTaking() { return EditorTutorial::Get()->MayTake(commandAction, MainCount()); }
 
 void ActionBlocks::MicroBehaviorLogGetCommand() {
     CommandManager* manager = CommandManager::instance;
@@ -405,13 +303,8 @@ void ActionBlocks::Release() {
 
         InGameTutorial* t = EditorTutorial::IsOn() ? EditorTutorial::Get() : nullptr;
         const int q = EditorTutorial::StageId();
-        const int key = EditorTutorial::LevelKey();
-        const int s = t ? t->tutorialState : 0;
         const int n = MainCount();
-        if (t && n == 0 &&
-            ((q == 11 && s == 1) || (q == 105 && s == 2) || (key == 1 && (q == 105 || q == 119)) ||
-             (key == 2 && (q == 164 || q == 181))))
-            t->TempLoopForTutorial = copy;
+        if (t && n == 0 && t->WatchesFirstBlock()) t->TempLoopForTutorial = copy;
 
         auto* copyAnswer = copy->GetComponent<ActionBlocksAnswer>();
         if (copyAnswer) copyAnswer->dragging = false;
@@ -419,12 +312,12 @@ void ActionBlocks::Release() {
         bool overPanel = copyAnswer && (copyAnswer->enterContainer || copyAnswer->firstChildContainer);
         if (overPanel) {
             GameObject* touched = manager->lastHitCommands.get();
-            // The scripts' required targets.
-            if (t) {
-                bool needLoop = (q == 11 && s == 2) || (q == 105 && s == 3);
-                bool needIf = (q == 79 && s == 3) || (q == 182 && s == 3);
-                bool missed = (needLoop && !IsBlockOf(touched, CommandActions::Loop)) ||
-                              (needIf && !IsBlockOf(touched, CommandActions::If));
+            // Where the tutorial wants the block: a miss of a script's own target is that
+            // script's step, a miss of the other targets is refused.
+            const TutorialDropTarget target = t ? t->RequiredDrop(n) : TutorialDropTarget::Anywhere;
+            using Target = TutorialDropTarget;
+            if (target == Target::OnLoop || target == Target::OnIf) {
+                bool missed = !IsBlockOf(touched, target == Target::OnLoop ? CommandActions::Loop : CommandActions::If);
                 if (missed) {
                     DiscardCopy();
                     manager->HideFirstBarLine();
@@ -440,14 +333,8 @@ void ActionBlocks::Release() {
                     return;
                 }
             }
-            bool mustBeInLoop = t && ((key == 1 && q == 105 && n == 1 && t->levelOneStageTwentyOneTutorialState == 1) ||
-                                      (key == 2 && q == 164 &&
-                                       ((n == 1 && t->levelTwoStageTenTutorialState == 1) ||
-                                        (n == 2 && t->levelTwoStageTenTutorialState == 2))) ||
-                                      (((key == 1 && q == 119) || (key == 2 && q == 181)) && n == 1 &&
-                                       t->levelOneStageThirtyFiveTutorialState == 1));
-            bool mustBeOnIf = t && key == 2 && q == 182 && n == 3;
-            bool refused = (mustBeInLoop && !InsideLoopBlock(touched)) || (mustBeOnIf && !IsBlockOf(touched, CommandActions::If));
+            bool refused = (target == Target::InsideLoop && !InsideLoopBlock(touched)) ||
+                           (target == Target::OnIfRefused && !IsBlockOf(touched, CommandActions::If));
             if (refused) {
                 DiscardCopy();
                 manager->RemoveInsertLine();

@@ -9,6 +9,7 @@
 #include "editor/EditorTutorial.h"
 #include "editor/IfActionBlock.h"
 #include "editor/LoopActionBlock.h"
+#include "engine/UICanvas.h"
 #include "engine/UIGeometry.h"
 #include "engine/UIGraphics.h"
 #include "engine/UISelectable.h"
@@ -93,8 +94,23 @@ std::vector<KeyboardPlay::Item> KeyboardPlay::Items(Group group) const {
             }
             break;
         case Group::Buttons:
+            items = ModalButtons();
+            if (!items.empty()) break;
             for (const auto& root : buttonRoots) AddButtons(*manager, root.get(), items);
             break;
+    }
+    return items;
+}
+
+std::vector<KeyboardPlay::Item> KeyboardPlay::ModalButtons() const {
+    std::vector<Item> items;
+    CommandManager* manager = CommandManager::instance;
+    if (!manager) return items;
+    const GameObject* own = ring.get() ? ring->parent() : nullptr;
+    for (engine::Canvas* canvas : GameObject::FindObjectsOfType<engine::Canvas>()) {
+        GameObject* root = canvas->gameObject();
+        if (canvas->sortingOrder < kModalOrder || root == own || !root->activeInHierarchy()) continue;
+        AddButtons(*manager, root, items);
     }
     return items;
 }
@@ -118,6 +134,14 @@ void KeyboardPlay::HandleKey(const KeyPress& key) {
         else if (key.key == Key::Down || key.key == Key::Right) Move(1);
         else if (key.key == Key::Enter) Drop(true);
         else if (key.key == Key::Tab || key.key == Key::Escape) Drop(false);
+        return;
+    }
+    if (!ModalButtons().empty()) {
+        // Only moving and pressing while a panel covers the game.
+        if (key.key == Key::Tab) Move(key.shift ? -1 : 1);
+        if (key.key == Key::Up || key.key == Key::Left) Move(-1);
+        if (key.key == Key::Down || key.key == Key::Right) Move(1);
+        if (key.key == Key::Enter || key.key == Key::Space) Activate();
         return;
     }
     if (key.ctrl) {
@@ -302,8 +326,21 @@ void KeyboardPlay::SetDigit(int digit) {
 }
 
 void KeyboardPlay::LateUpdate() {
+    // Nothing to follow until the keyboard is used (a mouse or touch player pays nothing).
+    if (!used_) {
+        SetActive(helpLine, false);
+        SetActive(ring, false);
+        return;
+    }
     // What had focus may have gone (a new stage, a panel switched, a button hidden).
     if (holding_ && !held_) Drop(false);  // the held block went (the stage started over)
+    if (std::vector<Item> modal = ModalButtons(); !modal.empty()) {
+        if (holding_) Drop(false);
+        if (group_ != Group::Buttons || std::find(modal.begin(), modal.end(), focus_) == modal.end()) {
+            group_ = Group::Buttons;
+            focus_ = modal.front();
+        }
+    }
     if (!holding_) {
         std::vector<Item> items = Items(group_);
         if (std::find(items.begin(), items.end(), focus_) == items.end()) {

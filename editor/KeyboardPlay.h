@@ -21,6 +21,9 @@
 //   F1 F2 F3   show the main panel, function 1, function 2
 //   Space      runs and stops; Ctrl+Z undoes, Ctrl+Y (or Ctrl+Shift+Z) redoes
 //
+// While a panel over the game (the result, the pause panel, a popup) shows buttons, the focus
+// goes to them and stays among them.
+//
 // A block is added after the program's cursor: the program item that last had focus, which is a
 // placed block, a Loop's or If's header (first inside it), its end (after it) or the panel's
 // start (first in the panel); with no cursor in the open panel, at its end. The new block
@@ -63,6 +66,10 @@ public:
     engine::GameObject* FocusedObject() const { return focus_.object.get(); }
 
     std::vector<Item> Items(Group group) const;
+    // A canvas drawn at this order or above (the result panel, the pause panel, popups) takes the
+    // keyboard while it shows a button: focus stays among its buttons and no key edits.
+    static constexpr int kModalOrder = 10;
+    std::vector<Item> ModalButtons() const;
 
 private:
     void Move(int step);

@@ -196,6 +196,9 @@ struct SocketIoClient::State {
             if (Stale(c)) return;
             if (error) return AttemptFailed(c, "cannot connect: " + error.message());
             beast::get_lowest_layer(c->ws).expires_never();
+            // Events are small and wanted at once: no waiting to gather them into bigger packets.
+            boost::system::error_code ignored;
+            beast::get_lowest_layer(c->ws).socket().set_option(tcp::no_delay(true), ignored);
             c->ws.set_option(websocket::stream_base::timeout{Millis(options.connectTimeout), websocket::stream_base::none(), false});
             c->ws.read_message_max(std::numeric_limits<std::size_t>::max());
             c->ws.auto_fragment(false);

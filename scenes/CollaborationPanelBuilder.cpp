@@ -6,6 +6,7 @@
 #include "collab/UserAndOnlineStatus.h"
 #include "core/BaseCrystalAndWater.h"
 #include "core/StageMapManager.h"
+#include "editor/CommandManager.h"
 #include "engine/GameObject.h"
 #include "model/GameDataCtx.h"
 #include "engine/UICanvas.h"
@@ -208,6 +209,12 @@ void CollaborationPanelBuilder::AddTo(GameScene& scene) {
     if (engine::Transform* reset = root->transform.Find("ResetButton")) mp->resetButton = reset->gameObject();
     mp->fastForwardButtonx1 = scene.fastForwardX1;
     mp->fastForwardButtonx2 = scene.fastForwardX2;
+
+    // ---- the main panel's look (its size stays the editing layout's) ----
+    if (CommandManager* cm = scene.commandManager; cm && cm->mainPanelView)
+        if (engine::Transform* viewport = cm->mainPanelView->transform.Find("MainViewport"))
+            mp->mainPanel = viewport->gameObject()->GetComponent<engine::Image>();
+    mp->collaborationPanel = "Commands/CollaborationPanelBackground";
 
     // ---- the result panel: the team and its players ----
     StageResult* result = scene.stageResult;

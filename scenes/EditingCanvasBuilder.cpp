@@ -18,6 +18,7 @@
 #include "engine/UILayout.h"
 #include "engine/UIGeometry.h"
 #include "engine/UIScrollRect.h"
+#include "scenes/PanelScrollIndicator.h"
 #include "engine/UISelectable.h"
 #include "scenes/SceneParts.h"
 
@@ -303,6 +304,16 @@ PanelParts MakePanel(GameObject* reader, const std::string& prefix, bool withClo
     p.scroll->content = p.content;
     p.scroll->viewport = viewport;
     p.scroll->horizontal = false;
+    // A list longer than its window shows a bar at the window's right edge.
+    GameObject* bar = Rect(prefix + "ScrollIndicator", p.view, {1, 0}, {1, 1}, {1, 0.5f},
+                           {14, -EditingCanvasBuilder::kTopZoneHeight - 24}, {-8, -EditingCanvasBuilder::kTopZoneHeight / 2});
+    auto* indicator = p.view->AddComponent<PanelScrollIndicator>();
+    indicator->scroll = p.scroll;
+    indicator->bar = bar->AddComponent<engine::Scrollbar>();
+    indicator->bar->interactable = false;
+    // Only a sign: a finger on it scrolls the list as anywhere in the window.
+    bar->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+    bar->SetActive(false);
     return p;
 }
 

@@ -4,6 +4,7 @@
 #include "core/BaseCrystalAndWater.h"
 #include "core/BreakFloorCube.h"
 #include "core/BrokenTile.h"
+#include "core/CameraFit.h"
 #include "core/CameraProjectionMatrix.h"
 #include "core/CameraRotation.h"
 #include "core/CollectableItem.h"
@@ -32,9 +33,11 @@
 #include "engine/RenderHint.h"
 #include "engine/Resources.h"
 #include "engine/UICanvas.h"
+#include "engine/UIGeometry.h"
 #include "engine/UIGraphics.h"
 #include "engine/UISelectable.h"
 #include "progression/StageResult.h"
+#include "scenes/CanvasFit.h"
 #include "scenes/EditingCanvasBuilder.h"
 #include "scenes/PointerRelay.h"
 #include "scenes/SceneParts.h"
@@ -299,6 +302,7 @@ void BuildWorld(GameScene& scene) {
     GameObject* camera = Child("Main Camera", world);
     scene.camera = camera;
     camera->AddComponent<engine::Camera>();
+    camera->AddComponent<CameraFit>();
     camera->AddComponent<CameraProjectionMatrix>();
     camera->AddComponent<CameraRotation>();
     auto* flight = camera->AddComponent<engine::Animator>();
@@ -567,10 +571,10 @@ void BuildKeyboardPlay(GameScene& scene) {
     ring->SetActive(false);
     keys->ring = ring;
 
-    // Under the top row, over the sky above the map, where it covers no control.
-    GameObject* help = At("KeyboardHelp", canvasObject, {0.5f, 1}, {730, 130}, {-45, -165}, {0.5f, 1});
+    // At the bottom, between the camera slider and the run button, over the map's lower edge.
+    GameObject* help = At("KeyboardHelp", canvasObject, {0.5f, 0}, {550, 175}, {-235, 6}, {0.5f, 0});
     AddImage(help, "", engine::Color(0, 0, 0, 0.6f), false);
-    engine::Label* helpText = AddLabel(Fill("Text", help), WordKeys::KeyboardHelp, 21);
+    engine::Label* helpText = AddLabel(Fill("Text", help), WordKeys::KeyboardHelp, 22);
     helpText->color = engine::Color::white();
     scene.AddLabel(WordKeys::KeyboardHelp, helpText);
     help->SetActive(false);
@@ -799,6 +803,7 @@ StageMapManager* GameSceneBuilder::BuildStageMap(GameObject* parent) {
 }
 
 GameScene GameSceneBuilder::Build() {
+    const std::vector<engine::Canvas*> before = GameObject::FindObjectsOfType<engine::Canvas>(true);
     GameScene scene;
     // The editing canvas brings the command manager; the other managers follow, the stage map
     // manager (which sets the stage up when the scene starts) last.
@@ -818,5 +823,11 @@ GameScene GameSceneBuilder::Build() {
     RegisterBlockCopyLabels(scene);
     BuildLabelLocalizer(scene);
     scene.commandManager->ResetGameButtons();
+    // Every screen canvas of the scene keeps its whole layout inside the window, at any size.
+    for (engine::Canvas* canvas : GameObject::FindObjectsOfType<engine::Canvas>(true))
+        if (GameObject* g = canvas->gameObject(); std::find(before.begin(), before.end(), canvas) == before.end() &&
+                                                  canvas->isScreenSpace() && !(g->parent() && engine::UI::RootCanvas(g->parent())) &&
+                                                  !g->GetComponent<CanvasFit>())
+            g->AddComponent<CanvasFit>();
     return scene;
 }

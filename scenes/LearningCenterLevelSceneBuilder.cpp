@@ -17,6 +17,8 @@
 #include "scenes/ShellTemplates.h"
 #include "scenes/StartupWidgets.h"
 #include "scenes/TutorialPanelBuilder.h"
+#include "tutorial/LearningCenterTutorialManager.h"
+#include "tutorial/TutorialManager.h"
 #include "shell/LabelLocalizer.h"
 #include "shell/WordKeys.h"
 
@@ -45,22 +47,22 @@ auto OnLogin(LearningCenterLoginManager* login, F call) {
 }
 
 GameObject* MissionTemplate(GameObject* parent) {
-    GameObject* g = Box("Mission", parent, {150, 170});
+    GameObject* g = Box("Mission", parent, {120, 150});
     sceneparts::AddImage(g, "UI/MissionButton");
     auto* mission = g->AddComponent<MissionPanel>();
-    mission->numberText = Text("MissionNumberText", g, {140, 80}, {0, 25}, 54, kDarkText);
-    GameObject* lock = Box("LockImage", g, {70, 70}, {0, 25});
+    mission->numberText = Text("MissionNumberText", g, {110, 70}, {0, 28}, 50, kDarkText);
+    GameObject* lock = Box("LockImage", g, {60, 60}, {0, 28});
     sceneparts::AddImage(lock, "UI/LockIcon", kLockColour, false);
     mission->lockImage = lock;
     GameObject* lockedCover = sceneparts::Fill("LockedPicture", g);
     sceneparts::AddImage(lockedCover, "UI/Dim", engine::Color(0.2f, 0.22f, 0.3f, 0.35f), false);
     mission->lockedPictures = {Ref<GameObject>(lockedCover)};
     for (int s = 0; s < 3; ++s) {
-        GameObject* star = Box("Star" + std::to_string(s + 1), g, {40, 40}, {-44.0f + 44.0f * static_cast<float>(s), -22});
+        GameObject* star = Box("Star" + std::to_string(s + 1), g, {32, 32}, {-36.0f + 36.0f * static_cast<float>(s), -16});
         sceneparts::AddImage(star, "UI/StarIcon", false);
         mission->stars.emplace_back(star);
     }
-    GameObject* play = Box("PlayButton", g, {130, 44}, {0, -62});
+    GameObject* play = Box("PlayButton", g, {110, 40}, {0, -52});
     sceneparts::AddImage(play, "UI/ReadyButton");
     OnTap(play, [](GameObject* tapped) {
         if (auto* m = tapped->GetComponentInParent<MissionPanel>()) m->OnClickPlayButton();
@@ -70,7 +72,7 @@ GameObject* MissionTemplate(GameObject* parent) {
     g->AddComponent<ClickAction>()->action = [](GameObject* tapped) {
         if (auto* m = tapped->GetComponent<MissionPanel>()) m->OnClickPlayButton();
     };
-    mission->playButtonText = Text("Text", play, {120, 40}, {0, 0}, 28, kDarkText);
+    mission->playButtonText = Text("Text", play, {100, 36}, {0, 0}, 26, kDarkText);
     g->SetActive(false);
     return g;
 }
@@ -92,8 +94,8 @@ GameObject* ChapterTemplate(GameObject* parent) {
     chapter->starText = Text("StarText", card, {120, 50}, {240, 145}, 30, kDarkText);
     GameObject* missions = Box("MissionContainer", card, {520, 380}, {0, -70});
     auto* grid = missions->AddComponent<engine::GridLayoutGroup>();
-    grid->cellSize = {150, 170};
-    grid->spacing = {14, 18};
+    grid->cellSize = {120, 150};
+    grid->spacing = {10, 14};
     grid->childAlignment = engine::TextAnchor::UpperCenter;
     chapter->missionContainer = missions;
     engine::Label* collaboration = Text("CollaborationMessage", card, {480, 200}, {0, -60}, 34, kDarkText);
@@ -192,14 +194,14 @@ LearningCenterLevelScene LearningCenterLevelSceneBuilder::Build() {
     const engine::Color planetColours[] = {{0.35f, 0.75f, 0.55f, 1}, {0.85f, 0.55f, 0.35f, 1}, {0.55f, 0.5f, 0.9f, 1}};
     for (int i = 0; i < kPlanets; ++i) {
         GameObject* planet = Box("Planet" + std::to_string(i + 1), planetRoot, {520, 520});
-        sceneparts::AddImage(planet, "UI/PlanetIsland" + std::to_string(i + 1), planetColours[i], false);
+        sceneparts::AddImage(planet, "UI/PlanetBall", planetColours[i], false);
         planet->SetActive(false);
         manager->planets.emplace_back(planet);
         scene.planets.push_back(planet);
     }
 
     // The level frame: the current level, and the button that opens the list.
-    GameObject* frame = Box("LevelSelectDefaultFrame", root, {620, 150}, {-560, 380});
+    GameObject* frame = Box("LevelSelectDefaultFrame", root, {620, 150}, {-560, 300});
     sceneparts::AddImage(frame, "UI/LevelFramePanel", engine::Color(0.95f, 0.97f, 1.0f, 1));
     manager->levelSelectDefaultFrame = frame;
     manager->levelNumber = Text("LevelNumber", frame, {560, 60}, {0, 35}, 40, kDarkText);
@@ -218,10 +220,10 @@ LearningCenterLevelScene LearningCenterLevelSceneBuilder::Build() {
     manager->chapterPaging = paging;
     GameObject* arrows = Box("ChapterArrows", root, {1300, 120}, {330, -60});
     manager->chapterArrows = arrows;
-    scene.chapterArrows[0] = Button("ChapterLeftArrow", arrows, {100, 150}, {-620, 0}, "UI/LeftArrowPrevButton", [paging = Ref<ChapterPanelPaging>(paging)] {
+    scene.chapterArrows[0] = Button("ChapterLeftArrow", arrows, {100, 150}, {-570, 0}, "UI/LeftArrowPrevButton", [paging = Ref<ChapterPanelPaging>(paging)] {
         if (paging) paging->Swipe(true);
     });
-    scene.chapterArrows[1] = Button("ChapterRightArrow", arrows, {100, 150}, {620, 0}, "UI/NextArrowButton", [paging = Ref<ChapterPanelPaging>(paging)] {
+    scene.chapterArrows[1] = Button("ChapterRightArrow", arrows, {100, 150}, {570, 0}, "UI/NextArrowButton", [paging = Ref<ChapterPanelPaging>(paging)] {
         if (paging) paging->Swipe(false);
     });
     paging->leftArrow = scene.chapterArrows[0];
@@ -284,12 +286,12 @@ LearningCenterLevelScene LearningCenterLevelSceneBuilder::Build() {
     error->SetActive(false);
 
     // Play with friends: the button at the bottom left, and its panel.
-    GameObject* friends = Box("PlayWithFriendsButton", root, {311, 110}, {190, 90});
+    GameObject* friends = Box("PlayWithFriendsButton", root, {350, 110}, {210, 90});
     Anchor(friends, {0, 0});
     sceneparts::AddImage(friends, "UI/PlayWithFriendsButton");
     friends->AddComponent<engine::Button>()->onClick.AddListener(
         OnManager(manager, [](LearningCenterLevelManager& m) { m.OnClickPlayWithFriendsButton(); }));
-    engine::Label* friendsText = Text("PlayWithFriendsText", friends, {300, 70}, {155.5f, 39}, 40, kDarkText);
+    engine::Label* friendsText = Text("PlayWithFriendsText", friends, {340, 70}, {155.5f, 39}, 40, kDarkText);
     Anchor(friendsText->gameObject(), {0, 0});
     labels[1] = friendsText;
     manager->playWithFriendsButton = friends;
@@ -324,6 +326,10 @@ LearningCenterLevelScene LearningCenterLevelSceneBuilder::Build() {
         OnLogin(login, [](LearningCenterLoginManager& l) { l.OnClickOpenLoginPanelButton(); }));
     labels[0] = Text("Text", loginButton, {240, 90}, {0, 0}, 40, kDarkText);
     login->topLeftLoginButton = loginButton;
+    engine::Label* learner = Text("LearnerName", root, {400, 80}, {230, -80}, 40);
+    Anchor(learner->gameObject(), {0, 1});
+    learner->gameObject()->SetActive(false);
+    login->learnerName = learner;
     scene.topLeftLoginButton = loginButton;
 
     GameObject* loginFrame = nullptr;
@@ -362,7 +368,14 @@ LearningCenterLevelScene LearningCenterLevelSceneBuilder::Build() {
     settings.isTutorialHandShowing = [] { return GameDataCtx::isShowMissionHand; };
     scene.settingsButton = SettingsPanelBuilder::Build(settings).openButton;
 
-    TutorialPanelBuilder::AddToMenu();
+    // The introduction of a new player, over the text panel's overlay.
+    TutorialManager* tutorialPanel = TutorialPanelBuilder::AddToMenu();
+    auto* intro = root->AddComponent<LearningCenterTutorialManager>();
+    intro->settingsButton = scene.settingsButton;
+    if (scene.settingsButton) intro->settingsButtonParent = scene.settingsButton->parent();
+    if (tutorialPanel) intro->tutorialOverlayParent = tutorialPanel->gameObject();
+    intro->chapterParent = chapterParent;
+    intro->openLoginPanel = OnLogin(login, [](LearningCenterLoginManager& l) { l.OnClickOpenLoginPanelButton(); });
     ShellTemplates::AddGeneralLoadingScreen();
     last = scene;
     return scene;

@@ -3,6 +3,8 @@
 #include "engine/UILayout.h"
 #include "engine/UIScrollRect.h"
 #include "progression/LevelMapManager.h"
+#include "progression/SelectionScreens.h"
+#include "tutorial/StageMapTutorial.h"
 #include "progression/PageController.h"
 #include "scenes/ClickAction.h"
 #include "scenes/InvitationPanelBuilder.h"
@@ -100,6 +102,33 @@ GameObject* PagesView(const char* name, GameObject* root, const char* background
     scroll->content = content;
     view->AddComponent<ScrollRectSnap>()->scrollRect = scroll;
     return view;
+}
+
+// The chapter pages' introduction: the hint's arrow on the description and the circle and arrow
+// on the first mission, all hidden, and the page hooks that start it and show its arrow.
+void AddStageMapTutorial(GameObject* root) {
+    auto* tutorial = GameObject::Create("StageMapTutorial", root)->AddComponent<StageMapTutorial>();
+    auto picture = [root](const char* name, const char* sprite, engine::Vector2 position, engine::Vector2 size) {
+        GameObject* g = GameObject::Create(name, root);
+        g->rect.anchorMin = g->rect.anchorMax = {0.5f, 0.5f};
+        g->rect.sizeDelta = size;
+        g->rect.anchoredPosition = position;
+        auto* image = g->AddComponent<engine::Image>();
+        image->sprite = sprite;
+        image->raycastTarget = false;
+        g->SetActive(false);
+        return g;
+    };
+    tutorial->tutorialCircle = picture("TutorialCircle", "Tutorial/HighlightRing", {-560, 40}, {220, 220});
+    tutorial->tutorialArrow = picture("TutorialArrow", "Tutorial/PointerArrowDown", {-560, 210}, {110, 110});
+    tutorial->stageDescriptionArrow = picture("StageDescriptionArrow", "Tutorial/PointerArrowUp", {0, -300}, {110, 110});
+    Ref<StageMapTutorial> ref(tutorial);
+    SelectionScreens::startStageMapTutorial = [ref] {
+        if (ref) ref->StartTutorial();
+    };
+    SelectionScreens::setStageMapTutorialArrowActive = [ref](bool show) {
+        if (ref) ref->SetTutorialArrowActive(show);
+    };
 }
 
 StageDescriptionPanel* DescriptionPanel(GameObject* root, const char* name, bool large, LevelMapManager* manager,
@@ -268,6 +297,7 @@ StageMapScene StageMapSceneBuilder::Build() {
     scene.settingsButton = SettingsPanelBuilder::Build(settings).openButton;
 
     TutorialPanelBuilder::AddToMenu();
+    AddStageMapTutorial(root);
     scene.invitation = InvitationPanelBuilder::Build();
 
     ShellTemplates::AddGeneralLoadingScreen();

@@ -5,6 +5,7 @@
 #include "engine/UISelectable.h"
 #include "progression/SelectionScreens.h"
 #include "scenes/GameSceneBuilder.h"
+#include "scenes/InGameTutorialBuilder.h"
 #include "scenes/SceneParts.h"
 #include "tutorial/InGameTutorial.h"
 #include "tutorial/TutorialManager.h"
@@ -63,6 +64,7 @@ void TutorialPanelBuilder::AddTo(GameScene& scene) {
     TutorialManager* manager = Build();
     manager->pauseButton = scene.pauseButton;
     if (scene.tutorial && manager->overlay) scene.tutorial->overlayImage = manager->overlay->GetComponent<engine::Image>();
+    InGameTutorialBuilder::AddTo(scene, manager);
 }
 
 TutorialManager* TutorialPanelBuilder::AddToMenu() {

@@ -13,6 +13,9 @@
 # processes on the ports after --port, each with its own data folder (packages built from the same
 # catalogue) and HAProxy on 127.0.0.1:--port spreading requests over them. stop ends them all and
 # removes DIR.
+#
+# VELMORA_SERVER_CPUS="0 1 2 3" pins server process N to the Nth core of the list (one process, one
+# core, as on separate machines); VELMORA_OTHER_CPUS="4-14" puts PostgreSQL and HAProxy on those.
 set -euo pipefail
 
 cmd=${1:-}
@@ -37,10 +40,13 @@ done
 pgbin=${VELMORA_PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)}
 as_pg() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
 
+# The core list of server N ("" when the servers are not pinned).
+server_cpu() { local cpus=(${VELMORA_SERVER_CPUS:-}); [ ${#cpus[@]} -gt 0 ] && echo "${cpus[$(( ($1 - 1) % ${#cpus[@]} ))]}" || true; }
+pin() { [ -n "$1" ] && echo "taskset -c $1" || true; }  # CPUS: the prefix that runs a program on them
 start_server() {  # N
   local n=$1
   mkdir -p "$dir/node$n"
-  "$(cat "$dir/server.path")" --data "$dir/node$n" --content "$(cat "$dir/content.path")" --host 127.0.0.1 \
+  $(pin "$(server_cpu "$n")") "$(cat "$dir/server.path")" --data "$dir/node$n" --content "$(cat "$dir/content.path")" --host 127.0.0.1 \
     --port "$(( $(cat "$dir/port") + n ))" --public-url "http://127.0.0.1:$(cat "$dir/port")/" --store "postgres:host=$dir dbname=velmora user=velmora" \
     >"$dir/node$n.out" 2>"$dir/node$n.log" &
   echo $! >"$dir/node$n.pid"
@@ -90,7 +96,7 @@ listen_addresses = ''
 unix_socket_directories = '$dir'
 max_connections = $(( processes * 16 + 20 ))
 CONF
-    as_pg "$pgbin/pg_ctl" -D "$dir/pg" -l "$dir/pg.log" -w start >/dev/null
+    as_pg $(pin "${VELMORA_OTHER_CPUS:-}") "$pgbin/pg_ctl" -D "$dir/pg" -l "$dir/pg.log" -w start >/dev/null
     as_pg "$pgbin/createdb" -h "$dir" -U velmora velmora
     # The first process makes the tables; the others find them made.
     for n in $(seq 1 "$processes"); do start_server "$n"; [ "$n" -gt 1 ] || wait_listening 1; done
@@ -119,7 +125,7 @@ CONF
         echo "  server s$n 127.0.0.1:$(( port + n )) check inter 500ms fall 1 rise 1"
       done
     } >"$dir/haproxy.cfg"
-    haproxy -f "$dir/haproxy.cfg" -D -p "$dir/haproxy.pid"
+    $(pin "${VELMORA_OTHER_CPUS:-}") haproxy -f "$dir/haproxy.cfg" -D -p "$dir/haproxy.pid"
     echo "$dir"
     ;;
   stop)

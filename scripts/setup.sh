@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libboost-dev
   libpqxx-dev postgresql-15 haproxy
-  redis-server
+  redis-server chromium
   libespeak-ng-dev sox
 )
 missing=()
@@ -32,7 +32,7 @@ if ! command -v npm >/dev/null 2>&1; then
 fi
 # Their npm packages, from the lock files (again only when a lock file changed).
 root=$(cd "$(dirname "$0")/.." && pwd)
-for dir in tests/platform/socketio_server server/collab; do
+for dir in tests/platform/socketio_server server/collab tests/server/teacher_page; do
   if [ ! "$root/$dir/node_modules/.package-lock.json" -nt "$root/$dir/package-lock.json" ]; then
     (cd "$root/$dir" && npm ci --no-audit --no-fund --loglevel=error)
   fi

@@ -167,6 +167,75 @@
     X(HintAddThis, "HINT_ADD_THIS")                                            \
     X(HintAlreadyWins, "HINT_ALREADY_WINS")                                    \
     X(HintNoneFound, "HINT_NONE_FOUND")                                        \
+    /* the guided stages' tutorial texts */                                    \
+    X(Tutorial_1_01_04_1, "TUTORIAL_1_01_04_1")                                \
+    X(Tutorial_1_03_01_1, "TUTORIAL_1_03_01_1")                                \
+    X(Tutorial_1_03_01_2, "TUTORIAL_1_03_01_2")                                \
+    X(Tutorial_1_03_01_3, "TUTORIAL_1_03_01_3")                                \
+    X(Tutorial_1_03_01_4, "TUTORIAL_1_03_01_4")                                \
+    X(Tutorial_1_04_01_1, "TUTORIAL_1_04_01_1")                                \
+    X(Tutorial_1_05_01_1, "TUTORIAL_1_05_01_1")                                \
+    X(Tutorial_1_05_01_2, "TUTORIAL_1_05_01_2")                                \
+    X(Tutorial_1_07_02_1, "TUTORIAL_1_07_02_1")                                \
+    X(Tutorial_1_08_03_1, "TUTORIAL_1_08_03_1")                                \
+    X(Tutorial_1_08_07_1, "TUTORIAL_1_08_07_1")                                \
+    X(Tutorial_2_03_01_1, "TUTORIAL_2_03_01_1")                                \
+    X(Tutorial_3_04_01_1, "TUTORIAL_3_04_01_1")                                \
+    X(Tutorial_3_04_01_2, "TUTORIAL_3_04_01_2")                                \
+    X(Tutorial_3_04_01_3, "TUTORIAL_3_04_01_3")                                \
+    X(Tutorial_3_04_01_4, "TUTORIAL_3_04_01_4")                                \
+    X(Tutorial_3_04_01_5, "TUTORIAL_3_04_01_5")                                \
+    X(Tutorial_3_04_03_1, "TUTORIAL_3_04_03_1")                                \
+    X(TutorialLevelOneStageOne, "TUTORIAL_LEVELONE_STAGEONE")                  \
+    X(TutorialLevelOneStageOneTwo, "TUTORIAL_LEVELONE_STAGEONE_TWO")           \
+    X(TutorialLevelOneStageTwo, "TUTORIAL_LEVELONE_STAGETWO")                  \
+    X(TutorialLevelOneStageTwoFour, "TUTORIAL_LEVELONE_STAGETWO_FOUR")         \
+    X(TutorialLevelOneStageThree, "TUTORIAL_LEVELONE_STAGETHREE")              \
+    X(TutorialLevelOneStageThreeTwo, "TUTORIAL_LEVELONE_STAGETHREE_TWO")       \
+    X(TutorialLevelOneStageThreeThree, "TUTORIAL_LEVELONE_STAGETHREE_THREE")   \
+    X(TutorialLevelOne_205_1, "TUTORIAL_LEVELONE_205_1")                       \
+    X(TutorialLevelOne_205_2, "TUTORIAL_LEVELONE_205_2")                       \
+    X(TutorialLevelOne_205_3, "TUTORIAL_LEVELONE_205_3")                       \
+    X(TutorialLevelOne_205_4, "TUTORIAL_LEVELONE_205_4")                       \
+    X(TutorialLevelOneStageThirteen, "TUTORIAL_LEVELONE_STAGETHIRTEEN")        \
+    X(TutorialLevelOneStageThirteenTwo, "TUTORIAL_LEVELONE_STAGETHIRTEEN_TWO") \
+    X(TutorialLevelOneStageEighteenOne, "TUTORIAL_LEVELONE_STAGEEIGHTEEN_ONE") \
+    X(TutorialLevelOneStageEighteenTwo, "TUTORIAL_LEVELONE_STAGEEIGHTEEN_TWO") \
+    X(TutorialLevelOneStageEighteenThree, "TUTORIAL_LEVELONE_STAGEEIGHTEEN_THREE")\
+    X(TutorialLevelOneStageTwentyOneOne, "TUTORIAL_LEVELONE_STAGETWENTYONE_ONE")\
+    X(TutorialLevelOneStageTwentyOneTwo, "TUTORIAL_LEVELONE_STAGETWENTYONE_TWO")\
+    X(TutorialLevelOneStageTwentyTwoOne, "TUTORIAL_LEVELONE_STAGETWENTYTWO_ONE")\
+    X(TutorialLevelOneStageTwentySevenOne, "TUTORIAL_LEVELONE_STAGETWENTYSEVEN_ONE")\
+    X(TutorialLevelOneStageThirtyFiveOne, "TUTORIAL_LEVELONE_STAGETHIRTYFIVE_ONE")\
+    X(TutorialLevelOneStageThirtyFiveTwo, "TUTORIAL_LEVELONE_STAGETHIRTYFIVE_TWO")\
+    X(TutorialLevelTwoStageOne, "TUTORIAL_LEVELTWO_STAGEONE")                  \
+    X(TutorialLevelTwo_102_1, "TUTORIAL_LEVELTWO_102_1")                       \
+    X(TutorialLevelTwo_102_2, "TUTORIAL_LEVELTWO_102_2")                       \
+    X(TutorialLevelTwoStageNineOne, "TUTORIAL_LEVELTWO_STAGENINE_ONE")         \
+    X(TutorialLevelTwoStageNineTwo, "TUTORIAL_LEVELTWO_STAGENINE_TWO")         \
+    X(TutorialLevelTwoStageNineThree, "TUTORIAL_LEVELTWO_STAGENINE_THREE")     \
+    X(TutorialLevelTwoStageTenOne, "TUTORIAL_LEVELTWO_STAGETEN_ONE")           \
+    X(TutorialLevelTwoStageTenTwo, "TUTORIAL_LEVELTWO_STAGETEN_TWO")           \
+    X(TutorialLevelTwoStageTenThree, "TUTORIAL_LEVELTWO_STAGETEN_THREE")       \
+    X(TutorialLevelTwoStageTwentyEightOne, "TUTORIAL_LEVELTWO_STAGETWENTYEIGHT_ONE")\
+    X(TutorialLevelTwoStageTwentyEightTwo, "TUTORIAL_LEVELTWO_STAGETWENTYEIGHT_TWO")\
+    X(TutorialLevelTwoStageTwentyEightThree, "TUTORIAL_LEVELTWO_STAGETWENTYEIGHT_THREE")\
+    X(TutorialLevelTwoStageTwentyEightFour, "TUTORIAL_LEVELTWO_STAGETWENTYEIGHT_FOUR")\
+    X(TutorialLevelTwoStageFiftyTwoOne, "TUTORIAL_LEVELTWO_STAGEFIFTYTWO_ONE") \
+    X(TutorialLevelTwoStageFiftyTwoTwo, "TUTORIAL_LEVELTWO_STAGEFIFTYTWO_TWO") \
+    X(TutorialLevelTwoStageFiftyTwoThree, "TUTORIAL_LEVELTWO_STAGEFIFTYTWO_THREE")\
+    X(TutorialLevelTwoStageFiftyTwoFour, "TUTORIAL_LEVELTWO_STAGEFIFTYTWO_FOUR")\
+    X(TutorialLevelTwoStageFiftyTwoFive, "TUTORIAL_LEVELTWO_STAGEFIFTYTWO_FIVE")\
+    X(TutorialLevelTwoStageFiftyTwoSix, "TUTORIAL_LEVELTWO_STAGEFIFTYTWO_SIX") \
+    /* the introductions of the chapter pages and of the learning centre */    \
+    X(TutorialMars, "TUTORIAL_MARS")                                           \
+    X(TutorialJupiter, "TUTORIAL_JUPITER")                                     \
+    X(LearningCenterTutorial1, "LEARNING_CENTER_TUTORIAL1")                    \
+    X(LearningCenterTutorial2, "LEARNING_CENTER_TUTORIAL2")                    \
+    X(LearningCenterTutorial3, "LEARNING_CENTER_TUTORIAL3")                    \
+    X(LearningCenterTutorial4, "LEARNING_CENTER_TUTORIAL4")                    \
+    X(LearningCenterTutorial7, "LEARNING_CENTER_TUTORIAL7")                    \
+    X(LearningCenterTutorial8, "LEARNING_CENTER_TUTORIAL8")                    \
     X(Team, "TEAM")                                                            \
     X(Reconnecting, "RECONNECTING")                                            \
     X(Observing, "OBSERVING")                                                  \

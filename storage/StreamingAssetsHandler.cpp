@@ -7,6 +7,7 @@
 #include "engine/Debug.h"
 #include "engine/Preferences.h"
 #include "engine/Singleton.h"
+#include "net/AccountManager.h"
 #include "platform/Files.h"
 #include "config/LangType.h"
 #include "storage/AssetChecksumTable.h"
@@ -142,6 +143,10 @@ engine::Task StreamingAssetsHandler::HandleProjectStreamingAssets() {
                 co_return;
             }
             QVLOG_Normal("LevelDetailsCopyFinished", kCategory);
+            // An account made before the copy read no catalogue yet.
+            if (engine::Singleton<AccountManager>::Exists())
+                if (LCStatusStore* status = engine::Singleton<AccountManager>::Instance()->levelManager_LC.get())
+                    status->InitOrRefreshDetails();
             co_await InsertInitialAssetsChecksum(InitialAssetType::LevelDetails);
             co_await InsertInitialAssetsChecksum(InitialAssetType::QuestionsByStage);
         }

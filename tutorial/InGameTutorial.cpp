@@ -43,6 +43,16 @@ void InGameTutorial::SetOverlayAlpha(float alpha) {
 void InGameTutorial::AddTutorialBackgroundDim() { SetOverlayAlpha(kDimAlpha); }
 void InGameTutorial::RemoveTutorialBackgroundDim() { SetOverlayAlpha(kClearAlpha); }
 
+int InGameTutorial::StageId() {
+    auto* account = engine::Singleton<AccountManager>::Instance();
+    return account ? account->ChosenStageId() : 0;
+}
+
+int InGameTutorial::LevelKey() {
+    auto* account = engine::Singleton<AccountManager>::Instance();
+    return account ? account->ChosenLevelKey() : -1;
+}
+
 void InGameTutorial::ShowTutorialText(const std::string& key) {
     lastShownTextKey = key;
     LogableClass::QVLOG_Normal("show " + key, LogCategory::GUI);
@@ -50,60 +60,6 @@ void InGameTutorial::ShowTutorialText(const std::string& key) {
     if (!panel) return;
     if (auto* language = engine::Singleton<LanguageManager>::Instance()) panel->SetTutorialTexts(language->GetWord(key));
     panel->OpenTutorialPanel();
-}
-
-void InGameTutorial::OnTextPanelClosed() {
-    if (!IsTutorialOn()) return;
-    auto* account = engine::Singleton<AccountManager>::Instance();
-    if (!account) return;
-    const int stage = account->ChosenStageId();
-    const int level = account->ChosenLevelKey();
-    using K = GameDataConstant;
-    switch (stage) {
-        case K::Tut_1_01_04: Tut_1_01_04(); break;
-        case K::Tut_1_03_01: Tut_1_03_01(); break;
-        case K::Tut_1_04_01: Tut_1_04_01(); break;
-        case K::Tut_1_05_01: Tut_1_05_01(); break;
-        case K::Tut_1_05_04: Tut_1_05_04(); break;
-        case K::Tut_1_07_02: Tut_1_07_02(); break;
-        case K::Tut_1_07_03: Tut_1_07_03(); break;
-        case K::Tut_1_08_01: Tut_1_08_01(); break;
-        case K::Tut_1_08_03: Tut_1_08_03(); break;
-        case K::Tut_2_01_04: Tut_2_01_04(); break;
-        case K::Tut_2_01_05: Tut_2_01_05(); break;
-        case K::Tut_2_03_03: Tut_2_03_03(); break;
-        case K::Tut_2_05_02: Tut_2_05_02(); break;
-        case K::Tut_2_05_03: Tut_2_05_03(); break;
-        case K::Tut_2_07_02: Tut_2_07_02(); break;
-        case K::Tut_3_04_01: Tut_3_04_01(); break;
-        case K::Tut_3_04_03: Tut_3_04_03(); break;
-        case K::Tut_3_06_02: Tut_3_06_02(); break;
-        default: break;
-    }
-    // The stage-one, -two and -three scripts (50, 86, 87 and 155, 156, 157) take their close
-    // steps with those scripts.
-    if (level == 1) {
-        switch (stage) {
-            case 97:
-                Level1Stage205();
-                LevelOneStageThirteenTutorial();
-                break;
-            case 102: LevelEighteenTutorial(); break;
-            case 105: LevelTwentyOneTutorial(); break;
-            case 119: LevelOneStageThirtyFiveTutorial(); break;
-            default: break;
-        }
-    } else if (level == 2) {
-        switch (stage) {
-            case 161: Level2Stage102(); break;
-            case 163: LevelTwoStageNineTutorial(); break;
-            case 164: LevelTwoStageTenTutorial(); break;
-            case 181: LevelOneStageThirtyFiveTutorial(); break;
-            case 182: LevelTwoStageTwentyEight(); break;
-            case 206: LevelTwoStageFiftyTwo(); break;
-            default: break;
-        }
-    }
 }
 
 void InGameTutorial::SetAgainButtonInteractable(bool interactable) {
@@ -132,38 +88,6 @@ void InGameTutorial::ResetTutorialObjects() {
     HideChildren(tutorialAnimationParent);
     HideChildren(tutorialAnimation2Parent);
     SetActive(resetButtonHand, false);
-}
-
-bool InGameTutorial::RunButtonEnabled(bool enabled, int mainPanelCommands) const {
-    auto* account = engine::Singleton<AccountManager>::Instance();
-    if (!account) return enabled;
-    const int stage = account->ChosenStageId();
-    const int level = account->ChosenLevelKey();
-    if (stage == 105 && tutorialState <= 8) enabled = false;
-    if (level == 1) {
-        switch (stage) {
-            case 50: return mainPanelCommands < 2 ? false : enabled;
-            case 86: return levelOneStageTwoTutorialState == 3 ? false : enabled;
-            case 87: return levelOneStageThreeTutorialState >= 3;
-            case 97: return levelOneStageThirteenTutorialState != 1;
-            case 102: return levelOneStageEighteenTutorialState < 4 ? false : enabled;
-            case 105: return levelOneStageTwentyOneTutorialState < 2 ? false : enabled;
-            default: return enabled;
-        }
-    }
-    if (level == 2) {
-        switch (stage) {
-            case 155: return mainPanelCommands <= 1 ? false : enabled;
-            case 156: return levelOneStageTwoTutorialState == 3 ? false : enabled;
-            case 157: return levelOneStageThreeTutorialState >= 3;
-            case 163: return levelTwoStageNineTutorialState >= 5;
-            case 164: return levelTwoStageTenTutorialState >= 3;
-            case 181: return levelOneStageThirtyFiveTutorialState >= 2;
-            case 182: return levelTwoStageTwentyEightTutorialState < 4 ? false : enabled;
-            default: return enabled;
-        }
-    }
-    return enabled;
 }
 
 void InGameTutorial::LevelOneStageOneTutorialStartButtonClick() {

@@ -109,6 +109,7 @@ struct Options {
     std::optional<std::string> permissionsFile;
     bool noServer = false;
     std::optional<int> serverPort;
+    std::optional<std::string> guided;  // "LEVEL/QUESTION": the stage as that guided question
     std::string edition = "ZUDA";
     std::optional<std::string> room, sharedRun;  // a started room to play in, and its shared run
     int asPlayer = 0;
@@ -162,6 +163,8 @@ bool FirstScreenSettled() {
     if (scene == "Login" || scene == "VerifyAppData" || scene == "VerifyAppData_RYX")
         return shown("LoginUI") || shown("ChooseGenderUI") || shown("VersionCheckPanel") || shown("ErrorMessagePanel") ||
                shown("NoZudaAccessPanel") || shown("TNCPanel");
+    // The learning centre's level screen asks the server for the progress first.
+    if (scene == "LearningCenterLevel") return shown("ChapterArrows") || shown("GeneralErrorMessage");
     return true;
 }
 
@@ -216,6 +219,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                    "them), e.g. N,N,C,E,E");
     app.add_option("--f1", o.functionOne, "function panel 1's program, placed the same way");
     app.add_option("--f2", o.functionTwo, "function panel 2's program, placed the same way");
+    app.add_option("--guided", o.guided,
+                   "play the stage as a guided question with its tutorial, LEVEL/QUESTION, e.g. 1/50");
     app.add_option("--room", o.room,
                    "a started collaborative room (the server's \"start_game\" record, JSON): the stage is played "
                    "in it, one robot per player, without a collaboration server");
@@ -377,6 +382,18 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     if (o.dataDir) so.dataDir = *o.dataDir;
     so.language = language;
     so.noServer = o.noServer;
+    if (o.guided) {
+        const auto slash = o.guided->find('/');
+        try {
+            if (slash == std::string::npos) throw std::invalid_argument("no slash");
+            so.levelKey = std::stoi(o.guided->substr(0, slash));
+            so.questionId = std::stoi(o.guided->substr(slash + 1));
+            so.tutorial = true;
+        } catch (const std::exception&) {
+            err << kPrefix << "--guided " << *o.guided << ": not LEVEL/QUESTION\n";
+            return exitcode::kBadInput;
+        }
+    }
     StageSession session(so);
     if (!session.ok()) {
         err << kPrefix << session.error() << "\n";

@@ -77,12 +77,12 @@ StageSession::StageSession(const Options& o) : previousPersistent_(engine::Appli
     auto* account = engine::Singleton<AccountManager>::Instance();
     account->SetChosenStageId(o.questionId);
     account->SetChosenStageNum(1);
-    account->SetChosenLevelKey(1);
+    account->SetChosenLevelKey(o.levelKey);
     account->SetPlayerNumber(0);
     account->SetRoomId("null");
     if (account->DisplayName().empty()) account->SetDisplayName("Guest");
     GameDataCtx::isSinglePlayer = true;
-    GameDataCtx::isShowTutorial = false;
+    GameDataCtx::isShowTutorial = o.tutorial;
     if (o.language) engine::Singleton<LanguageManager>::Instance()->SetLang(static_cast<LangType>(*o.language));
 
     // The stage is played from the question cache, as a question whose cached copy is current.

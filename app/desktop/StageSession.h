@@ -18,6 +18,8 @@ public:
         std::optional<int> language;                   // a LangType value
         int questionId = 9001;
         bool noServer = false;  // the stage's player has no game server to send to
+        int levelKey = 1;
+        bool tutorial = false;  // the stage's guided tutorial runs
     };
 
     // The language codes of --lang and their LangType values; none for an unknown code.

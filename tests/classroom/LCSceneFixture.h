@@ -173,6 +173,12 @@ protected:
         return false;
     }
 
+    static bool ShowsText(const std::string& text) {
+        for (auto* label : engine::GameObject::FindObjectsOfType<engine::Label>())
+            if (label->text == text && label->gameObject()->activeInHierarchy()) return true;
+        return false;
+    }
+
     static EntireTrial Win(int userId, int questionId, int stars) {
         nlohmann::ordered_json trials = {
             {"trialsList", nlohmann::ordered_json::array({{{"answer", nlohmann::ordered_json::array()},

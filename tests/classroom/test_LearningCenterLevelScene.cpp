@@ -6,6 +6,7 @@
 #include "classroom/ChapterPanel.h"
 #include "classroom/ChapterPanelPaging.h"
 #include "classroom/MissionPanel.h"
+#include "collab/GameSocket.h"
 #include "progression/StageDescriptionPanel.h"
 #include "engine/Animator.h"
 #include "shell/GeneralLoadingScreen.h"
@@ -222,6 +223,7 @@ TEST_F(LCSceneTest, LoggingInSendsTheGuestsPlaysFirstThenShowsTheLearnersOwnProg
     EXPECT_FALSE(Active(Scene().loginPanel));
     EXPECT_FALSE(Active(Scene().topLeftLoginButton));
     EXPECT_FALSE(Active(Scene().playWithFriendsButton));
+    EXPECT_TRUE(ShowsText("noa"));  // the learner, where the login button was
     EXPECT_EQ(account->ChosenChapterId(), -1);  // reset: the account's default level opens
     EXPECT_EQ(account->ChosenLevelId(), Catalogue().GetLevelIdByOrder(1));
     // The guest's win is not the learner's.
@@ -258,16 +260,17 @@ TEST_F(LCSceneTest, PlayWithFriendsSaysItIsNotAvailableUntilCollaborationIsThere
 }
 
 TEST_F(LCSceneTest, AStartedCollaborativeGameIsEnteredWithoutLoadingTheLevelList) {
-    int entered = 0;
-    LearningCenterLevelManager::enterCollaborationGame = [&] {
-        ++entered;
-        return true;
-    };
+    // The socket has heard "start_game" for room r-7, question 1001.
+    RoomDetailsJson started;
+    started.roomID = "r-7";
+    started.questionID = 1001;
+    started.playerList.resize(2);
+    engine::Singleton<GameSocket>::Instance()->savedStartGameJson = started;
     engine::SceneManager::LoadScene(LearningCenterLevelSceneBuilder::kSceneName);
-    ASSERT_TRUE(PumpUntil([] { return ActiveScene() == LearningCenterLevelSceneBuilder::kSceneName; }, 5));
-    for (int i = 0; i < 60; ++i) engine::Engine::Frame();
-    EXPECT_EQ(entered, 1);
-    EXPECT_TRUE(Chapters().empty());
+    ASSERT_TRUE(PumpUntil([] { return ActiveScene() == "GameScene"; }, 5)) << AllLogs();
+    EXPECT_EQ(account->RoomId(), "r-7");
+    EXPECT_EQ(account->ChosenStageId(), 1001);
+    EXPECT_FALSE(GameDataCtx::isSinglePlayer);
     EXPECT_FALSE(Logged("Count of StageDetailsList"));
 }
 

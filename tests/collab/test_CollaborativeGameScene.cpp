@@ -162,6 +162,22 @@ TEST_F(CollabSceneTest, SendingWaitsForTheOthersAndCancellingGoesBackToEditing) 
     EXPECT_EQ(SentNames().back(), "cancel_cmd");
 }
 
+TEST_F(CollabSceneTest, ACollaboratorLeavingWhileTheProgramWaitsShowsTheLeaveNoticeInsteadOfTheWaitingPanel) {
+    ASSERT_TRUE(OpenRoom({{11, "Ann"}, {12, "Ben"}}, 11));
+    EXPECT_EQ(mp().mainPanel->sprite, mp().collaborationPanel) << "the main panel wears the collaboration look";
+    engine::GameObject::Instantiate(EditingCanvasBuilder::BlockTemplate(A::Forward), cm().mainPanel.get());
+    cm().FixCommandsPosition();
+    cm().RecountAllPanels();
+    mp().SetCorrectStartButton();
+    Click(mp().runButtonCollab);
+    ASSERT_TRUE(mp().waitingForOthersPanel->activeSelf());
+    result().UserDisconnected();
+    EXPECT_FALSE(mp().waitingForOthersPanel->activeSelf());
+    EXPECT_TRUE(result().leaveRoomPanel->activeSelf());
+    EXPECT_EQ(result().leaveRoomPanelText->text, StageResult::UserDisconnectedText);
+    EXPECT_FALSE(EditingGate::IsEditingOpen());
+}
+
 TEST_F(CollabSceneTest, AStartedGameOpenedAgainPicksTheRoomsRoundUp) {
     struct Case {
         std::string status;

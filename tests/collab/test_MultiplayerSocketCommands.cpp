@@ -138,6 +138,12 @@ TEST_F(MultiplayerSocketCommandsTest, ALostConnectionShowsReconnectingOnlyWhenNo
     mp->SelfDisconnected();
     EXPECT_FALSE(mp->IsReconnectingPanelShown());
     EXPECT_FALSE(Green(mp->observerMenu->userStatusImage.get()));
+
+    // Back online: the menu's own dot is green again; a reconnecting panel shown meanwhile goes.
+    mp->reconnectingPanel->SetActive(true);
+    mp->SelfReconnected();
+    EXPECT_FALSE(mp->IsReconnectingPanelShown());
+    EXPECT_TRUE(Green(mp->observerMenu->userStatusImage.get()));
 }
 
 TEST_F(MultiplayerSocketCommandsTest, TheEndOfTheGameLeavesForTheEditionsMenu) {

@@ -164,7 +164,7 @@ TEST_F(GatesTest, TheTutorialStepsAdvanceWhenTheExpectedBlockIsDropped) {
     EXPECT_EQ(t->tutorialState, 2);
     DragFromPalette(A::Forward, Onto(BlockAt({1})));
     EXPECT_EQ(Program(), "F,LP_L1,F,LP_end,LP_L1,LP_end");
-    EXPECT_EQ(t->tutorialState, 3);
+    EXPECT_EQ(t->tutorialState, 4);  // the drop made it 3, whose step hides the demonstration and says so
 }
 
 TEST_F(GatesTest, TheTutorialOfStageTenWaitsForTheFourthCount) {
@@ -182,7 +182,7 @@ TEST_F(GatesTest, TheTutorialOfStageTenWaitsForTheFourthCount) {
     Tap(counter->loopButtonsContainer->transform.Find("LoopCount4")->gameObject());
     EXPECT_FALSE(cm->loopContainerOpen);
     EXPECT_EQ(counter->loopCount, 4);
-    EXPECT_EQ(t->tutorialState, 5);
+    EXPECT_EQ(t->tutorialState, 6);  // the count made it 5, whose step opens the run button
     // Placed blocks never move on this stage.
     DragBlock(BlockAt({0}), Nowhere());
     EXPECT_EQ(Program(), "F,LP_L4,LP_end");

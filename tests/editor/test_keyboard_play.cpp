@@ -5,8 +5,10 @@
 
 #include "editor/ActionBlocks.h"
 #include "editor/CommandHistory.h"
+#include "editor/EditorLayout.h"
 #include "editor/KeyboardPlay.h"
 #include "engine/UIGeometry.h"
+#include "engine/UISelectable.h"
 
 namespace scene_test {
 namespace {
@@ -146,6 +148,43 @@ TEST_F(KeyboardPlayTest, SpaceRunsAndStopsAndNoKeyEditsDuringARun) {
     Press(engine::Key::Delete);
     EXPECT_EQ(Program(), "F,F,F");
     ASSERT_TRUE(engine::Engine::RunUntil([this] { return result().isGameEnd; }, 20)) << "F,F,F reaches the flag";
+
+    // What comes up over the game after the win (here the popup saying the result could not be
+    // sent, as this test has no server) takes the keyboard: focus stays on its buttons.
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return !Keys().ModalButtons().empty(); }, 20));
+    engine::Engine::RunFrames(2);
+    auto inModal = [&] {
+        auto modal = Keys().ModalButtons();
+        return std::find(modal.begin(), modal.end(), Keys().focus()) != modal.end();
+    };
+    EXPECT_EQ(Keys().group(), KeyboardPlay::Group::Buttons);
+    EXPECT_TRUE(inModal());
+    ExpectRingRound(Keys().FocusedObject());
+    for (int i = 0; i < 4; ++i) {
+        Press(engine::Key::Tab);
+        EXPECT_TRUE(inModal()) << "Tab stays on the panel's buttons";
+    }
+    Press('f');
+    EXPECT_EQ(Program(), "F,F,F");
+}
+
+TEST_F(KeyboardPlayTest, ThePausePanelOpensAndClosesFromTheKeyboard) {
+    Press(engine::Key::Tab);  // the buttons
+    for (int i = 0; i < 20 && Keys().FocusedObject()->name != "PauseButton"; ++i) Press(engine::Key::Right);
+    ASSERT_EQ(Keys().FocusedObject()->name, "PauseButton");
+    Press(engine::Key::Enter);
+    engine::Engine::RunFrames(3);
+    engine::GameObject* resume = Find("ResumeButton");
+    ASSERT_TRUE(resume) << "the pause panel is open";
+    for (int i = 0; i < 4 && Keys().FocusedObject() != resume; ++i) Press(engine::Key::Tab);
+    ASSERT_EQ(Keys().FocusedObject(), resume) << "focus moves among the pause panel's buttons";
+    Press('f');
+    EXPECT_EQ(Program(), "") << "no edits under the panel";
+    Press(engine::Key::Enter);
+    engine::Engine::RunFrames(3);
+    EXPECT_FALSE(Find("ResumeButton")) << "closed";
+    Press('f');
+    EXPECT_EQ(Program(), "F");
 }
 
 }  // namespace

@@ -48,4 +48,14 @@ TEST_F(DesktopFirstStartTest, WithoutAScriptThePictureIsOfTheFirstScreenOnceItRe
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "shot.png"));
 }
 
+TEST_F(DesktopFirstStartTest, TheLearningCentreEditionOpensItsLevelScreenAndAnUnknownEditionIsRefused) {
+    std::ofstream(dir / "steps.txt") << "frames 3\nclick ConfirmButton\nuntil Chapter1\nshot lc.png\n";
+    std::string out, err;
+    ASSERT_EQ(Start({"--edition", "LearningCenter", "--script", (dir / "steps.txt").string()}, out, err), 0) << out << err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "lc.png"));
+
+    EXPECT_NE(Start({"--edition", "Classroom"}, out, err), 0);
+    EXPECT_NE(err.find("--edition"), std::string::npos) << err;
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -124,7 +125,7 @@ struct Teacher {
         socket->OnConnectError([this](const std::string& message) { connectError = message; });
         socket->Open();
     }
-    SocketJson LastRoom() const { return updates.empty() ? SocketJson() : updates.back(); }
+    SocketJson LastRoom() const { return updates.empty() ? SocketJson::object() : updates.back(); }
 };
 
 class CollabTest : public ::testing::Test {

@@ -58,6 +58,10 @@ TEST_F(CollabTest, AGroupPlaysARoundAndGoesOnToItsNextQuestion) {
         EXPECT_EQ(p["online"], "true");
     }
 
+    // The teacher asks to see the programs being built: every client is asked for its own.
+    ASSERT_TRUE(Act("peek", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return ann.Count("game_status") && bob.Count("game_status") && cat.Count("game_status"); }));
+
     // Programs gathered: each one is announced, and the shared run starts once all are in.
     ann.Submit(question, Forward(1));
     cat.Submit(question, Forward(3));
@@ -341,6 +345,59 @@ TEST_F(CollabTest, TwoProcessesOverRedisPlayOneRoom) {
     ASSERT_TRUE(Until([&] { return bob.Count("pause_room") == 1 && cat.Count("pause_room") == 1 && ann.Count("pause_room") == 1; }));
     Settle();
     EXPECT_EQ(bob.Count("simulation_start"), rounds);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace collabtest;
+
+// Wrong types, malformed programs and oversize texts in what clients send are dropped; the room
+// plays on, and the run carries only well-formed moves.
+TEST_F(CollabTest, HostilePayloadsAreDroppedAndTheRoomPlaysOn) {
+    int port = StartCollab();
+    ASSERT_GT(port, 0);
+    Student& ann = AddStudent("ann");
+    Student& bob = AddStudent("bob");
+    Online(ann, port);
+    Online(bob, port);
+    teacher_.Connect(Url(port));
+    SocketJson group = MakeGroup({&ann, &bob});
+    std::int64_t groupId = group["id"];
+    InviteAndJoin(groupId, {&ann, &bob});
+    ASSERT_TRUE(Act("start", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return ann.Count("start_game") && bob.Count("start_game"); }));
+    int question = ann.Last("start_game")["questionID"];
+
+    const std::vector<SocketJson> junk = {SocketJson::array(), SocketJson::array({nullptr}), SocketJson::array({42}),
+                                          SocketJson::array({{{"a", 1}}}), SocketJson::array({SocketJson::array({1, 2})}),
+                                          SocketJson::array({std::string(200000, 'x')})};
+    for (const char* event : {"login", "join_room", "leave_room", "user_reconnect_to_game", "submit_cmd", "cancel_cmd", "init_webgl",
+                              "web_portal_update_question", "user_reconnect_to_socket", "get_group_status"})
+        for (const auto& args : junk) ann.Emit(event, args);
+    SocketJson deep = Forward(1);
+    for (int i = 0; i < 12; ++i) deep = SocketJson::array({{{"order", 1}, {"actionId", 10}, {"count", 2}, {"condition", 0}, {"child", deep}}});
+    for (const std::string& program :
+         {std::string("not json"), std::string(R"({"answer":[{"order":1,"actionId":"7"}]})"), std::string(R"({"answer":{"order":1}})"),
+          SocketJson{{"answer", deep}}.dump(), SocketJson{{"answer", Forward(4000)}}.dump()})
+        ann.Emit("submit_cmd", SocketJson::array({question, 10, program}));
+    ann.Emit("submit_cmd", SocketJson::array({question, 10, SocketJson{{"answer", Forward(1)}}}));  // an object, not its text
+    for (const SocketJson& args : {SocketJson::array({"x", {{"a", 1}}}), SocketJson::array({nullptr}), SocketJson::array({"text"})})
+        for (const char* action : {"kick", "start", "create_group", "pause", "next_question"})
+            EXPECT_FALSE(Act(action, args).value("ok", true)) << action << " " << args.dump();
+    Settle(0.5);
+    EXPECT_EQ(bob.Count("user_ready"), 0);
+    EXPECT_EQ(bob.Count("simulation_start"), 0);
+    EXPECT_EQ(bob.Count("pause_room"), 0);
+
+    // Programs that are well formed, extra members dropped, still make the run.
+    SocketJson extra = Forward(2);
+    extra[0]["script"] = "<b>hi</b>";
+    ann.Submit(question, extra);
+    bob.Submit(question, Forward(1));
+    ASSERT_TRUE(Until([&] { return ann.Count("simulation_start") == 1 && bob.Count("simulation_start") == 1; }));
+    EXPECT_EQ(bob.Last("simulation_start")["playerCommands"][0]["answers"], Forward(2));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <tuple>
 #include <string>
 
 #include <sys/wait.h>
@@ -62,8 +64,8 @@ private:
     bool ended_ = false;
 };
 
-int AddAccount(const testsupport::TempDir& data, const std::string& name, const std::string& password) {
-    std::string command = std::string(VELMORA_SERVER_EXE) + " add-account " + name + " --data " + data.path().string() + " >/dev/null 2>&1";
+int AddAccount(const testsupport::TempDir& data, const std::string& name, const std::string& password, const std::string& flags = "") {
+    std::string command = std::string(VELMORA_SERVER_EXE) + " add-account " + name + flags + " --data " + data.path().string() + " >/dev/null 2>&1";
     FILE* in = popen(command.c_str(), "w");
     if (!in) return -1;
     fputs((password + "\n").c_str(), in);
@@ -89,6 +91,33 @@ TEST(ServerExecutable, AddsAPasswordAccountFromStandardInputThenServesIt) {
     auto body = nlohmann::json::parse(answer->body);
     EXPECT_EQ(body["success"], true) << answer->body;
     EXPECT_EQ(body["result"]["displayName"], "ann");
+    EXPECT_EQ(server.Terminate(), 0);
+}
+
+// A teacher's account, and the collaboration server's secret read from a file: the internal
+// token check knows the teacher from a student.
+TEST(ServerExecutable, MakesATeacherAndOffersTheCollaborationServerItsTokenCheck) {
+    testsupport::TempDir data;
+    ASSERT_EQ(AddAccount(data, "mrs-lee", "pw1", " --teacher"), 0);
+    ASSERT_EQ(AddAccount(data, "ann", "pw2"), 0);
+    {
+        std::ofstream(data / "secret") << "from-a-file\n";
+    }
+    ServerProcess server({"--data", data.path().string(), "--port", "0", "--content", (testsupport::SourceDir() / "content").string(),
+                          "--collab-secret-file", (data / "secret").string()});
+    std::string line = server.ReadLine();
+    const std::string prefix = "velmora-server listening on http://127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    httplib::Client client("127.0.0.1", std::stoi(line.substr(prefix.size())));
+    for (auto [name, password, role] : {std::tuple{"mrs-lee", "pw1", "teacher"}, std::tuple{"ann", "pw2", "student"}}) {
+        auto login = client.Post("/api/user/login", httplib::Params{{"username", name}, {"password", password}});
+        ASSERT_TRUE(login);
+        std::string token = nlohmann::json::parse(login->body)["result"]["userToken"];
+        auto session = client.Post("/internal/collab/session", httplib::Headers{{"X-Collab-Secret", "from-a-file"}},
+                                   nlohmann::json{{"token", token}}.dump(), "application/json");
+        ASSERT_TRUE(session);
+        EXPECT_EQ(nlohmann::json::parse(session->body)["result"]["role"], role) << session->body;
+    }
     EXPECT_EQ(server.Terminate(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,27 @@ public:
         }
         return "";
     }
+    // A whole line of its standard output if one is there now (never waits); nullopt otherwise,
+    // also once the output has ended.
+    std::optional<std::string> PollLine() {
+        while (out_ >= 0) {
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, 0) <= 0) return std::nullopt;
+            char c = 0;
+            if (read(out_, &c, 1) != 1) {
+                close(out_);
+                out_ = -1;
+                return std::nullopt;
+            }
+            if (c == '\n') {
+                std::string line = std::move(pending_);
+                pending_.clear();
+                return line;
+            }
+            pending_ += c;
+        }
+        return std::nullopt;
+    }
     // The port of a "PORT <n>" first line, 0 when there was none.
     int ReadPort(double seconds = 20) {
         int port = 0;
@@ -84,6 +106,7 @@ public:
 private:
     pid_t pid_ = -1;
     int out_ = -1;
+    std::string pending_;
 };
 
 }  // namespace testsupport

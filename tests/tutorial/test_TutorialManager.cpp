@@ -166,7 +166,11 @@ TEST_F(TutorialManagerTest, InTheGameSceneTheTextHidesThePauseButtonAndItsCloseS
     Close();
     EXPECT_TRUE(panel->IsOpen());
     EXPECT_FALSE(pause->activeSelf());
+    // Closing its fourth text lets the overlay go; the reorder part's text follows at once.
     tutorial->level1Stage205TutorialState = 4;
+    Close();
+    EXPECT_TRUE(panel->IsOpen());
+    EXPECT_EQ(tutorial->lastShownTextKey, WordKeys::TutorialLevelOneStageThirteen);
     Close();
     EXPECT_FALSE(panel->IsOpen());
     EXPECT_TRUE(pause->activeSelf());

@@ -123,6 +123,29 @@ function teacherView(group, state, online) {
   };
 }
 
+// Answer entries as the other clients read them: whole numbers and nested entries only, at
+// most kMaxDepth deep and kMaxEntries in all; null when the text holds anything else.
+const kMaxDepth = 8;
+const kMaxEntries = 2000;
+function cleanEntries(list, depth, budget) {
+  if (!Array.isArray(list) || depth > kMaxDepth) return null;
+  const out = [];
+  for (const e of list) {
+    if (--budget.left < 0 || !e || typeof e !== "object" || Array.isArray(e)) return null;
+    const entry = {};
+    for (const key of ["order", "actionId", "count", "condition"]) {
+      const v = e[key] === undefined ? 0 : e[key];
+      if (!Number.isInteger(v)) return null;
+      entry[key] = v;
+    }
+    const child = cleanEntries(e.child === undefined ? [] : e.child, depth + 1, budget);
+    if (!child) return null;
+    entry.child = child;
+    out.push(entry);
+  }
+  return out;
+}
+
 // The moves of a "submit_cmd": the main panel's answer text, {"answer": [...]}.
 function readAnswer(text, maxBytes) {
   if (typeof text !== "string" || text.length > maxBytes) return null;
@@ -132,8 +155,8 @@ function readAnswer(text, maxBytes) {
   } catch (e) {
     return null;
   }
-  if (!parsed || typeof parsed !== "object" || !Array.isArray(parsed.answer)) return null;
-  return parsed.answer;
+  if (!parsed || typeof parsed !== "object") return null;
+  return cleanEntries(parsed.answer, 1, { left: kMaxEntries });
 }
 
 module.exports = {

@@ -85,6 +85,7 @@
       button(bar, room.paused ? "Resume" : "Pause", "pause-" + group.id, () => action(room.paused ? "unpause" : "pause", group.id));
       button(bar, "Next question", "next-" + group.id, () => action("next_question", group.id));
       button(bar, "End", "end-" + group.id, () => action("end", group.id));
+      button(bar, "See their programs", "peek-" + group.id, () => action("peek", group.id));
       div.appendChild(bar);
       box.appendChild(div);
     }
