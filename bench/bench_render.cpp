@@ -61,8 +61,9 @@ std::string FourRobotStage() {
     return stage.dump();
 }
 
-// A stage of side x side tiles; with levels > 1 the floor rises in 6 x 6 terraces.
-std::string TerracedStage(int side, int levels) {
+// A stage of side x side tiles; with levels > 1 the floor rises in 6 x 6 terraces. One robot, or
+// four (one in each corner of the first terrace).
+std::string TerracedStage(int side, int levels, int robots = 1) {
     Json tiles = Json::array();
     for (int x = 0; x < side; ++x)
         for (int y = 0; y < side; ++y) {
@@ -70,8 +71,12 @@ std::string TerracedStage(int side, int levels) {
             tiles.push_back({{"posX", x}, {"posY", y}, {"posZ", z}, {"typeId", 1}});
         }
     Json stage = Json::object();
-    stage["players"] = Json::array({Json{{"startPosX", 0}, {"startPosY", 0}, {"startPosZ", 0}, {"startRotation", 1},
-                                         {"endPosX", side - 1}, {"endPosY", side - 1}, {"endPosZ", 0}}});
+    Json players = Json::array();
+    const int corners[4][2] = {{0, 0}, {3, 0}, {0, 3}, {3, 3}};
+    for (int i = 0; i < robots; ++i)
+        players.push_back({{"startPosX", corners[i][0]}, {"startPosY", corners[i][1]}, {"startPosZ", 0},
+                           {"startRotation", 1 + i}, {"endPosX", 1 + i % 2}, {"endPosY", 1 + i / 2}, {"endPosZ", 0}});
+    stage["players"] = players;
     stage["stageMap"] = tiles;
     stage["additonal"] = Json::array();
     stage["limitation"] = Json::array({Json{{"typeId", 7}, {"limitCount", -1}}, Json{{"typeId", 13}, {"limitCount", 10}}});
@@ -185,6 +190,21 @@ void BM_Terraces24x24x4At1920x1080(benchmark::State& state) {
     DrawnFrames(state, "terraces", TerracedStage(24, 4), 1920, 1080);
 }
 BENCHMARK(BM_Terraces24x24x4At1920x1080)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The game logic of a frame with four robots walking on the 24 x 24 map of four levels
+// (goal: under 0.1 ms).
+void BM_LogicFourRobots24x24x4(benchmark::State& state) {
+    Scene& s = TheScene();
+    if (!s.Open("terraces-four-robots", TerracedStage(24, 4, 4), 1280, 720)) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    s.window->SetDrawing(false);
+    for (auto _ : state) engine::Engine::Frame();
+    s.window->SetDrawing(true);
+    state.counters["robots"] = static_cast<double>(StageMapManager::instance->playerControllers.size());
+}
+BENCHMARK(BM_LogicFourRobots24x24x4)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The content's stage 4 at 1280 x 720, uncapped (goal: 200 frames a second or more).
 void BM_Stage4At1280x720(benchmark::State& state) {

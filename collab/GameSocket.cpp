@@ -461,8 +461,13 @@ void GameSocket::OnSimulationStart(const Json& payload) {
     if (!payload.is_object() && !payload.is_string() && !payload.is_array())
         return Drop("simulation_start", "the programs are neither an object nor a text");
     simulateUserJsonObject = payload;
-    if (CheckIsInGameScene())
-        if (CommandManager* commands = commandManager.get()) commands->ReadyToRunCommands(payload);
+    CommandManager* commands = commandManager.get();
+    if (!CheckIsInGameScene() || !commands) {
+        QVLOG_Normal("simulation_start kept; no game scene to run it in", kNet);
+        return;
+    }
+    QVLOG_Normal("the shared run starts", kNet);
+    commands->ReadyToRunCommands(payload);
 }
 
 void GameSocket::LeaveGame() {
@@ -513,7 +518,8 @@ void GameSocket::OnCheckReconnectStatus(const Json& payload) {
     } else if (status == "PLAYING_ANIMATION") {
         isWaitingForAnimation = true;
         QVLOG_Normal("currently playing animation, wait for a while", kNet);
-        StartCoroutine(AskGroupStatusLater());
+        // One question at a time, however often the room says so.
+        if (!groupStatusTask_.running()) groupStatusTask_ = StartCoroutine(AskGroupStatusLater());
         if (panels) panels->ShowWaitingAnimation(true);
     } else if (status == "ROUND_ENDED") {
         if (isWaitingForAnimation) {

@@ -163,6 +163,7 @@ private:
     std::unique_ptr<platform::SocketIoClient> retired_;
 
     int sceneListener_ = -1;
+    engine::TaskHandle groupStatusTask_;
     bool loginPending_ = false;
     bool warnedNoAddress_ = false;
 };

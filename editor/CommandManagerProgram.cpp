@@ -34,6 +34,7 @@ void CommandManager::Awake() { instance = this; }
 
 void CommandManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (engine::Component* tasks = runnerTaskOwner.get()) GameObject::Destroy(tasks->gameObject());
 }
 
 GameObject* CommandManager::GetPanel(Panel panel) const {

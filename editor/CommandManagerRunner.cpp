@@ -87,7 +87,9 @@ void SetTriggerVolume(PlayerController* robot, bool enabled) {
 }  // namespace
 
 engine::Component* CommandManager::RunnerTaskOwner() {
-    if (!runnerTaskOwner) runnerTaskOwner = gameObject()->AddComponent<CommandRunnerTasks>();
+    // On an object of its own, not under the editing canvas: a shared run hides that canvas, and
+    // its tasks must go on. It goes with the manager (OnDestroy) or with the scene.
+    if (!runnerTaskOwner) runnerTaskOwner = GameObject::Create("CommandRunnerTasks")->AddComponent<CommandRunnerTasks>();
     return runnerTaskOwner.get();
 }
 

@@ -159,13 +159,20 @@ std::optional<Bounds> Collider::unchangedWorldBounds() const {
 Bounds Collider::bounds() const { return boundsIn(screenSpace()); }
 
 std::optional<Bounds> Collider::touchBoundsIn(bool screen) const {
+    MaskRects measured;
+    return touchBoundsIn(screen, measured);
+}
+
+std::optional<Bounds> Collider::touchBoundsIn(bool screen, MaskRects& measured) const {
     Bounds box = boundsIn(screen);
     GameObject* g = gameObject();
     if (!screen || !g) return box;
     for (const GameObject* p = g->parent(); p; p = p->parent()) {
         auto* mask = p->GetComponent<RectMask>();
         if (!mask || !mask->isActiveAndEnabled()) continue;
-        auto r = UI::ScreenRect(p);
+        auto known = measured.find(p);
+        if (known == measured.end()) known = measured.emplace(p, UI::ScreenRect(p)).first;
+        const std::optional<Rect>& r = known->second;
         if (!r) continue;
         if (!(box.min.x < r->xMax() && r->xMin() < box.max.x && box.min.y < r->yMax() && r->yMin() < box.max.y))
             return std::nullopt;
@@ -434,11 +441,13 @@ void stepTriggers() {
         }
     std::vector<Entry> entries;
     entries.reserve(active.size());
+    // Nothing moves while the boxes are measured: a mask shared by many volumes is measured once.
+    Collider::MaskRects masks;
     for (size_t i = 0; i < active.size(); ++i) {
         auto [c, screen] = active[i];
         if (!(screen ? screenTrigger : worldTrigger)) continue;
         // A volume wholly clipped away by a mask touches nothing.
-        std::optional<Bounds> box = known[i] ? known[i] : c->touchBoundsIn(screen);
+        std::optional<Bounds> box = known[i] ? known[i] : c->touchBoundsIn(screen, masks);
         if (box) entries.push_back(Entry{c, *box, screen, c->isTrigger});
     }
     auto byId = [&](uint64_t id) {

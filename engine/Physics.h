@@ -3,9 +3,11 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/UIGeometry.h"
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -51,6 +53,10 @@ public:
     // RectMasks above an interface object; empty when a mask hides all of it.
     std::optional<Bounds> touchBounds() const;
     std::optional<Bounds> touchBoundsIn(bool screenSpace) const;
+    // The same, with the screen rectangles of the masks above already measured in this pass
+    // (filled as new masks are met; the geometry must not change while it is in use).
+    using MaskRects = std::unordered_map<const GameObject*, std::optional<Rect>>;
+    std::optional<Bounds> touchBoundsIn(bool screenSpace, MaskRects& measured) const;
     int layer() const;
     // The world box as last measured, when nothing it depends on has changed since and no
     // canvas lies above the object (so it is not an interface volume); empty otherwise.

@@ -8,7 +8,7 @@ build="$root/build/h-fuzz"
 seconds=${1:-180}
 shift || true
 all=(fuzz_stage fuzz_stage_world fuzz_notation fuzz_answer fuzz_star fuzz_preferences fuzz_language fuzz_json_text
-     fuzz_script fuzz_socket_packet)
+     fuzz_script fuzz_socket_packet fuzz_game_socket)
 harnesses=("${@:-${all[@]}}")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=("${all[@]}")
 
@@ -51,6 +51,12 @@ seed_text fuzz_socket_packet ack '4312["ok",{"a":[1,2.5,null]}]'
 seed_text fuzz_socket_packet nsp '42/room,5["ask",true]'
 seed_text fuzz_socket_packet error '44{"message":"Invalid namespace"}'
 seed_text fuzz_socket_packet deep "42[\"x\", $deep]"
+seed_text fuzz_game_socket invite $'\x02["ask_for_join_room",{"groupId":"g1","teacherDisplayName":"T","questionDetails":{"mapName":"M","levelName":"L","totalPlayer":"2","thumbnail":""},"mission":["a"],"status":"WAITING"}]'
+seed_text fuzz_game_socket members $'\x02["users_in_room",{"total":2,"question_id":7,"userList":[{"id":1,"name":"Ana","isHost":true,"playerNum":1}]}]'
+seed_text fuzz_game_socket start $'\x02["start_game",{"roomID":"g1","roomInfo":{"map":"M","level":"L"},"roomStatus":"IN_GAME_READY","roomNum":2,"playerList":[{"amsID":1,"name":"A","gender":"F","online":"true","role":"player"}],"questionID":7,"missionNum":1}]'
+seed_text fuzz_game_socket left $'\x02["user_left_room","{\\"id\\":1,\\"name\\":\\"Ana\\"}"]'
+seed_text fuzz_game_socket ready $'\x01["user_ready",{"playerList":[1,2]}]'
+seed_text fuzz_game_socket status $'\x02["check_reconnect_status",{"status":"PLAYING_ANIMATION","groupId":"g1"}]'
 
 # Hostile shapes: contents beyond what the game shows, wide objects, numbers beyond the bounds.
 repeat() {  # repeat <count> <text> [separator]

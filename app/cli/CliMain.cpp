@@ -2,6 +2,7 @@
 
 #include "app/ConsoleText.h"
 #include "app/ExitCodes.h"
+#include "app/cli/JoinCommand.h"
 #include "app/cli/RunCommand.h"
 #include "app/cli/SolveCommand.h"
 #include "app/cli/ValidateCommand.h"
@@ -63,6 +64,22 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     validate->add_flag("!--no-search", validateOptions.searchFewest,
                        "Take the star levels the shipped program wins as reachable, without searching for the fewest blocks");
 
+    JoinOptions joinOptions;
+    CLI::App* join = app.add_subcommand(
+        "join", "Play as one member of a collaborative room: accept the invitation, send the program of each started "
+                "question, print every robot's final tile and facing as JSON after each shared run.");
+    join->add_option("--socket-url", joinOptions.socketUrl, "Collaboration server, e.g. http://127.0.0.1:8766/socket.io/")
+        ->required();
+    join->add_option("--token", joinOptions.token, "The account's login token")->required();
+    join->add_option("--user-id", joinOptions.userId, "The account id the servers know the player by")->required();
+    join->add_option("--name", joinOptions.displayName, "The player's display name");
+    join->add_option("--question", joinOptions.questions, "Question id the teacher may start (repeat, in order)")->required();
+    join->add_option("--stage", joinOptions.stageFiles, "Stage definition of that question (repeat)")->required();
+    join->add_option("--program", joinOptions.programs, "Main panel for that question, e.g. \"F,F,TL\" (repeat)")
+        ->required();
+    join->add_option("--max-seconds", joinOptions.maxSeconds, "Real seconds the session may take (default 300)")
+        ->check(CLI::PositiveNumber);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -92,6 +109,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         return RunStage(options, out, err);
     }
     if (solve->parsed()) return SolveStage(solveOptions, out, err);
+    if (join->parsed()) return JoinRoomAndPlay(joinOptions, out, err);
     if (validate->parsed()) return ValidateCatalogue(validateOptions, out, err);
     out << app.help();
     return 0;

@@ -1,0 +1,178 @@
+#include "app/cli/JoinCommand.h"
+
+#include "app/ExitCodes.h"
+#include "app/InputFile.h"
+#include "app/cli/HeadlessSession.h"
+#include "app/play/ProgramPlacer.h"
+#include "collab/GameSocket.h"
+#include "collab/MultiplayerManager.h"
+#include "config/GameConfig.h"
+#include "core/PlayerController.h"
+#include "core/StageMapManager.h"
+#include "editor/CommandManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/Singleton.h"
+#include "model/CommandNotation.h"
+#include "model/GameDataCtx.h"
+#include "model/MapDataInfo.h"
+#include "model/StageDefinitionError.h"
+#include "net/AccountManager.h"
+#include "progression/StageResult.h"
+#include "scenes/Scenes.h"
+#include "telemetry/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <thread>
+
+namespace {
+
+constexpr const char* kPrefix = "velmora-cli join: ";
+using Clock = std::chrono::steady_clock;
+
+struct Question {
+    int id = 0;
+    std::vector<AnswerJSON> program;
+};
+
+int Yaw(const PlayerController& robot) {
+    float yaw = robot.finalRotation.eulerAngles().y;
+    if (yaw < 0) yaw += 360.0f;
+    return static_cast<int>(std::lround(yaw)) % 360;
+}
+
+// Every robot of the scene as it stands, in the order the scene placed them.
+nlohmann::ordered_json Robots(const CommandManager& cm) {
+    nlohmann::ordered_json robots = nlohmann::ordered_json::array();
+    for (const auto& ref : cm.playerControllers) {
+        const PlayerController* robot = ref.get();
+        if (!robot || !robot->gameObject()->activeInHierarchy()) continue;
+        robots.push_back({{"amsID", robot->playerId}, {"tile", {robot->tileX, robot->tileY, robot->tileZ}}, {"yaw", Yaw(*robot)}});
+    }
+    return robots;
+}
+
+}  // namespace
+
+int JoinRoomAndPlay(const JoinOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.questions.empty() || options.questions.size() != options.stageFiles.size() ||
+        options.questions.size() != options.programs.size()) {
+        err << kPrefix << "give --question, --stage and --program once for every question, in the same order\n";
+        return exitcode::kBadInput;
+    }
+    HeadlessSession session;
+    std::vector<Question> questions;
+    for (std::size_t i = 0; i < options.questions.size(); ++i) {
+        std::string error;
+        std::optional<std::string> text =
+            ReadInputFile("--stage", options.stageFiles[i], MapDataInfo::kMaxDefinitionBytes, error);
+        if (!text) {
+            err << kPrefix << error << "\n";
+            return exitcode::kBadInput;
+        }
+        try {
+            (void)MapDataInfo::Parse(*text, options.stageFiles[i]);
+        } catch (const StageDefinitionError& e) {
+            err << kPrefix << "--stage " << e.what() << "\n";
+            return exitcode::kBadInput;
+        }
+        CommandNotationResult parsed = ParseCommandNotation(options.programs[i]);
+        if (!parsed.ok()) {
+            err << kPrefix << "--program " << parsed.error << "\n";
+            return exitcode::kBadInput;
+        }
+        if (std::string problem = ProgramPlacer::CheckSize("--program", parsed.commands); !problem.empty()) {
+            err << kPrefix << problem << "\n";
+            return exitcode::kBadInput;
+        }
+        // The game scene takes the question from its cache, as a question whose copy is current.
+        if (session.dataFolder().empty() || !Scenes::CacheStageAsQuestion(options.questions[i], *text)) {
+            err << kPrefix << "the question cache cannot be written\n";
+            return exitcode::kGameFailed;
+        }
+        questions.push_back({options.questions[i], std::move(parsed.commands)});
+    }
+
+    GameConfig::SetSocketURL(options.socketUrl);
+    Scenes::RegisterAll();
+    auto* account = engine::Singleton<AccountManager>::Instance();
+    account->SetToken(options.token);
+    account->SetUserId(options.userId);
+    account->SetAmsId(options.userId);
+    account->SetDisplayName(options.displayName);
+    account->SetRoomId("null");
+    GameSocket* socket = engine::Singleton<GameSocket>::Instance();
+    socket->StartSocketAndLogin();
+
+    const auto deadline = Clock::now() + std::chrono::duration<double>(options.maxSeconds);
+    std::string joinedRoom;
+    std::size_t played = 0;
+    int sentFor = 0;      // the question whose program went out
+    bool reported = false;
+    while (played < questions.size()) {
+        if (Clock::now() > deadline) {
+            err << kPrefix << "time is up after " << played << " of " << questions.size() << " questions\n";
+            // What the game last did, to tell where it stopped.
+            const auto& records = Log::Instance().GetAllLogs();
+            const std::size_t from = records.size() > 40 ? records.size() - 40 : 0;
+            for (std::size_t i = from; i < records.size(); ++i) err << "  " << records[i].message << "\n";
+            return exitcode::kGameFailed;
+        }
+        engine::Engine::Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+        // An invitation: accepted at once.
+        if (account->DisconnectedStatus() == 1 && account->RoomId() != "null" && account->RoomId() != joinedRoom) {
+            joinedRoom = account->RoomId();
+            socket->EnterRoom();
+            err << kPrefix << "joined room " << joinedRoom << "\n";
+        }
+        if (!GameSocket::CheckIsInGameScene()) {
+            // The room ended the game or removed the player after it started.
+            if (sentFor != 0 && !socket->GetRoomDetailsJson()) break;
+            continue;
+        }
+        StageMapManager* map = StageMapManager::instance;
+        CommandManager* cm = CommandManager::instance;
+        StageResult* result = StageResult::instance;
+        if (!map || !map->IsStageReady() || !cm || !result) continue;
+        const int question = account->ChosenStageId();
+        if (sentFor != question) {
+            const Question* wanted = nullptr;
+            for (const Question& q : questions)
+                if (q.id == question) wanted = &q;
+            if (!wanted) {
+                err << kPrefix << "the room started question " << question << ", which was not given\n";
+                return exitcode::kGameFailed;
+            }
+            engine::Engine::RunFrames(3);  // the palette settles
+            ProgramPlacer placer(*cm, [](float seconds) { engine::Engine::RunFor(seconds); });
+            if (std::string error = placer.Place(Panel::MainPanel, wanted->program, "--program"); !error.empty()) {
+                err << kPrefix << error << "\n";
+                return exitcode::kBadInput;
+            }
+            if (MultiplayerManager* screen = MultiplayerManager::instance) screen->SendToServer();
+            sentFor = question;
+            reported = false;
+            continue;
+        }
+        // The shared run has ended: won, or every robot done without the win.
+        const bool won = result->isGameEnd;
+        const bool failed = cm->tryAgainButton && cm->tryAgainButton->activeInHierarchy();
+        if (!reported && (won || failed)) {
+            nlohmann::ordered_json line;
+            line["question"] = question;
+            line["ending"] = won ? "won" : "failed";
+            line["robots"] = Robots(*cm);
+            out << line.dump() << std::endl;
+            reported = true;
+            ++played;
+        }
+    }
+    return exitcode::kDone;
+}
