@@ -49,6 +49,7 @@ TEST_F(IfsTest, TheTurnGoesIntoTheIfAndTheRobotReachesTheFlag) {
         DragFromPalette(A::RotateLeft, PanelBottom());
         EXPECT_EQ(Count(), 3);
         EXPECT_TRUE(Shown(t->levelTwentyOneObject));
+        EXPECT_FALSE(RunEnabled()) << "the editor's refresh after the drop keeps the script's hold";
 
         ASSERT_TRUE(DragFromPalette(A::RotateLeft, Onto(TheIf())));
         EXPECT_EQ(Program(), c.program);
