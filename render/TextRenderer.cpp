@@ -32,6 +32,11 @@ bool breaksAnywhere(char32_t c) {
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x3000 && c <= 0x303F);
 }
 
+// Chinese characters are words of their own: a line may end between any two.
+bool standsAlone(char32_t c) {
+    return breaksAnywhere(c) && !(c >= 0x0E00 && c <= 0x0E7F);
+}
+
 }  // namespace
 
 std::u32string DecodeUtf8(const std::string& s) {
@@ -129,6 +134,7 @@ std::vector<TextRenderer::Line> TextRenderer::Layout(const std::string& text, fl
     float pen = 0;
     int prevFace = -1, prevGlyph = 0;
     int lastSpace = -1;  // index in the current line after which it may break
+    char32_t prevChar = 0;
     auto lineMetrics = [&](Line& l, int face, float px) {
         const FontFace& f = fonts_.face(face);
         float s = fonts_.Scale(face, px);
@@ -165,6 +171,8 @@ std::vector<TextRenderer::Line> TextRenderer::Layout(const std::string& text, fl
                 if (lastSpace >= 0 && !breaksAnywhere(c)) {
                     carry.assign(line->glyphs.begin() + lastSpace + 1, line->glyphs.end());
                     line->glyphs.resize(static_cast<size_t>(lastSpace));
+                } else if (!line->glyphs.back().space && !standsAlone(c) && !standsAlone(prevChar)) {
+                    line->cutsAWord = true;
                 }
                 line->width = line->glyphs.empty() ? 0 : line->glyphs.back().x + line->glyphs.back().advance;
                 newLine();
@@ -185,6 +193,7 @@ std::vector<TextRenderer::Line> TextRenderer::Layout(const std::string& text, fl
             pen = x + g.advance;
             prevFace = face;
             prevGlyph = gi;
+            prevChar = c;
         }
     }
     for (auto& l : lines) {
@@ -206,6 +215,24 @@ engine::Vector2 TextRenderer::Measure(const std::string& text, float width, cons
         size.y += lines[i].height * (i + 1 < lines.size() ? style.lineSpacing : 1.0f);
     }
     return size;
+}
+
+bool TextRenderer::Fits(const std::string& text, const engine::Rect& rect, const TextStyle& style) {
+    auto lines = Layout(text, rect.width, style);
+    float total = 0;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].cutsAWord || lines[k].width > rect.width + 0.5f) return false;
+        total += lines[k].height * (k + 1 < lines.size() ? style.lineSpacing : 1.0f);
+    }
+    return lines.size() < 2 || total <= rect.height + 0.5f;
+}
+
+float TextRenderer::FitSize(const std::string& text, const engine::Rect& rect, const TextStyle& style, float minPixels) {
+    const float floor = std::min(style.pixelSize, minPixels);
+    TextStyle tried = style;
+    for (int i = 0; i < 12 && tried.pixelSize > floor && !Fits(text, rect, tried); ++i)
+        tried.pixelSize = std::max(floor, tried.pixelSize * 0.92f);
+    return tried.pixelSize;
 }
 
 void TextRenderer::Draw(Painter2D& painter, const std::string& text, const engine::Rect& rect, const TextStyle& style) {

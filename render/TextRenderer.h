@@ -42,6 +42,15 @@ public:
     void Draw(Painter2D& painter, const std::string& text, const engine::Rect& rect, const TextStyle& style);
     // The size the text takes when laid out in the given width.
     engine::Vector2 Measure(const std::string& text, float width, const TextStyle& style);
+    // The pixel size, at most the style's and not below minPixels (nor the style's, if that is
+    // smaller), at which the text fits the rectangle: its lines within the height (one line may
+    // stand out of a low box), and no
+    // word cut in two (Thai is written without spaces, so a Thai line may only end where the
+    // text does or at a space).
+    float FitSize(const std::string& text, const engine::Rect& rect, const TextStyle& style, float minPixels);
+    // Whether the text fits the rectangle so: no word cut, no line wider than it, and its lines
+    // within the height (one line may stand out of a low box).
+    bool Fits(const std::string& text, const engine::Rect& rect, const TextStyle& style);
 
 private:
     struct Placed {
@@ -54,6 +63,7 @@ private:
         std::vector<Placed> glyphs;
         float width = 0;
         float ascent = 0, height = 0;
+        bool cutsAWord = false;  // the line after it goes on inside a word
     };
     std::vector<Line> Layout(const std::string& text, float width, const TextStyle& style);
 

@@ -141,32 +141,10 @@ void UIRenderer::Draw(int width, int height) {
         if (skip) continue;
         if (drawsImage) DrawImage(g, *image, *rect, alpha, unit, tint, fade);
         if (drawsLabel) {
-            TextStyle st;
-            st.font = label->font;
-            st.pixelSize = static_cast<float>(label->fontSize) * unit;
-            st.unitScale = unit;
-            st.bold = label->fontStyle == engine::FontStyle::Bold || label->fontStyle == engine::FontStyle::BoldAndItalic;
-            Color c = label->color;
+            TextStyle st = LabelStyle(g, *label, *rect, unit);
+            Color c = st.color;
             c.a *= alpha * fade;
             st.color = c;
-            st.alignment = label->alignment;
-            st.lineSpacing = label->lineSpacing;
-            st.richText = label->richText;
-            // On a box whose icon sits at its left, the words take the room beside the icon.
-            if (const engine::GameObject* holder = g->parent()) {
-                auto* under = holder->GetComponent<engine::Image>();
-                if (under && under->enabled() && sprites_.Get(under->sprite).iconBesideText) {
-                    float k = rect->height * 0.7f, left = rect->height * 0.15f + k + 6 * unit;
-                    rect->x += left;
-                    rect->width = std::max(0.0f, rect->width - left - 6 * unit);
-                    for (int i = 0; i < 4 && st.pixelSize > 14 * unit; ++i) {
-                        TextStyle one = st;
-                        one.wrap = false;
-                        if (text_.Measure(label->text, 1e6f, one).x <= rect->width) break;
-                        st.pixelSize *= 0.9f;
-                    }
-                }
-            }
             text_.Draw(painter_, label->text, *rect, st);
             // A caret in the focused input field.
             if (auto* field = engine::InputField::focused()) {
@@ -180,6 +158,60 @@ void UIRenderer::Draw(int width, int height) {
         }
     }
     painter_.End();
+}
+
+float UIRenderer::FittedSize(const std::string& text, const Rect& rect, const TextStyle& style) {
+    if (text.empty()) return style.pixelSize;
+    std::string key = text;
+    for (float v : {style.pixelSize, rect.width, rect.height, style.lineSpacing})
+        key += '\x1f' + std::to_string(std::lround(v * 10));
+    key += '\x1f' + style.font + (style.bold ? "\x1f" "b" : "");
+    if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
+    if (fitted_.size() > 4096) fitted_.clear();
+    const float size = text_.FitSize(text, rect, style, 14.0f);
+    fitted_.emplace(std::move(key), size);
+    return size;
+}
+
+TextStyle UIRenderer::LabelStyle(const engine::GameObject* g, const engine::Label& label, Rect& rect, float unit) {
+    TextStyle st;
+    st.font = label.font;
+    st.pixelSize = static_cast<float>(label.fontSize) * unit;
+    st.unitScale = unit;
+    st.bold = label.fontStyle == engine::FontStyle::Bold || label.fontStyle == engine::FontStyle::BoldAndItalic;
+    st.color = label.color;
+    st.alignment = label.alignment;
+    st.lineSpacing = label.lineSpacing;
+    st.richText = label.richText;
+    // On a box whose icon sits at its left, the words take the room beside the icon.
+    if (const engine::GameObject* holder = g->parent()) {
+        auto* under = holder->GetComponent<engine::Image>();
+        if (under && under->enabled() && sprites_.Get(under->sprite).iconBesideText) {
+            float k = rect.height * 0.7f, left = rect.height * 0.15f + k + 6 * unit;
+            rect.x += left;
+            rect.width = std::max(0.0f, rect.width - left - 6 * unit);
+            // Smaller to stay on one line, but not below 14 px (nor below its own size).
+            const float floor = std::min(14.0f, st.pixelSize);
+            for (int i = 0; i < 4 && st.pixelSize * 0.9f >= floor; ++i) {
+                TextStyle one = st;
+                one.wrap = false;
+                if (text_.Measure(label.text, 1e6f, one).x <= rect.width) break;
+                st.pixelSize *= 0.9f;
+            }
+            return st;
+        }
+    }
+    st.pixelSize = FittedSize(label.text, rect, st);
+    return st;
+}
+
+std::optional<std::pair<Rect, TextStyle>> UIRenderer::LaidOutLabel(const engine::GameObject* g) {
+    auto* label = g ? g->GetComponent<engine::Label>() : nullptr;
+    auto rect = g ? engine::UI::ScreenRect(g) : std::nullopt;
+    auto map = g ? engine::UI::ToScreen(g) : std::nullopt;
+    if (!label || !rect || !map) return std::nullopt;
+    TextStyle st = LabelStyle(g, *label, *rect, std::fabs(map->scale.y));
+    return std::pair{*rect, st};
 }
 
 bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& image, Rect& rect, float alpha, float unit,

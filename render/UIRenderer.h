@@ -7,10 +7,14 @@
 #include "render/TextRenderer.h"
 
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace engine {
 class GameObject;
 class Image;
+class Label;
 }
 
 namespace render {
@@ -23,6 +27,10 @@ public:
     void Draw(int width, int height);
     int drawCalls() const { return painter_.drawCalls(); }
     Painter2D& painter() { return painter_; }
+    // Where and how a label's words are drawn: the screen box they take and their style, at
+    // the size they fit (without a press's offset and without its fading).
+    std::optional<std::pair<engine::Rect, TextStyle>> LaidOutLabel(const engine::GameObject* g);
+    TextRenderer& text() { return text_; }
 
 private:
     void DrawImage(engine::GameObject* g, const engine::Image& image, engine::Rect rect, float alpha, float unit,
@@ -40,12 +48,18 @@ private:
     // The compass turned as the map is seen: north (+z of the world) and east (+x) where the
     // main camera shows them.
     void DrawCompass(engine::Rect rect, engine::Color c, float unit);
+    // The pixel size a label is drawn at: its own, or smaller (down to 14 px) when its words
+    // would not fit its box otherwise. Remembered per text and box, as labels rarely change.
+    float FittedSize(const std::string& text, const engine::Rect& rect, const TextStyle& style);
+    // The label's text style, and its box narrowed to the room beside an icon where it has one.
+    TextStyle LabelStyle(const engine::GameObject* g, const engine::Label& label, engine::Rect& rect, float unit);
 
     Painter2D painter_;
     FontLibrary fonts_;
     SpriteLibrary sprites_;
     TextRenderer text_{fonts_};
     std::optional<engine::Rect> clip_;
+    std::unordered_map<std::string, float> fitted_;
 };
 
 }  // namespace render

@@ -21,6 +21,7 @@
 #include "scenes/PanelScrollIndicator.h"
 #include "engine/UISelectable.h"
 #include "scenes/SceneParts.h"
+#include "scenes/UsedUpLook.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -498,6 +499,8 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
         AddImage(badge, "Commands/Badge", engine::Color::white(), false);
         block->commandLimit = AddLabel(Fill("CommandLimitText", badge), std::to_string(block->countLimit), 26);
         block->commandLimitObjet = badge;
+        badge->AddComponent<engine::CanvasGroup>()->ignoreParentGroups = true;  // bright on a used-up entry
+        entry->AddComponent<UsedUpLook>();
         // A function call is not counted: its entry has no count to show.
         if (IsFunctionCall(command)) badge->SetActive(false);
         if (command == CommandActions::Loop) manager->loopActionBlock = entry;

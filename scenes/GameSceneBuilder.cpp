@@ -38,6 +38,7 @@
 #include "engine/UISelectable.h"
 #include "progression/StageResult.h"
 #include "scenes/CanvasFit.h"
+#include "scenes/SinglePlayTiles.h"
 #include "scenes/EditingCanvasBuilder.h"
 #include "scenes/PointerRelay.h"
 #include "scenes/SceneParts.h"
@@ -782,6 +783,7 @@ GameObject* GameSceneBuilder::FireTemplate() { return Template("FireTile", &Make
 StageMapManager* GameSceneBuilder::BuildStageMap(GameObject* parent) {
     GameObject* mapObject = Child("StageMapManager", parent);
     auto* map = mapObject->AddComponent<StageMapManager>();
+    mapObject->AddComponent<SinglePlayTiles>();
     map->tilesParent = Child("Tiles", mapObject);
     map->crystalsParent = Child("Crystals", mapObject);
     map->magicBoxesParent = Child("MagicBoxes", mapObject);

@@ -116,44 +116,44 @@ SettingsPanelScene SettingsPanelBuilder::Build(const Options& options) {
     panel->usernameText = Text("UsernameText", main, {440, 130}, {-450, -40}, 40);
     panel->usernameText->fontStyle = engine::FontStyle::Bold;
 
-    add(Text("MusicText", main, {380, 100}, {40, 190}, 44));
-    panel->musicOnButton = PanelButton("MusicOnButton", main, "UI/ButtonSwitch", {280, 110}, {430, 190}, panel,
+    add(Text("MusicText", main, {380, 100}, {40, 220}, 44));
+    panel->musicOnButton = PanelButton("MusicOnButton", main, "UI/ButtonSwitch", {280, 100}, {430, 220}, panel,
                                        &SettingsPanel::TurnMusicOff, kOn);
-    panel->musicOffButton = PanelButton("MusicOffButton", main, "UI/ButtonSwitch", {280, 110}, {430, 190},
+    panel->musicOffButton = PanelButton("MusicOffButton", main, "UI/ButtonSwitch", {280, 100}, {430, 220},
                                         panel, &SettingsPanel::TurnMusicOn, kOff);
-    add(Text("SoundText", main, {380, 100}, {40, 60}, 44));
-    panel->soundOnButton = PanelButton("SoundOnButton", main, "UI/ButtonSwitch", {280, 110}, {430, 60}, panel,
+    add(Text("SoundText", main, {380, 100}, {40, 100}, 44));
+    panel->soundOnButton = PanelButton("SoundOnButton", main, "UI/ButtonSwitch", {280, 100}, {430, 100}, panel,
                                        &SettingsPanel::TurnSoundOff, kOn);
-    panel->soundOffButton = PanelButton("SoundOffButton", main, "UI/ButtonSwitch", {280, 110}, {430, 60},
+    panel->soundOffButton = PanelButton("SoundOffButton", main, "UI/ButtonSwitch", {280, 100}, {430, 100},
                                         panel, &SettingsPanel::TurnSoundOn, kOff);
     for (GameObject* g : {panel->musicOnButton.get(), panel->musicOffButton.get(), panel->soundOnButton.get(),
                           panel->soundOffButton.get()})
-        switchLabels.emplace_back(Text("Text", g, {250, 94}, {0, 0}, 38, Color::white()));
+        switchLabels.emplace_back(Text("Text", g, {250, 86}, {0, 0}, 38, Color::white()));
     // Read-aloud, under the language: its own localizer, so the panel's fixed label order stays.
-    Label* readAloudText = Text("ReadAloudText", main, {380, 80}, {40, -165}, 40);
-    panel->readAloudOnButton = PanelButton("ReadAloudOnButton", main, "UI/ButtonSwitch", {280, 80}, {430, -165},
+    Label* readAloudText = Text("ReadAloudText", main, {380, 90}, {40, -135}, 40);
+    panel->readAloudOnButton = PanelButton("ReadAloudOnButton", main, "UI/ButtonSwitch", {280, 90}, {430, -135},
                                            panel, &SettingsPanel::TurnReadAloudOff, kOn);
-    panel->readAloudOffButton = PanelButton("ReadAloudOffButton", main, "UI/ButtonSwitch", {280, 80}, {430, -165},
+    panel->readAloudOffButton = PanelButton("ReadAloudOffButton", main, "UI/ButtonSwitch", {280, 90}, {430, -135},
                                             panel, &SettingsPanel::TurnReadAloudOn, kOff);
     auto* readAloudWords = main->AddComponent<LabelLocalizer>();
     readAloudWords->localizedLabels = {engine::Ref<Label>(readAloudText),
                                        engine::Ref<Label>(Text("Text", panel->readAloudOnButton.get(), {250, 76}, {0, 0}, 36, Color::white())),
                                        engine::Ref<Label>(Text("Text", panel->readAloudOffButton.get(), {250, 76}, {0, 0}, 36, Color::white()))};
     readAloudWords->labelKeys = {WordKeys::ReadAloud, WordKeys::On, WordKeys::Off};
-    add(Text("LanguageTitleText", main, {380, 100}, {40, -70}, 44));
-    GameObject* openList = PanelButton("LanguageButton", main, "UI/ButtonLanguage", {340, 110}, {430, -70},
+    add(Text("LanguageTitleText", main, {380, 100}, {40, -20}, 44));
+    GameObject* openList = PanelButton("LanguageButton", main, "UI/ButtonLanguage", {340, 100}, {430, -20},
                                        panel, &SettingsPanel::OnClickOpenLanguageButton, kChoice);
-    panel->languageText = Text("LanguageText", openList, {320, 94}, {0, 0}, 38, Color::white());
+    panel->languageText = Text("LanguageText", openList, {320, 86}, {0, 0}, 38, Color::white());
 
-    // The row of buttons at the bottom: help, about us, terms, logout.
-    GameObject* helpButton = PanelButton("HelpButton", main, "UI/ButtonHelp", {130, 120}, {-540, -260}, panel,
+    // The row of buttons at the bottom: help, about us, terms (the longest words), logout.
+    GameObject* helpButton = PanelButton("HelpButton", main, "UI/ButtonHelp", {130, 120}, {-560, -285}, panel,
                                          &SettingsPanel::SwitchToHelpPanel, kChoice);
     Text("Text", helpButton, {110, 110}, {0, 0}, 72, Color::white())->text = "?";
-    Label* aboutUs = WordButton("AboutUsButton", main, "UI/ButtonMenu", {330, 120}, {-230, -260}, panel,
+    Label* aboutUs = WordButton("AboutUsButton", main, "UI/ButtonMenu", {320, 120}, {-300, -285}, panel,
                                 &SettingsPanel::OnAboutUsBtnClick, 30);
-    Label* terms = WordButton("TNCButton", main, "UI/ButtonMenu", {330, 120}, {130, -260}, panel,
+    Label* terms = WordButton("TNCButton", main, "UI/ButtonMenu", {400, 120}, {95, -285}, panel,
                               &SettingsPanel::OnTNCBtnClick, 30);
-    Label* logout = WordButton("LogoutButton", main, "UI/ButtonLeave", {300, 120}, {480, -260}, panel,
+    Label* logout = WordButton("LogoutButton", main, "UI/ButtonLeave", {300, 120}, {480, -285}, panel,
                                &SettingsPanel::SwitchToLogoutPanel, 30);
     panel->logoutButton = logout->gameObject()->parent();
     add(logout);

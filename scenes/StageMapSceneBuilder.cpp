@@ -6,6 +6,7 @@
 #include "progression/SelectionScreens.h"
 #include "tutorial/StageMapTutorial.h"
 #include "progression/PageController.h"
+#include "scenes/CanvasFit.h"
 #include "scenes/ClickAction.h"
 #include "scenes/InvitationPanelBuilder.h"
 #include "scenes/MenuParts.h"
@@ -195,6 +196,7 @@ StageMapScene StageMapSceneBuilder::Build() {
     StageMapScene scene;
     ShellTemplates::RegisterAll();
     GameObject* root = Canvas("StageMapCanvas", 0);
+    root->AddComponent<CanvasFit>();  // the top bar's two ends stay apart in narrow windows
     sceneparts::AddImage(sceneparts::Fill("Background", root), "UI/StageMapSkyBackground",
                          engine::Color(0.09f, 0.13f, 0.30f, 1));
     auto* manager = root->AddComponent<LevelMapManager>();
@@ -209,14 +211,15 @@ StageMapScene StageMapSceneBuilder::Build() {
     Anchor(scene.backButton, {0, 1});
     auto* paging = root->AddComponent<LevelMapPaging>();
     manager->paging = paging;
-    // Under the top bar: the page's title between the arrows to the pages beside it.
-    GameObject* header = Box("PageHeader", root, {1100, 100}, {0, -190});
+    // Under the top bar: the page's title between the arrows to the pages beside it, close to
+    // it and clear of the settings gear and the player above.
+    GameObject* header = Box("PageHeader", root, {700, 100}, {0, -190});
     Anchor(header, {0.5f, 1});
-    paging->pageTitleText = Text("PageTitleText", header, {820, 90}, {0, 0}, 52);
-    paging->leftArrow = Button("PagePrevArrow", header, {80, 90}, {-480, 0}, "UI/LeftArrowPrevButton", [self] {
+    paging->pageTitleText = Text("PageTitleText", header, {500, 90}, {0, 0}, 52);
+    paging->leftArrow = Button("PagePrevArrow", header, {80, 90}, {-300, 0}, "UI/LeftArrowPrevButton", [self] {
         if (self) self->ArrowClicked(true);
     });
-    paging->rightArrow = Button("PageNextArrow", header, {80, 90}, {480, 0}, "UI/NextArrowButton", [self] {
+    paging->rightArrow = Button("PageNextArrow", header, {80, 90}, {300, 0}, "UI/NextArrowButton", [self] {
         if (self) self->ArrowClicked(false);
     });
     GameObject* profile = Box("Profile", root, {420, 110}, {-400, -80});  // left of the settings gear

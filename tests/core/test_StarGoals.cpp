@@ -5,6 +5,8 @@
 #include "core/PlayScenario.h"
 
 #include "core/StarGoals.h"
+#include "engine/Screen.h"
+#include "engine/UIGeometry.h"
 #include "engine/UIGraphics.h"
 #include "progression/ResultPanel.h"
 #include "shell/LanguageManager.h"
@@ -112,6 +114,33 @@ TEST_F(StarGoalsTest, TheResultTellsEachStarsGoalAndWhyAMissedStarWasMissed) {
         EXPECT_FALSE(panel.crystalsLabel->gameObject()->activeSelf());
         EXPECT_TRUE(panel.stepsText->gameObject()->activeSelf());
     }
+}
+
+// The result's star goals stand beside the result frame, whole on the screen, at every window
+// size the game is played in.
+TEST_F(StarGoalsTest, TheResultsStarGoalsLieBesideTheResultFrameAtEverySize) {
+    ASSERT_TRUE(Load(Row(kShortAndWithACrystal).Text()));
+    ASSERT_NO_FATAL_FAILURE(PlaceProgram("F,F,F"));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+    ASSERT_NO_FATAL_FAILURE(OpenResult());
+    engine::GameObject* card = goals().resultCard.get();
+    engine::Transform* frame = card->parent()->transform.Find("Frame");
+    ASSERT_NE(frame, nullptr);
+    for (auto [w, h] : {std::pair{800, 600}, {1280, 720}, {1920, 1080}, {720, 1280}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        engine::Engine::Frame();
+        const engine::Rect c = *engine::UI::ScreenRect(card), f = *engine::UI::ScreenRect(frame->gameObject());
+        EXPECT_LE(c.xMax(), f.xMin()) << "the card reaches " << c.xMax() << ", the frame starts at " << f.xMin();
+        for (const engine::Rect& r : {c, f})
+            EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= static_cast<float>(w) && r.yMax() <= static_cast<float>(h))
+                << r.xMin() << ".." << r.xMax() << " x " << r.yMin() << ".." << r.yMax();
+        for (const StarGoals::Row& row : goals().resultRows) {
+            const engine::Rect t = *engine::UI::ScreenRect(row.text->gameObject());
+            EXPECT_TRUE(t.xMin() >= c.xMin() && t.xMax() <= c.xMax() && t.yMin() >= c.yMin() && t.yMax() <= c.yMax());
+        }
+    }
+    engine::Screen::Reset();
 }
 
 TEST_F(StarGoalsTest, AStageWithCrystalsShowsItsCrystalFigure) {

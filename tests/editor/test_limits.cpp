@@ -3,6 +3,8 @@
 #include "EditorFixture.h"
 
 #include "config/GameDataConstant.h"
+#include "engine/UIGeometry.h"
+#include "scenes/UsedUpLook.h"
 
 #include <limits>
 
@@ -144,6 +146,34 @@ TEST_F(LimitsTest, APaletteCountNeverRisesAboveTheStagesLimit) {
     ShowStage(Stage({{A::RotateLeft, -1}}, -1, nlohmann::ordered_json::parse(R"([{"type": 5}])")));
     DragBlock(BlockAt({0}), Nowhere());
     EXPECT_EQ(Remaining(A::RotateLeft), ActionBlocks::kUnlimitedCount);
+}
+
+// A used-up palette block looks used up: faded, with its "0" badge still bright; it looks
+// ready again as soon as a use comes back. Unlimited and still-available blocks never fade.
+TEST_F(LimitsTest, AUsedUpPaletteBlockLooksUsedUpUntilAUseComesBack) {
+    ShowStage(Stage({{A::Forward, -1}, {A::RotateLeft, 2}, {A::Collect, 0}}, -1));
+    auto alpha = [this](A command) { return engine::UI::GroupAlpha(Entry(command)); };
+    auto badgeAlpha = [this](A command) {
+        return engine::UI::GroupAlpha(Entry(command)->GetComponent<ActionBlocks>()->commandLimitObjet.get());
+    };
+    EXPECT_FLOAT_EQ(alpha(A::Collect), UsedUpLook::kFadedAlpha) << "none to take from the start";
+    EXPECT_FLOAT_EQ(badgeAlpha(A::Collect), 1.0f);
+    EXPECT_FLOAT_EQ(alpha(A::RotateLeft), 1.0f);
+    Tap(Entry(A::RotateLeft));
+    EXPECT_FLOAT_EQ(alpha(A::RotateLeft), 1.0f) << "one use left";
+    Tap(Entry(A::RotateLeft));
+    ASSERT_EQ(Remaining(A::RotateLeft), 0);
+    EXPECT_FLOAT_EQ(alpha(A::RotateLeft), UsedUpLook::kFadedAlpha);
+    EXPECT_FLOAT_EQ(badgeAlpha(A::RotateLeft), 1.0f);
+    EXPECT_EQ(Badge(A::RotateLeft), "0");
+    // Still pressed as before: the press is refused, nothing is added.
+    Tap(Entry(A::RotateLeft));
+    EXPECT_EQ(Program(), "TL,TL");
+    DragBlock(BlockAt({0}), Nowhere());
+    EXPECT_EQ(Remaining(A::RotateLeft), 1);
+    EXPECT_FLOAT_EQ(alpha(A::RotateLeft), 1.0f);
+    for (int i = 0; i < 4; ++i) Tap(Entry(A::Forward));
+    EXPECT_FLOAT_EQ(alpha(A::Forward), 1.0f) << "unlimited";
 }
 
 // A limit is -1 (none) or a count; any other negative number in a definition allows nothing.

@@ -4,6 +4,8 @@
 
 #include "SelectionFixture.h"
 
+#include "engine/Screen.h"
+#include "engine/UIGeometry.h"
 #include "progression/LevelMapManager.h"
 #include "progression/SelectionScreens.h"
 #include "scenes/StageMapSceneBuilder.h"
@@ -145,6 +147,38 @@ TEST_F(StageMapTest, ALanguageChangeRenewsTheChapterNamesOnTheSamePages) {
     EXPECT_EQ(map->Chapters(), pages) << "renamed, not made again";
     EXPECT_FALSE(map->updateStageLanguage);
     EXPECT_EQ(map->lockedDialogText->text, Word(WordKeys::LockedDialogText));
+}
+
+// The arrows to the chapters beside sit at the title's two ends, on its row, never in the
+// column of the settings gear or the player's picture above them.
+TEST_F(StageMapTest, TheChapterArrowsFlankTheTitleClearOfTheTopBar) {
+    ASSERT_NO_FATAL_FAILURE(Open(2, kNineChapterLevel, kChapters));
+    for (auto [w, h] : {std::pair{1280, 720}, {800, 600}, {1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        engine::Engine::Frame();
+        auto box = [](const std::string& name) {
+            engine::GameObject* g = engine::GameObject::Find(name);
+            EXPECT_NE(g, nullptr) << name;
+            return g ? engine::UI::ScreenRect(g).value_or(engine::Rect{}) : engine::Rect{};
+        };
+        const engine::Rect title = box("PageTitleText"), gear = box("SettingsButton"), picture = box("ProfilePicture");
+        const engine::Rect left = *engine::UI::ScreenRect(map->paging->leftArrow.get());
+        const engine::Rect right = *engine::UI::ScreenRect(map->paging->rightArrow.get());
+        EXPECT_LE(left.xMax(), title.xMin() + 0.5f);
+        EXPECT_GE(right.xMin(), title.xMax() - 0.5f);
+        EXPECT_NEAR(left.center().y, title.center().y, 1.0f);
+        EXPECT_NEAR(right.center().y, title.center().y, 1.0f);
+        for (const engine::Rect& arrow : {left, right}) {
+            EXPECT_GE(arrow.xMin(), 0.0f);
+            EXPECT_LE(arrow.xMax(), static_cast<float>(w));
+            for (const engine::Rect& above : {gear, picture})
+                EXPECT_TRUE(arrow.xMax() <= above.xMin() || arrow.xMin() >= above.xMax())
+                    << "an arrow at x " << arrow.xMin() << ".." << arrow.xMax() << " under " << above.xMin() << ".."
+                    << above.xMax();
+        }
+    }
+    engine::Screen::Reset();
 }
 
 TEST_F(StageMapTest, AQuestionOpensItsBriefingTypedOutAndStartsTheGame) {

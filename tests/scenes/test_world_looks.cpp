@@ -3,10 +3,12 @@
 #include "core/GameSceneFixture.h"
 
 #include "engine/RenderHint.h"
+#include "model/GameDataCtx.h"
 #include "editor/CommandManager.h"
 #include "scenes/EditingCanvasBuilder.h"
 #include "scenes/GameSceneBuilder.h"
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -109,6 +111,34 @@ TEST_F(WorldLooksTest, ThePlayedStageShowsRobotsTilesAndBasesThroughHintsOnTheir
     ASSERT_TRUE(one && two);
     EXPECT_EQ(one->GetComponent<RenderHint>()->color, engine::Color::white());
     EXPECT_NE(two->GetComponent<RenderHint>()->color, engine::Color::white());
+}
+
+// In single play of a stage for two robots, the second robot's path is not drawn; the tile
+// world keeps every tile. A stage for one robot shows all its tiles.
+TEST_F(WorldLooksTest, SinglePlayDrawsOnlyTheTilesTheFirstRobotCanReach) {
+    struct Case {
+        const char* stage;
+        int hiddenColumn;  // x of the tiles not drawn; -1: all drawn
+    } cases[] = {{"stage_08_two_friends.json", 3}, {"stage_04_the_secret_switch.json", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        const std::string text = scene_test::ContentStage(c.stage);
+        CacheStage(text, std::string("single-") + c.stage);
+        ASSERT_TRUE(LoadGameScene());
+        engine::Engine::RunFrames(2);
+        ASSERT_TRUE(GameDataCtx::isSinglePlayer);
+        EXPECT_EQ(map().mapTilesData.size(), map().mapDataInfo.GetStageFloor().size()) << "the world keeps every tile";
+        int hidden = 0, shown = 0;
+        for (const auto& tile : map().tilesParent->children()) {
+            const bool drawn = tile->GetComponent<RenderHint>()->enabled();
+            EXPECT_TRUE(tile->activeSelf());
+            EXPECT_EQ(drawn, std::lround(tile->transform.localPosition.x) != c.hiddenColumn)
+                << "tile at x " << tile->transform.localPosition.x;
+            ++(drawn ? shown : hidden);
+        }
+        EXPECT_GT(shown, 0);
+        EXPECT_EQ(hidden > 0, c.hiddenColumn >= 0);
+    }
 }
 
 }  // namespace

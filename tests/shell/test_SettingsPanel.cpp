@@ -8,6 +8,8 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/UIGeometry.h"
 #include "engine/UISelectable.h"
 #include "model/GameDataCtx.h"
 #include "platform/UrlOpener.h"
@@ -255,6 +257,43 @@ TEST_F(SettingsPanelTest, EveryFixedLabelFollowsEachOfTheFiveLanguages) {
         auto* on = Find("MusicOnButton")->transform.Find("Text")->gameObject()->GetComponent<engine::Label>();
         EXPECT_EQ(on->text, Manager()->GetWord(lang, WordKeys::On)) << LangTypeName(lang);
     }
+}
+
+TEST_F(SettingsPanelTest, TheMainPageRowsAndButtonsLieApartAtEverySize) {
+    account->guest = false;  // with the logout button
+    const char* const parts[] = {"TitleText",       "AvatarImage",  "UsernameText",  "MusicText",
+                                 "MusicOnButton",   "SoundText",    "SoundOnButton", "LanguageTitleText",
+                                 "LanguageButton",  "ReadAloudText", "ReadAloudOffButton", "HelpButton",
+                                 "AboutUsButton",   "TNCButton",    "LogoutButton",  "ServerText",
+                                 "SettingsCloseButton"};
+    for (auto [w, h] : {std::pair{1280, 720}, {800, 600}}) {
+        engine::Screen::SetSize(w, h);
+        Open();
+        engine::GameObject* frame = Find("SettingsFrame");
+        ASSERT_NE(frame, nullptr);
+        const engine::Rect inside = *engine::UI::ScreenRect(frame);
+        std::vector<std::pair<std::string, engine::Rect>> boxes;
+        for (const char* name : parts) {
+            engine::Transform* t = frame->transform.Find(name);
+            if (!t) t = frame->transform.Find(std::string("SettingsMainPanel/") + name);
+            ASSERT_NE(t, nullptr) << name;
+            ASSERT_TRUE(t->gameObject()->activeInHierarchy()) << name;
+            boxes.emplace_back(name, *engine::UI::ScreenRect(t->gameObject()));
+        }
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const engine::Rect& a = boxes[i].second;
+            EXPECT_TRUE(a.xMin() >= inside.xMin() && a.xMax() <= inside.xMax() && a.yMin() >= inside.yMin() &&
+                        a.yMax() <= inside.yMax())
+                << boxes[i].first << " leaves the frame at " << w << "x" << h;
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const engine::Rect& b = boxes[j].second;
+                const bool overlap = a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+                EXPECT_FALSE(overlap) << boxes[i].first << " touches " << boxes[j].first << " at " << w << "x" << h;
+            }
+        }
+        Tap("SettingsCloseButton");
+    }
+    engine::Screen::Reset();
 }
 
 TEST_F(SettingsPanelTest, PagesSwitchAndComeBackToTheMainPage) {

@@ -1,0 +1,66 @@
+// Every word the child reads on the game scene, in each of the five languages, is drawn at
+// least 14 pixels high in a 1280x720 window: when the stage is ready (goal card, palette,
+// counters, buttons) and on the result panel after a win (stars' goals, figures, rating).
+
+#include "core/PlayScenario.h"
+
+#include "engine/Screen.h"
+#include "engine/UIGeometry.h"
+#include "engine/UIGraphics.h"
+#include "progression/StageResult.h"
+#include "shell/LanguageManager.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace scene_test {
+namespace {
+
+class GameSceneTextSizeTest : public PlayScenarioTest {
+protected:
+    void TearDown() override {
+        engine::Screen::Reset();
+        PlayScenarioTest::TearDown();
+    }
+
+    // The shown labels with words that come out smaller than 14 px, with their sizes.
+    static std::string TooSmall() {
+        std::ostringstream out;
+        for (engine::Label* label : engine::GameObject::FindObjectsOfType<engine::Label>()) {
+            if (!label->isActiveAndEnabled() || label->text.empty() || label->color.a <= 0.01f) continue;
+            if (engine::UI::GroupAlpha(label->gameObject()) <= 0.01f) continue;
+            auto map = engine::UI::ToScreen(label->gameObject());
+            if (!map) continue;
+            const float px = static_cast<float>(label->fontSize) * std::fabs(map->scale.y);
+            if (px < 13.95f) out << " " << label->gameObject()->name << " \"" << label->text << "\" " << px << " px;";
+        }
+        return out.str();
+    }
+};
+
+TEST_F(GameSceneTextSizeTest, EveryShownWordIsAtLeast14PixelsAt1280x720InEveryLanguage) {
+    PlayStage stage;
+    for (int y = 0; y <= 3; ++y) stage.tiles.push_back({0, y, 0});
+    stage.goal = {0, 3, 0};
+    stage.palette = {{5, -1}, {6, -1}, {7, -1}, {8, -1}, {9, 3}, {10, 2}, {11, 1}, {14, -1}};
+    stage.starCondition = {{"star_1", ""}, {"star_2", "no_of_cmds<=2"}, {"star_3", ""}};
+    engine::Screen::SetSize(1280, 720);
+    for (LangType lang : {LangType::English, LangType::TraditionalChinese, LangType::SimplifiedChinese,
+                          LangType::Spanish, LangType::Thai}) {
+        SCOPED_TRACE(LangTypeName(lang));
+        engine::Singleton<LanguageManager>::Instance()->SetLang(lang);
+        ASSERT_TRUE(Load(stage.Text()));
+        engine::Engine::RunFrames(2);
+        ASSERT_TRUE(Find("GoalCard"));
+        EXPECT_EQ(TooSmall(), "") << "with the stage ready";
+        ASSERT_NO_FATAL_FAILURE(PlaceProgram("F,F,F"));
+        ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+        ASSERT_TRUE(result().isGameEnd);
+        result().ShowResultPanel(true);
+        engine::Engine::RunFrames(3);
+        EXPECT_EQ(TooSmall(), "") << "on the result panel";
+    }
+}
+
+}  // namespace
+}  // namespace scene_test
