@@ -279,7 +279,12 @@ void MultiplayerManager::ChangeSingleButton(bool isEnabled) {
         SetInteractable(runButtonSingle, false);
         return;
     }
-    SetInteractable(runButtonSingle, isEnabled);
+    // A script that holds the run button off keeps it off when the editor refreshes it.
+    bool enabled = isEnabled;
+    if (InGameTutorial::IsTutorialOn() && tutorial && CommandManager::instance)
+        enabled = enabled &&
+                  tutorial->RunButtonEnabled(true, CommandManager::CountCommands(CommandManager::instance->mainPanel.get()));
+    SetInteractable(runButtonSingle, enabled);
     ShowSingleButtonDimmed(!isEnabled);
 }
 

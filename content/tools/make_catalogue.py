@@ -242,6 +242,17 @@ def main():
         # The third star asks for no more blocks than the designed program when the solver's
         # shortest is a trick (nested loops) the chapter does not teach yet.
         write_conditions(s, cond, n)
+        if s.get("fills"):
+            # The game's run command places blocks after the preset ones and cannot fill the
+            # preset's Loops and Ifs; `velmora-cli validate` plays this whole panel instead.
+            if not best.get("fillsPreset"):
+                sys.exit("%d: the solver's program does not fill the preset: %s" % (s["id"], best))
+            results[s["id"]] = (program, f1, f2)
+            print("%d %s: %d blocks (%s)" % (s["id"], stage_file(s), n, best["program"]), file=sys.stderr)
+            cache[s["id"]] = results[s["id"]]
+            with open(cache_path, "w") as f:
+                json.dump(cache, f, indent=0)
+            continue
         played = run(cli, path, program, f1, f2, 1)
         if played.get("ending") == "won" and played.get("blocks", 0) > n:
             write_conditions(s, cond, played["blocks"])

@@ -83,11 +83,26 @@ LEVELS = [
      ]},
 ]
 
+def loop(count, *inside):
+    """A preset Loop of this count holding these blocks (block codes or preset entries)."""
+    blocks = [b for part in inside for b in (part if isinstance(part, list) else [part])]
+    return {"type": BLOCKS["LP"], "isLocked": False, "count": count, "isCountLocked": False,
+            "commands": [{"type": BLOCKS[b], "isLocked": False} if isinstance(b, str) else b for b in blocks]}
+
+
+def if_(shown):
+    """A preset If, empty, whose list offers the conditions `shown` (IfTypeEnum ids); the lowest
+    one is chosen when the stage opens."""
+    return {"type": BLOCKS["IF"], "isLocked": False, "isConditionLocked": False,
+            "condition": [{"isShow": i + 1 in shown} for i in range(4)], "commands": []}
+
+
 # Every stage: id, chapter, file slug, title, start facing (1 up, 2 down, 3 left, 4 right),
 # map rows, palette ("code" or "code:limit"), total limit, the idea's star condition, the
 # designed program (main, f1, f2: the blocks a player adds after the preset ones), and optional
 # preset, camera and box fillings. "shipped" is the whole main panel the README gives for a stage
-# with preset blocks (the preset's blocks with the player's).
+# with preset blocks (the preset's blocks with the player's). With "fills", the player's blocks go
+# into the preset's empty Loops and Ifs, and "program" is the whole main panel.
 STAGES = [
     # Moving
     dict(id=88, chapter=11, slug="one_step", face=1, rows=["0G", "0S"], palette="F", total=3,
@@ -95,8 +110,9 @@ STAGES = [
     dict(id=50, chapter=11, slug="two_steps_north", face=4, rows=["0G", "0.", "0S"], palette="N S W E", total=4,
          title=T("向上走", "向上走", "Up we go", "Hacia arriba", "เดินขึ้นไป"), program="N,N"),
     dict(id=86, chapter=11, slug="down_and_across", face=1, rows=["0S 0.", "0. --", "0. 0G"], palette="N S W E",
-         total=5, title=T("落去再轉彎", "下去再转弯", "Down and across", "Abajo y al lado", "ลงไปแล้วเลี้ยว"),
-         program="S,S,E"),
+         total=5, preset=[{"type": 2, "isLocked": False}],
+         title=T("落去再轉彎", "下去再转弯", "Down and across", "Abajo y al lado", "ลงไปแล้วเลี้ยว"),
+         program="S,E", shipped="S,S,E"),
     dict(id=87, chapter=11, slug="around_the_pond", face=1, rows=["0. 0. 0G", "0. -- --", "0S -- --"],
          palette="N S W E", total=6, title=T("繞過水池", "绕过水池", "Around the pond", "Alrededor del estanque",
                                                "เดินรอบสระน้ำ"), program="N,N,E,E"),
@@ -162,8 +178,9 @@ STAGES = [
     dict(id=102, chapter=15, slug="four_steps", face=1, rows=["0G", "0.", "0.", "0.", "0S"], palette="F LP:1",
          total=3, cond="loop(4)", title=T("四步", "四步", "Four steps", "Cuatro pasos", "สี่ก้าว"),
          program="LP_L4(F)"),
-    dict(id=105, chapter=15, slug="three_steps", face=4, rows=["0S 0. 0. 0G"], palette="F LP:1", total=2,
-         cond="loop(3)", title=T("三步", "三步", "Three steps", "Tres pasos", "สามก้าว"), program="LP_L3(F)"),
+    dict(id=105, chapter=15, slug="three_right_turns", face=4, rows=["0G", "0S"], palette="F TR LP:1", total=3,
+         cond="loop(3)", title=T("三次右轉", "三次右转", "Three right turns", "Tres giros a la derecha",
+                                  "เลี้ยวขวาสามครั้ง"), program="LP_L3(TR),F"),
     dict(id=10, chapter=15, slug="walk_then_jump", face=4, rows=["0S 0. 0. 0. 0. 1G"], palette="F J LP:1",
          total=4, cond="loop(4)", title=T("走走走，跳！", "走走走，跳！", "Walk, walk, jump!",
                                            "¡Camina, camina, salta!", "เดิน เดิน กระโดด!"), program="LP_L4(F),J"),
@@ -216,21 +233,24 @@ STAGES = [
          title=T("不能回頭", "不能回头", "No way back", "Sin vuelta atrás", "ย้อนกลับไม่ได้"),
          program="LP_L3(F),TL,LP_L2(F)"),
     # If blocks
-    dict(id=79, chapter=23, slug="if_crystal", face=4, rows=["0S 0. 0c 0. 0c 0G"], palette="F C LP:1 IF:1",
-         total=4, cond="cst>=2&&if", title=T("如果有水晶", "如果有水晶", "If there is a crystal",
-                                              "Si hay un cristal", "ถ้ามีคริสตัล"), program="LP_L5(F,IF_Cs(C))"),
-    dict(id=182, chapter=23, slug="crystal_row", face=4, rows=["0S 0c 0c 0. 0G"], palette="F C LP:1 IF:1",
-         total=4, cond="cst>=2&&if", title=T("一排水晶", "一排水晶", "A row of crystals", "Una fila de cristales",
-                                              "คริสตัลเรียงแถว"), program="LP_L4(F,IF_Cs(C))"),
+    dict(id=79, chapter=23, slug="left_at_the_wall", face=4, rows=["-- -- 0G", "-- -- 0.", "0S 0. 0."],
+         palette="F TL LP:1 IF:1", total=4, cond="if", preset=[loop(4, ["F"], if_([4]))], fills=True,
+         title=T("遇牆左轉", "遇墙左转", "Left at the wall", "A la izquierda en la pared", "เลี้ยวซ้ายที่กำแพง"),
+         program="LP_L4(F,IF_Cc(TL))"),
+    dict(id=182, chapter=23, slug="two_left_turns", face=4, rows=["0G 0. 0.", "-- -- 0.", "0S 0. 0."],
+         palette="F TL LP:1 IF:1", total=4, cond="if", preset=[loop(999, ["F"], if_([4]))], fills=True,
+         title=T("轉兩次左", "转两次左", "Two left turns", "Dos giros a la izquierda", "เลี้ยวซ้ายสองครั้ง"),
+         program="LP_Linf(F,IF_Cc(TL))"),
     dict(id=107, chapter=23, slug="good_ones_only", face=4, rows=["0S 0c 0b 0c 0b 0G"], palette="F C LP:1 IF:1",
          total=4, cond="cst>=2&&if", title=T("只要好水晶", "只要好水晶", "Good ones only", "Solo los buenos",
                                               "เอาแต่เม็ดดี"), program="LP_L5(F,IF_Cs(C))"),
     dict(id=81, chapter=23, slug="wall_ahead", face=1, rows=["0. 0. 0G", "0. -- --", "0. -- --", "0S -- --"],
-         palette="F TL TR LP:1 IF:1", total=4, cond="if",
+         palette="F TL TR LP:1 IF:1", total=4, cond="if", preset=[loop(5, [if_([4])], "F")], fills=True,
          title=T("前面有牆", "前面有墙", "Wall ahead", "Pared delante", "ข้างหน้ามีกำแพง"),
          program="LP_L5(IF_Cc(TR),F)"),
     dict(id=184, chapter=23, slug="turn_right_if_you_can", face=1, rows=["0. 0. 0.", "0. -- 0.", "0S -- 0G"],
          palette="F TL TR LP:1 IF:1", total=4, cond="if",
+         preset=[loop(999, [if_([3, 4])], "F")], fills=True,
          title=T("可以就右轉", "可以就右转", "Turn right if you can", "Gira a la derecha si puedes",
                  "เลี้ยวขวาถ้าไปได้"), program="LP_Linf(IF_Cr(TR),F)"),
     # Functions

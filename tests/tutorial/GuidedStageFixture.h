@@ -150,6 +150,20 @@ protected:
         engine::Input::ReleaseAt(to);
         Frames(3);
     }
+    // The blocks inside the Loop or If at this index of the main panel.
+    std::vector<ActionBlocksAnswer*> Inside(int index) const {
+        GameObject* block = BlockAt(index);
+        if (auto* loop = block ? block->GetComponent<LoopActionBlock>() : nullptr)
+            return CommandManager::GetBlocks(loop->loopChildParent.get());
+        ADD_FAILURE() << "no loop at " << index;
+        return {};
+    }
+    // Presses the run button and plays until the stage is won; the stars won, 0 when not won.
+    int RunToTheFlag(float maxSeconds = 40) {
+        Tap(Find("RunButtonSingle"));
+        if (!engine::Engine::RunUntil([this] { return result().isGameEnd; }, maxSeconds)) return 0;
+        return result().GetResultStarCount();
+    }
     void DragBlockAway(GameObject* block) {
         engine::Input::Press(block);
         Frames(2);

@@ -2,8 +2,6 @@
 
 #include "GuidedStageFixture.h"
 
-#include <nlohmann/json.hpp>
-
 namespace guided_test {
 namespace {
 
@@ -11,17 +9,8 @@ class FirstStepsTest : public GuidedStageTest {};
 
 TEST_F(FirstStepsTest, StageTwoRunsStopsAndThrowsTheWrongBlockAway) {
     // The stage's program starts with one block the learner throws away.
-    auto stage = nlohmann::ordered_json::parse(scene_test::ContentStage(StageFile(86)));
-    stage["presetCommand"] = nlohmann::ordered_json::array({{{"type", 2}, {"isLocked", false}}});
-    account->SetChosenStageId(86);
-    account->SetChosenLevelKey(1);
-    GameDataCtx::isShowTutorial = true;
-    ServeStage(stage.dump());
-    ASSERT_TRUE(LoadGameScene());
-    Frames(10);
-    t = InGameTutorial::instance;
-    panel = TutorialManager::instance;
-
+    Play(86, 1);
+    ASSERT_EQ(Program(), "S");
     EXPECT_EQ(Text(), WordKeys::TutorialLevelOneStageTwo);
     Close();
     EXPECT_TRUE(Shown(t->runButtonAttentionAnimation));
@@ -50,6 +39,10 @@ TEST_F(FirstStepsTest, StageTwoRunsStopsAndThrowsTheWrongBlockAway) {
     EXPECT_EQ(t->levelOneStageTwoTutorialState, 4);
     Close();
     EXPECT_TRUE(DragFromPalette(A::Down, PanelBottom())) << "now the learner builds freely";
+    ASSERT_TRUE(DragFromPalette(A::Down, PanelBottom()));
+    ASSERT_TRUE(DragFromPalette(A::Right, PanelBottom()));
+    EXPECT_EQ(Program(), "S,S,E");
+    EXPECT_EQ(RunToTheFlag(), 3);
 }
 
 TEST_F(FirstStepsTest, StageThreeTeachesTheResetButton) {

@@ -71,6 +71,58 @@ TEST_F(LoopsTest, TheFirstLoopStagesWaitForTheCountOfFour) {
     }
 }
 
+// Level-one stage 105: a loop, a right turn inside it, then the count of 3; three right turns
+// face the robot left, and one step more reaches the flag.
+TEST_F(LoopsTest, StageOneHundredFiveTurnsRightThreeTimesInALoop) {
+    Play(105, 1);
+    EXPECT_EQ(Text(), WordKeys::Tutorial_1_07_02_1);
+    EXPECT_TRUE(Shown(t->firstCommandArrow));
+    Close();
+    EXPECT_FALSE(Shown(t->firstCommandArrow));
+    EXPECT_EQ(Text(), WordKeys::TutorialLevelTwoStageTenOne);
+    Close();
+    EXPECT_EQ(DemoClip(), "Tutorial_CommandReaderMain_Hand2a");
+    EXPECT_FALSE(MayTake(A::RotateRight)) << "the loop first";
+    ASSERT_TRUE(DragFromPalette(A::Loop, PanelBottom()));
+    EXPECT_EQ(t->tutorialState, 3);
+    EXPECT_EQ(DemoClip(), "Tutorial_CommandReaderMain_Hand2b_1");
+    EXPECT_FALSE(MayTake(A::Forward));
+    ASSERT_TRUE(MayTake(A::RotateRight)) << "the palette offers the turn the tutorial asks for";
+
+    // Beside the loop, the turn goes; inside it, it stays.
+    DragFromPalette(A::RotateRight, PanelBottom());
+    EXPECT_EQ(Program(), "LP_L1,LP_end");
+    EXPECT_EQ(t->tutorialState, 3);
+    ASSERT_TRUE(DropIntoLoop(A::RotateRight, 0));
+    EXPECT_EQ(Program(), "LP_L1,TR,LP_end");
+    EXPECT_EQ(t->tutorialState, 5);
+    EXPECT_EQ(Text(), WordKeys::TutorialLevelOneStageEighteenOne);
+    Close();
+    EXPECT_TRUE(Shown(t->levelTwoStageTenLoopHand));
+    EXPECT_FALSE(RunEnabled());
+
+    GameObject* loop = BlockAt(0);
+    Tap(CountField(loop));
+    EXPECT_TRUE(cm().loopContainerOpen);
+    EXPECT_EQ(t->tutorialState, 7);
+    EXPECT_EQ(Text(), WordKeys::TutorialLevelOneStageEighteenTwo);
+    Close();
+    EXPECT_TRUE(Shown(t->levelTwoStageTenLoopHand2));
+    Tap(CountButton(loop, 4));
+    EXPECT_EQ(LoopCount(loop), 1) << "only three";
+    Tap(CountButton(loop, 3));
+    EXPECT_EQ(LoopCount(loop), 3);
+    EXPECT_EQ(t->tutorialState, 9);
+    EXPECT_FALSE(Shown(t->levelTwoStageTenLoopHand2));
+    EXPECT_EQ(Text(), WordKeys::TutorialLevelOneStageTwentyOneTwo);
+    Close();
+    EXPECT_TRUE(RunEnabled());
+
+    ASSERT_TRUE(DragFromPalette(A::Forward, PanelBottom()));
+    EXPECT_EQ(Program(), "LP_L3,TR,LP_end,F");
+    EXPECT_EQ(RunToTheFlag(), 3);
+}
+
 TEST_F(LoopsTest, StageOneSixtyThreeOpensOnlyTheSecondBlocksLoopAndWantsThree) {
     Play(163, 2);
     EXPECT_EQ(Text(), WordKeys::TutorialLevelTwoStageNineOne);

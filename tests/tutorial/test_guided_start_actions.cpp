@@ -2,7 +2,7 @@
 
 #include "GuidedStageFixture.h"
 
-#include <nlohmann/json.hpp>
+#include "editor/IfActionBlock.h"
 
 namespace guided_test {
 namespace {
@@ -122,20 +122,17 @@ TEST_F(StartActionsTest, TheLockedBlockStageWantsTheNextBlockRightAfterTheLocked
     EXPECT_FALSE(Shown(t->levelOneTutorialHand));
 }
 
-// Both stages start with an if block in the panel whose condition the learner opens.
+// Both stages start with a loop holding an empty if, whose condition the learner opens first;
+// then the turn goes into the if and the robot reaches the flag.
 TEST_F(StartActionsTest, TheIfStagesWaitForTheConditionList) {
     for (int stage : {81, 184}) {
         SCOPED_TRACE(stage);
-        auto definition = nlohmann::ordered_json::parse(scene_test::ContentStage(StageFile(stage)));
-        definition["presetCommand"] = nlohmann::ordered_json::array({{{"type", 11}, {"isLocked", false}}});
-        account->SetChosenStageId(stage);
-        account->SetChosenLevelKey(2);
-        GameDataCtx::isShowTutorial = true;
-        ServeStage(definition.dump());
-        ASSERT_TRUE(LoadGameScene());
-        Frames(10);
-        t = InGameTutorial::instance;
-        panel = TutorialManager::instance;
+        Play(stage, 2);
+        GameObject* test = nullptr;
+        for (ActionBlocksAnswer* block : CommandManager::GetBlocks(
+                 BlockAt(0)->GetComponent<LoopActionBlock>()->loopChildParent.get()))
+            if (block->GetComponent<IfActionBlock>()) test = block->gameObject();
+        ASSERT_NE(test, nullptr) << "the stage opens with an if inside its loop";
 
         Close();
         EXPECT_TRUE(Shown(t->levelTwoStageNineHandObject));
@@ -144,10 +141,19 @@ TEST_F(StartActionsTest, TheIfStagesWaitForTheConditionList) {
         if (stage == 81) {
             EXPECT_FALSE(RunEnabled());
         }
-        Tap(BlockAt(0)->transform.Find("IfItems/IfHeader/IfConditionField")->gameObject());
+        Tap(test->transform.Find("IfItems/IfHeader/IfConditionField")->gameObject());
         EXPECT_TRUE(cm().ifContainerOpen);
         EXPECT_EQ(t->tutorialState, 3);
         EXPECT_FALSE(Shown(t->levelTwoStageNineHandObject));
+
+        // Wall ahead at 81, a way to the right at 184.
+        const int condition = stage == 81 ? 4 : 3;
+        Tap(test->GetComponent<IfActionBlock>()->conditionsObject[condition - 1].get());
+        EXPECT_FALSE(cm().ifContainerOpen);
+        ASSERT_TRUE(DragFromPalette(A::RotateRight, Onto(test)));
+        EXPECT_EQ(Program(), stage == 81 ? "LP_L5,IF_Cc,TR,IF_end,F,LP_end" : "LP_Linf,IF_Cr,TR,IF_end,F,LP_end");
+        EXPECT_TRUE(RunEnabled());
+        EXPECT_EQ(RunToTheFlag(), 3);
     }
 }
 
