@@ -15,6 +15,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Singleton.h"
 #include "model/CommandNotation.h"
+#include "net/APICallHandler.h"
 #include "model/GameDataCtx.h"
 #include "model/MapDataInfo.h"
 #include "model/StageDefinitionError.h"
@@ -98,6 +99,11 @@ int JoinRoomAndPlay(const JoinOptions& options, std::ostream& out, std::ostream&
         questions.push_back({options.questions[i], std::move(parsed.commands)});
     }
 
+    // The game scene takes a question from its cache when its recorded checksum is the chosen
+    // one; the room may start any of the given questions, so all of them carry the same one.
+    if (auto* api = engine::Singleton<APICallHandler>::Instance())
+        for (const Question& q : questions) api->UpdateChecksumById(q.id, GameDataCtx::chosenChecksum);
+
     GameConfig::SetSocketURL(options.socketUrl);
     Scenes::RegisterAll();
     auto* account = engine::Singleton<AccountManager>::Instance();
@@ -114,6 +120,7 @@ int JoinRoomAndPlay(const JoinOptions& options, std::ostream& out, std::ostream&
     std::size_t played = 0;
     int sentFor = 0;      // the question whose program went out
     bool reported = false;
+    bool lastWon = false;
     while (played < questions.size()) {
         if (Clock::now() > deadline) {
             err << kPrefix << "time is up after " << played << " of " << questions.size() << " questions\n";
@@ -130,7 +137,7 @@ int JoinRoomAndPlay(const JoinOptions& options, std::ostream& out, std::ostream&
         if (account->DisconnectedStatus() == 1 && account->RoomId() != "null" && account->RoomId() != joinedRoom) {
             joinedRoom = account->RoomId();
             socket->EnterRoom();
-            err << kPrefix << "joined room " << joinedRoom << "\n";
+            err << kPrefix << "joined room " << joinedRoom << std::endl;  // seen as it happens
         }
         if (!GameSocket::CheckIsInGameScene()) {
             // The room ended the game or removed the player after it started.
@@ -172,6 +179,27 @@ int JoinRoomAndPlay(const JoinOptions& options, std::ostream& out, std::ostream&
             out << line.dump() << std::endl;
             reported = true;
             ++played;
+            lastWon = won;
+        }
+    }
+    // A won run is reported to the room by the result panel, a moment after the flag: the last
+    // question's win must go out before the player leaves, or the room never hears of it.
+    if (lastWon) {
+        StageResult* result = StageResult::instance;
+        while (result && !(result->resultPanelParent && result->resultPanelParent->activeSelf())) {
+            if (Clock::now() > deadline) {
+                err << kPrefix << "time is up before the win was reported to the room\n";
+                return exitcode::kGameFailed;
+            }
+            engine::Engine::Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            result = StageResult::instance;
+        }
+        // The socket writes what was emitted while the frames run.
+        const auto flushed = Clock::now() + std::chrono::milliseconds(300);
+        while (Clock::now() < flushed) {
+            engine::Engine::Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     return exitcode::kDone;

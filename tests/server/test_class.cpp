@@ -1,8 +1,17 @@
 // A whole class on one machine: the teacher's page in headless Chromium (driven by
 // tests/server/teacher_page) leads four game clients through the invitation, the waiting room,
-// every player's program, the shared run, the win, the next question, a pause and the end.
+// every player's program, the shared run, the win, the next question, a pause and the end —
+// once with socket clients standing in for the games, once with four real game processes.
 
 #include "CollabFixture.h"
+
+#include <array>
+#include <optional>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -61,6 +70,228 @@ TEST_F(CollabTest, ATeachersPageInABrowserLeadsAClassOfFour) {
         EXPECT_EQ(run["playerCommands"][i]["answers"], Forward(1 + static_cast<int>(players[i]->id % 3)));
     }
     EXPECT_NE(players[0]->Last("start_game")["questionID"], SocketJson());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace collabtest;
+
+// One student's game: `velmora-cli join` as its own process. Its standard output (one line per
+// shared run) is read as it comes; its standard error goes to a file, shown when the test fails.
+class GameProcess {
+public:
+    GameProcess() = default;
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+    ~GameProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+
+    bool Start(const std::vector<std::string>& args, const std::filesystem::path& errFile) {
+        errFile_ = errFile;
+        int out[2];
+        if (pipe(out) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> all = {VELMORA_CLI_PATH, "join"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&pid_, VELMORA_CLI_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        out_ = out[0];
+        fcntl(out_, F_SETFL, O_NONBLOCK);
+        if (rc != 0) pid_ = -1;
+        return rc == 0;
+    }
+    const std::vector<std::string>& Lines() {
+        char buffer[4096];
+        ssize_t n;
+        while (out_ >= 0 && (n = read(out_, buffer, sizeof buffer)) > 0) pending_.append(buffer, static_cast<size_t>(n));
+        for (size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1))
+            lines_.push_back(pending_.substr(0, end));
+        return lines_;
+    }
+    std::string ErrorText() const {
+        std::ifstream in(errFile_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The exit code once the process has ended (without waiting); nullopt while it runs.
+    std::optional<int> Exited() {
+        if (pid_ > 0) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+            pid_ = -1;
+            exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return exit_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::optional<int> exit_;
+    std::filesystem::path errFile_;
+    std::string pending_;
+    std::vector<std::string> lines_;
+};
+
+// A stage of four lanes, robot k starting on (3k + 1, 0) facing +y; its flag is one tile north
+// and one tile to the side `side` (-1 west, +1 east), with the two tiles between, so that each of
+// the players' programs below wins on any lane.
+Json FourLaneStage(int side) {
+    Json players = Json::array(), tiles = Json::array();
+    for (int k = 0; k < 4; ++k) {
+        const int x = 3 * k + 1;
+        players.push_back({{"startPosX", x}, {"startPosY", 0}, {"startPosZ", 0}, {"startRotation", 1},
+                           {"endPosX", x + side}, {"endPosY", 1}, {"endPosZ", 0}});
+        for (const auto& t : {std::array<int, 2>{x, 0}, {x, 1}, {x + side, 0}})
+            tiles.push_back({{"posX", t[0]}, {"posY", t[1]}, {"posZ", 0}, {"typeId", 1}});
+    }
+    Json limits = Json::array();
+    for (int type : {5, 6, 7}) limits.push_back({{"typeId", type}, {"limitCount", -1}});
+    limits.push_back({{"typeId", 13}, {"limitCount", 6}});
+    return {{"players", players}, {"stageMap", tiles}, {"additonal", Json::array()}, {"limitation", limits},
+            {"starCondition", {{"star_1", ""}, {"star_2", ""}, {"star_3", ""}}}, {"presetCommand", Json::array()},
+            {"isArModeOn", 0}, {"totalNoOfCrystal", 0}};
+}
+
+// Four ways to the flag of such a lane, and the facing each ends with (yaw of +y is 0, +x 90,
+// -x 270): along the lane then across, or across then along, with turns on the way.
+struct Way {
+    std::string program;
+    int yaw;
+};
+Way WayTo(int side, int player) {
+    const std::string toward = side > 0 ? "TR" : "TL", back = side > 0 ? "TL" : "TR";
+    const int acrossYaw = side > 0 ? 90 : 270;
+    switch (player) {
+        case 0: return {"F," + toward + ",F", acrossYaw};
+        case 1: return {toward + ",F," + back + ",F", 0};
+        case 2: return {toward + "," + back + ",F," + toward + ",F", acrossYaw};
+        default: return {back + "," + toward + "," + toward + ",F," + back + ",F", 0};
+    }
+}
+
+// The whole class as separate game processes: the teacher's page in headless Chromium invites
+// four `velmora-cli join` players; each places its own program, sends it, and plays the shared
+// run; the first question is won, the teacher moves on, the second is won too. Every player's
+// game must end each run with the same robots on the same tiles, facing the same way.
+TEST_F(CollabTest, FourGameProcessesPlayTwoQuestionsLedByTheTeachersPage) {
+    const auto driver = testsupport::SourceDir() / "tests/server/teacher_page";
+    if (!std::filesystem::exists(driver / "node_modules/playwright-core")) GTEST_SKIP() << "playwright-core is not installed (scripts/setup.sh)";
+    if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh)";
+    const int port = StartCollab();
+    ASSERT_GT(port, 0);
+    api_->store().AddAccount("mr-kay", "a password");
+    api_->groups().SetTeacher(api_->store().FindByUsername("mr-kay")->id, true);
+    const std::vector<std::string> names = {"eve", "fay", "gus", "hal"};
+    std::vector<Student*> students;
+    for (const auto& name : names) students.push_back(&AddStudent(name));
+
+    // Two catalogue questions; each player's game is given its own copy of the stages for them:
+    // the first question's flags lie to the west, the second's to the east.
+    std::vector<int> questionIds;
+    for (const auto& level : Catalogue().levels())
+        for (const auto& stage : level.stages)
+            for (const auto& q : stage.questions)
+                if (questionIds.size() < 2) questionIds.push_back(q.id);
+    ASSERT_EQ(questionIds.size(), 2u);
+    const int sides[2] = {-1, +1};
+    const std::filesystem::path stageFiles[2] = {data_ / "four_lanes_west.json", data_ / "four_lanes_east.json"};
+    for (int q = 0; q < 2; ++q) std::ofstream(stageFiles[q]) << FourLaneStage(sides[q]).dump();
+
+    testsupport::ChildProcess browser;
+    ASSERT_TRUE(browser.Start({"node", (driver / "drive.js").string(), "--url", "http://127.0.0.1:" + std::to_string(port) + "/",
+                               "--username", "mr-kay", "--password", "a password", "--students", "eve,fay,gus,hal", "--questions",
+                               std::to_string(questionIds[0]) + "," + std::to_string(questionIds[1]), "--win-every-question"}));
+    std::vector<std::string> steps;
+    auto pageSteps = [&] {
+        while (auto line = browser.PollLine()) steps.push_back(*line);
+        std::string seen;
+        for (const auto& s : steps) seen += s + " | ";
+        return seen;
+    };
+    ASSERT_TRUE(Until([&] { return pageSteps().find("GROUP") != std::string::npos; }, 30)) << pageSteps();
+
+    // The players' games, started together as a class's tablets are.
+    std::vector<std::unique_ptr<GameProcess>> games;
+    for (std::size_t k = 0; k < students.size(); ++k) {
+        std::vector<std::string> args = {"--socket-url", Url(port), "--token", students[k]->token, "--user-id",
+                                         std::to_string(students[k]->id), "--name", names[k], "--max-seconds", "40"};
+        for (int q = 0; q < 2; ++q)
+            for (const std::string& a : {std::string("--question"), std::to_string(questionIds[static_cast<std::size_t>(q)]),
+                                         std::string("--stage"), stageFiles[q].string(), std::string("--program"),
+                                         WayTo(sides[q], static_cast<int>(k)).program})
+                args.push_back(a);
+        games.push_back(std::make_unique<GameProcess>());
+        ASSERT_TRUE(games.back()->Start(args, data_ / ("player-" + names[k] + ".log")));
+    }
+
+    const bool finished = Until(
+        [&] {
+            pageSteps();
+            bool allExited = true;
+            for (auto& g : games) {
+                g->Lines();
+                allExited = allExited && g->Exited().has_value();
+            }
+            return allExited && !steps.empty() && (steps.back() == "DONE" || steps.back().rfind("FAIL", 0) == 0);
+        },
+        90);
+    std::string errors;
+    for (std::size_t k = 0; k < games.size(); ++k) {
+        errors += names[k] + ":\n";
+        for (const auto& l : games[k]->Lines()) errors += l + "\n";
+        errors += games[k]->ErrorText() + "\n";
+    }
+    ASSERT_TRUE(finished) << "page: " << pageSteps() << "\n" << errors;
+    ASSERT_EQ(steps.back(), "DONE") << pageSteps() << "\n" << errors;
+    EXPECT_NE(pageSteps().find("WON 2"), std::string::npos) << pageSteps();
+
+    // What every player's game saw at the end of each shared run.
+    // The room places the robots in the order the players joined; robot k stands on lane k
+    // and faces the way its own player's program ends.
+    auto expectedRobots = [&](int question, const Json& robots) {
+        Json expected = Json::array();
+        for (std::size_t k = 0; k < robots.size(); ++k) {
+            const auto id = robots[k].value("amsID", std::int64_t{0});
+            int player = -1;
+            for (std::size_t p = 0; p < students.size(); ++p)
+                if (students[p]->id == id) player = static_cast<int>(p);
+            const int side = sides[question];
+            expected.push_back({{"amsID", id}, {"tile", {3 * static_cast<int>(k) + 1 + side, 1, 0}},
+                                {"yaw", player < 0 ? -1 : WayTo(side, player).yaw}});
+        }
+        return expected;
+    };
+    for (std::size_t k = 0; k < games.size(); ++k) {
+        EXPECT_EQ(games[k]->Exited(), std::optional<int>(0)) << names[k] << "\n" << games[k]->ErrorText();
+        const auto& lines = games[k]->Lines();
+        std::string printed;
+        for (const auto& l : lines) printed += l + "\n";
+        ASSERT_EQ(lines.size(), 2u) << names[k] << " printed:\n" << printed << games[k]->ErrorText();
+        for (int q = 0; q < 2; ++q) {
+            const Json report = Json::parse(lines[static_cast<std::size_t>(q)], nullptr, false);
+            ASSERT_TRUE(report.is_object()) << lines[static_cast<std::size_t>(q)];
+            EXPECT_EQ(report["question"], questionIds[static_cast<std::size_t>(q)]) << names[k];
+            EXPECT_EQ(report["ending"], "won") << names[k] << " question " << q + 1;
+            ASSERT_EQ(report["robots"].size(), 4u) << lines[static_cast<std::size_t>(q)];
+            EXPECT_EQ(report["robots"], expectedRobots(q, report["robots"])) << names[k] << " question " << q + 1;
+            EXPECT_EQ(lines[static_cast<std::size_t>(q)], games[0]->Lines()[static_cast<std::size_t>(q)]) << names[k] << " and " << names[0];
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // reached ("GROUP <id>", "JOINED", "READY", "WON", "NEXT", "PAUSED", "ENDED", then "DONE"); any
 // failure prints "FAIL <reason>" and exits with 1.
 //   node drive.js --url http://127.0.0.1:P/ --username NAME --password PW --students a,b,c,d
+//                 [--questions ID,ID] [--win-every-question]
+// --questions picks the group's two questions (the first two offered otherwise);
+// --win-every-question waits for the class to send and win the second question too ("WON 2").
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -43,7 +46,9 @@ async function main() {
     // A group of the students with the first two questions offered.
     await page.fill("#group-name", "Class");
     await page.waitForSelector("#group-questions option");
-    const values = await page.$$eval("#group-questions option", (options) => options.slice(0, 2).map((o) => o.value));
+    const values = option("--questions")
+      ? option("--questions").split(",")
+      : await page.$$eval("#group-questions option", (options) => options.slice(0, 2).map((o) => o.value));
     await page.selectOption("#group-questions", values);
     await page.fill("#group-students", students.join(", "));
     await page.click("#create-group");
@@ -72,6 +77,12 @@ async function main() {
     await page.click("#next-" + id);
     await state("question 2 of 2");
     say("NEXT");
+    if (process.argv.includes("--win-every-question")) {
+      await column(4, "ready");
+      say("READY 2");
+      await state("WON");
+      say("WON 2");
+    }
     await page.click("#pause-" + id);
     await state("paused");
     say("PAUSED");
