@@ -449,8 +449,8 @@ teachers.on("connection", (socket) => {
     return Promise.all(list.map(async (g) => ({ group: remember(g), room: await view(g) })));
   });
   act("questions", () => api.questions(teacher.token));
-  act("create_group", async (spec) => {
-    const group = remember(await api.createGroup(teacher.token, spec || {}));
+  act("create_group", async (newGroup) => {
+    const group = remember(await api.createGroup(teacher.token, newGroup || {}));
     return { group, room: await view(group) };
   });
   act("invite", async (groupId) => {

@@ -65,13 +65,13 @@ class Api {
   groupOfQuestion(uniqueId) { return this.internal("group", { uniqueId }); }
   groups(token) { return this.internal("groups", { token }); }
   questions(token) { return this.internal("questions", { token }); }
-  createGroup(token, spec) {
+  createGroup(token, newGroup) {
     return this.internal("createGroup", {
       token,
-      name: spec.name,
-      questionIds: spec.questionIds,
-      students: spec.students,
-      autoStart: spec.autoStart === true,
+      name: newGroup.name,
+      questionIds: newGroup.questionIds,
+      students: newGroup.students,
+      autoStart: newGroup.autoStart === true,
     });
   }
   questionOver(groupId, uniqueId) { return this.internal("questionOver", { groupId, uniqueId }); }

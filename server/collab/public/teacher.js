@@ -142,14 +142,14 @@
   $("group-form").addEventListener("submit", async (event) => {
     event.preventDefault();
     $("group-error").textContent = "";
-    const spec = {
+    const newGroup = {
       name: $("group-name").value,
       questionIds: Array.from($("group-questions").selectedOptions).map((o) => Number(o.value)),
       students: $("group-students").value.split(",").map((s) => s.trim()).filter((s) => s),
       autoStart: $("group-auto").checked,
     };
     try {
-      const entry = await call("create_group", spec);
+      const entry = await call("create_group", newGroup);
       groups.set(entry.group.id, entry);
       render();
       message("group " + entry.group.name + " made");
