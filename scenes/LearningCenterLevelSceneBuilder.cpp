@@ -12,6 +12,7 @@
 #include "model/GameDataCtx.h"
 #include "progression/StageDescriptionPanel.h"
 #include "scenes/ClickAction.h"
+#include "scenes/BriefingPanelBuilder.h"
 #include "scenes/MenuParts.h"
 #include "scenes/SettingsPanelBuilder.h"
 #include "scenes/ShellTemplates.h"
@@ -130,49 +131,18 @@ GameObject* LevelEntryTemplate(GameObject* parent) {
 
 StageDescriptionPanel* DescriptionPanel(GameObject* root, const char* name, bool large, LearningCenterLevelManager* manager,
                                         LearningCenterLevelScene& scene) {
-    GameObject* dim = sceneparts::Fill(name, root);
-    sceneparts::AddImage(dim, "UI/Dim");
-    auto* panel = dim->AddComponent<StageDescriptionPanel>();
-    const engine::Vector2 size = large ? engine::Vector2{1400, 860} : engine::Vector2{1100, 640};
-    GameObject* frame = Box("Frame", dim, size);
-    sceneparts::AddImage(frame, "UI/BriefingPanel");
-    const float top = size.y / 2;
-    const float halfWidth = size.x / 2;
-    engine::Label* objectiveTitle = Text("ObjectiveTitle", frame, {700, 60}, {0, top - 60}, 40, kDarkText);
-    panel->numberText = Text("MissionNumberText", frame, {500, 70}, {-halfWidth + 290, top - 60}, 44, kDarkText);
-    panel->numberText->alignment = engine::TextAnchor::MiddleLeft;
-    panel->objectiveText = Text("ObjectiveText", frame, {size.x - 160, 100}, {0, top - 150}, 44, kDarkText);
-    engine::Label* mission = Text("MissionLabel", frame, {1, 1}, {0, 0}, 1);
-    mission->gameObject()->SetActive(false);
-    engine::Label* collect = Text("CollectLabel", frame, {1, 1}, {0, 0}, 1);
-    collect->gameObject()->SetActive(false);
-    engine::Label* reach = Text("ReachLabel", frame, {1, 1}, {0, 0}, 1);
-    reach->gameObject()->SetActive(false);
-    GameObject* play = Button("BriefingPlayButton", frame, {340, 110}, {halfWidth - 230, -top + 90}, "UI/ReadyButton",
-                              OnManager(manager, [](LearningCenterLevelManager& m) { m.OnClickStageDescriptionPlayButton(); }));
-    engine::Label* playText = Text("Text", play, {320, 100}, {0, 0}, 42);
-    GameObject* close = Button("BriefingCloseButton", frame, {90, 90}, {halfWidth - 30, top - 30}, "UI/CloseButton",
-                               large ? std::function<void()>(OnManager(manager, [](LearningCenterLevelManager& m) { m.OnClickCloseStageDescription(); }))
-                                     : std::function<void()>(OnManager(manager, [](LearningCenterLevelManager& m) { m.OnClickCloseStageDescriptionSmall(); })));
-    GameObject* box;
-    if (large) {
-        GameObject* picture = Box("Picture", frame, {460, 460}, {-330, -60});
-        panel->picture = sceneparts::AddImage(picture, "UI/BriefingPictureFrame", false);
-        panel->picture->preserveAspect = true;
-        box = Box("PictureTextBox", frame, {560, 300}, {330, 40});
-    } else {
-        box = Box("PictureTextBox", frame, {900, 240}, {0, 0});
-    }
-    sceneparts::AddImage(box, "UI/BriefingTextPanel", false);
-    engine::Label* tips = Text("TipsLabel", box, {500, 50}, {0, box->rect.sizeDelta.y / 2 - 40}, 32, kDarkText);
-    panel->pictureText = Text("PictureText", box, {box->rect.sizeDelta.x - 40, box->rect.sizeDelta.y - 90}, {0, -20}, 36, kDarkText);
-    panel->pictureTextBox = box;
-    panel->localizedLabels = {Ref<engine::Label>(objectiveTitle), Ref<engine::Label>(mission), Ref<engine::Label>(collect),
-                              Ref<engine::Label>(reach), Ref<engine::Label>(playText), Ref<engine::Label>(tips)};
-    scene.playButtons[large ? 0 : 1] = play;
-    scene.closeButtons[large ? 0 : 1] = close;
-    dim->SetActive(false);
-    return panel;
+    BriefingPanelBuilder::Options options;
+    options.name = name;
+    options.large = large;
+    options.startButtonName = "BriefingPlayButton";
+    options.onStart = OnManager(manager, [](LearningCenterLevelManager& m) { m.OnClickStageDescriptionPlayButton(); });
+    options.onClose = large ? std::function<void()>(OnManager(manager, [](LearningCenterLevelManager& m) { m.OnClickCloseStageDescription(); }))
+                            : std::function<void()>(OnManager(manager, [](LearningCenterLevelManager& m) { m.OnClickCloseStageDescriptionSmall(); }));
+    options.showsGoals = false;
+    const BriefingPanelBuilder::Built built = BriefingPanelBuilder::Build(root, options);
+    scene.playButtons[large ? 0 : 1] = built.startButton;
+    scene.closeButtons[large ? 0 : 1] = built.closeButton;
+    return built.panel;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "progression/SelectionScreens.h"
 #include "tutorial/StageMapTutorial.h"
 #include "progression/PageController.h"
+#include "scenes/BriefingPanelBuilder.h"
 #include "scenes/CanvasFit.h"
 #include "scenes/ClickAction.h"
 #include "scenes/InvitationPanelBuilder.h"
@@ -134,58 +135,20 @@ void AddStageMapTutorial(GameObject* root) {
 
 StageDescriptionPanel* DescriptionPanel(GameObject* root, const char* name, bool large, LevelMapManager* manager,
                                         StageMapScene& scene) {
-    GameObject* dim = sceneparts::Fill(name, root);
-    sceneparts::AddImage(dim, "UI/Dim");
-    auto* panel = dim->AddComponent<StageDescriptionPanel>();
-    const engine::Vector2 size = large ? engine::Vector2{1400, 860} : engine::Vector2{1100, 640};
-    GameObject* frame = Box("Frame", dim, size);
-    sceneparts::AddImage(frame, "UI/BriefingPanel");
-    const float top = size.y / 2;
-    const float halfWidth = size.x / 2;
-    engine::Label* objectiveTitle = Text("ObjectiveTitle", frame, {700, 60}, {0, top - 60}, 40, kDarkText);
-    panel->numberText = Text("MissionNumberText", frame, {500, 70}, {-halfWidth + 290, top - 60}, 44, kDarkText);
-    panel->numberText->alignment = engine::TextAnchor::MiddleLeft;
-    panel->objectiveText = Text("ObjectiveText", frame, {size.x - 160, 100}, {0, top - 150}, 44, kDarkText);
-    engine::Label* mission = Text("MissionLabel", frame, {1, 1}, {0, 0}, 1);
-    mission->gameObject()->SetActive(false);  // the number text says it
-    engine::Label* collect = Text("CollectLabel", frame, {520, 50}, {0, 0}, 32, kDarkText);
-    engine::Label* reach = Text("ReachLabel", frame, {520, 50}, {0, 0}, 32, kDarkText);
-    GameObject* start = Button("BriefingStartButton", frame, {340, 110}, {halfWidth - 230, -top + 90}, "UI/ReadyButton",
-                               [manager = Ref<LevelMapManager>(manager)] {
-                                   if (manager) manager->GoToGame();
-                               });
-    engine::Label* startText = Text("Text", start, {320, 100}, {0, 0}, 42);
-    GameObject* close = Button("BriefingCloseButton", frame, {90, 90}, {halfWidth - 30, top - 30}, "UI/CloseButton",
-                               [manager = Ref<LevelMapManager>(manager)] {
-                                   if (manager) manager->CloseDescriptionPanel();
-                               });
-    GameObject* box;
-    engine::Label* tips;
-    if (large) {
-        GameObject* picture = Box("Picture", frame, {460, 460}, {-330, -60});
-        panel->picture = sceneparts::AddImage(picture, "UI/BriefingPictureFrame", false);
-        panel->picture->preserveAspect = true;
-        box = Box("PictureTextBox", frame, {560, 300}, {330, 40});
-        collect->gameObject()->rect.anchoredPosition = {330, -160};
-        reach->gameObject()->rect.anchoredPosition = {330, -215};
-    } else {
-        box = Box("PictureTextBox", frame, {900, 240}, {0, 0});
-        collect->gameObject()->rect.anchoredPosition = {-220, -top + 90};
-        reach->gameObject()->rect.anchoredPosition = {-220, -top + 40};
-        collect->gameObject()->rect.sizeDelta = {560, 46};
-        reach->gameObject()->rect.sizeDelta = {560, 46};
-    }
-    sceneparts::AddImage(box, "UI/BriefingTextPanel", false);
-    tips = Text("TipsLabel", box, {500, 50}, {0, box->rect.sizeDelta.y / 2 - 40}, 32, kDarkText);
-    panel->pictureText = Text("PictureText", box, {box->rect.sizeDelta.x - 40, box->rect.sizeDelta.y - 90}, {0, -20}, 36,
-                              kDarkText);
-    panel->pictureTextBox = box;
-    panel->localizedLabels = {Ref<engine::Label>(objectiveTitle), Ref<engine::Label>(mission), Ref<engine::Label>(collect),
-                              Ref<engine::Label>(reach),          Ref<engine::Label>(startText), Ref<engine::Label>(tips)};
-    scene.startButtons[large ? 0 : 1] = start;
-    scene.closeButtons[large ? 0 : 1] = close;
-    dim->SetActive(false);
-    return panel;
+    BriefingPanelBuilder::Options options;
+    options.name = name;
+    options.large = large;
+    options.startButtonName = "BriefingStartButton";
+    options.onStart = [manager = Ref<LevelMapManager>(manager)] {
+        if (manager) manager->GoToGame();
+    };
+    options.onClose = [manager = Ref<LevelMapManager>(manager)] {
+        if (manager) manager->CloseDescriptionPanel();
+    };
+    const BriefingPanelBuilder::Built built = BriefingPanelBuilder::Build(root, options);
+    scene.startButtons[large ? 0 : 1] = built.startButton;
+    scene.closeButtons[large ? 0 : 1] = built.closeButton;
+    return built.panel;
 }
 
 }  // namespace
