@@ -104,6 +104,13 @@ struct Scene {
         session.reset();
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // A window of another size is made anew: the offscreen driver keeps a surface at the
+        // size it was made, whatever the window is resized to.
+        if (window && (window->width() != width || window->height() != height)) {
+            engine::Renderer::SetBackend(nullptr);
+            delete window;
+            window = nullptr;
+        }
         if (!window) {
             render::GLBackend::Options o;
             o.width = width;
@@ -113,7 +120,6 @@ struct Scene {
             window = render::GLBackend::Create(o, &error).release();
             if (!window) return false;
         }
-        window->Resize(width, height);
         engine::Engine::Reset();
         engine::Debug::SetEcho(false);
         window->SyncScreenSize();
@@ -171,7 +177,7 @@ void DrawnFrames(benchmark::State& state, const std::string& name, const std::st
 
 // The 8 x 8 map of four robots at 1280 x 720.
 void BM_GameSceneDrawnFrame(benchmark::State& state) { DrawnFrames(state, "four-robots", FourRobotStage(), 1280, 720); }
-BENCHMARK(BM_GameSceneDrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_GameSceneDrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_GameSceneLogicOnly(benchmark::State& state) {
     Scene& s = TheScene();
@@ -189,7 +195,7 @@ BENCHMARK(BM_GameSceneLogicOnly)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 void BM_Terraces24x24x4At1920x1080(benchmark::State& state) {
     DrawnFrames(state, "terraces", TerracedStage(24, 4), 1920, 1080);
 }
-BENCHMARK(BM_Terraces24x24x4At1920x1080)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_Terraces24x24x4At1920x1080)->Unit(benchmark::kMillisecond)->MinTime(3.0)->MeasureProcessCPUTime()->UseRealTime();
 
 // The game logic of a frame with four robots walking on the 24 x 24 map of four levels
 // (goal: under 0.1 ms).
@@ -210,7 +216,7 @@ BENCHMARK(BM_LogicFourRobots24x24x4)->Unit(benchmark::kMicrosecond)->MinTime(2.0
 void BM_Stage4At1280x720(benchmark::State& state) {
     DrawnFrames(state, "stage-4", ContentStage("stage_04_the_secret_switch.json"), 1280, 720);
 }
-BENCHMARK(BM_Stage4At1280x720)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_Stage4At1280x720)->Unit(benchmark::kMillisecond)->MinTime(3.0)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 
