@@ -18,14 +18,14 @@ float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 TEST(MeshWinding, EveryTriangleOfAClosedShapeTurnsItsFrontOutwards) {
     using render::Mesh;
-    // Convex shapes: out is away from their middle. The ring is not convex: out is where its
-    // (smooth) normals point.
+    // Convex shapes (the bevel without its top too): out is away from their middle. The ring is
+    // not convex: out is where its smooth normals point.
     const struct {
         Mesh mesh;
         bool convex;
     } closed[] = {{Mesh::Box, true},      {Mesh::Bevel, true}, {Mesh::Sphere, true}, {Mesh::Hemisphere, true},
                   {Mesh::Cylinder, true}, {Mesh::Cone, true},  {Mesh::Gem, true},    {Mesh::Wedge, true},
-                  {Mesh::Ring, false}};
+                  {Mesh::Ring, false},    {Mesh::BevelBase, true}};
     for (const auto& shape : closed) {
         const std::vector<float> v = render::BuildMeshVertices(shape.mesh);
         ASSERT_EQ(v.size() % 18, 0u);
