@@ -2,7 +2,10 @@
 
 #include "engine/Math.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 namespace render {
 namespace {
@@ -232,21 +235,39 @@ MeshLibrary::~MeshLibrary() {
         if (v) glDeleteVertexArrays(1, &v);
     for (GLuint v : vbos_)
         if (v) glDeleteBuffers(1, &v);
+    for (GLuint v : ibos_)
+        if (v) glDeleteBuffers(1, &v);
 }
 
 void MeshLibrary::Create() {
     for (int k = 0; k < static_cast<int>(Mesh::Count); ++k) {
-        std::vector<float> data = BuildMeshVertices(static_cast<Mesh>(k));
+        // Each corner once (the same place and normal), and the triangles as indices into them:
+        // a shared corner is shaded once per draw.
+        const std::vector<float> data = BuildMeshVertices(static_cast<Mesh>(k));
+        std::vector<float> corners;
+        std::vector<GLushort> indices;
+        std::map<std::array<float, 6>, GLushort> seen;
+        for (size_t i = 0; i + 6 <= data.size(); i += 6) {
+            std::array<float, 6> v;
+            std::copy(data.begin() + static_cast<std::ptrdiff_t>(i), data.begin() + static_cast<std::ptrdiff_t>(i + 6), v.begin());
+            auto [it, added] = seen.emplace(v, static_cast<GLushort>(corners.size() / 6));
+            if (added) corners.insert(corners.end(), v.begin(), v.end());
+            indices.push_back(it->second);
+        }
         glGenVertexArrays(1, &vaos_[k]);
         glGenBuffers(1, &vbos_[k]);
+        glGenBuffers(1, &ibos_[k]);
         glBindVertexArray(vaos_[k]);
         glBindBuffer(GL_ARRAY_BUFFER, vbos_[k]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibos_[k]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-        counts_[k] = static_cast<GLsizei>(data.size() / 6);
+        counts_[k] = static_cast<GLsizei>(indices.size());
     }
     glBindVertexArray(0);
 }
@@ -254,7 +275,7 @@ void MeshLibrary::Create() {
 void MeshLibrary::Draw(Mesh kind) const {
     int k = static_cast<int>(kind);
     glBindVertexArray(vaos_[k]);
-    glDrawArrays(GL_TRIANGLES, 0, counts_[k]);
+    glDrawElements(GL_TRIANGLES, counts_[k], GL_UNSIGNED_SHORT, nullptr);
 }
 
 void MeshLibrary::DrawInstances(Mesh kind, GLuint instances, GLintptr offset, GLsizei count) const {
@@ -272,7 +293,7 @@ void MeshLibrary::DrawInstances(Mesh kind, GLuint instances, GLintptr offset, GL
                               reinterpret_cast<void*>(offset + static_cast<GLintptr>(a[2] * sizeof(float))));
         glVertexAttribDivisor(static_cast<GLuint>(a[0]), 1);
     }
-    glDrawArraysInstanced(GL_TRIANGLES, 0, counts_[k], count);
+    glDrawElementsInstanced(GL_TRIANGLES, counts_[k], GL_UNSIGNED_SHORT, nullptr, count);
     for (const auto& a : layout) {
         glVertexAttribDivisor(static_cast<GLuint>(a[0]), 0);
         glDisableVertexAttribArray(static_cast<GLuint>(a[0]));

@@ -15,7 +15,7 @@ enum class Mesh { Box, Bevel, Sphere, Hemisphere, Cylinder, Cone, Gem, Ring, Pla
 // Vertex data (position xyz, normal xyz) for one shape, as triangles.
 std::vector<float> BuildMeshVertices(Mesh kind);
 
-// The shapes on the GPU: one vertex array each, drawn as triangles.
+// The shapes on the GPU: one vertex array each (every corner once), drawn as indexed triangles.
 class MeshLibrary {
 public:
     MeshLibrary() = default;
@@ -35,6 +35,7 @@ public:
 private:
     std::array<GLuint, static_cast<int>(Mesh::Count)> vaos_{};
     std::array<GLuint, static_cast<int>(Mesh::Count)> vbos_{};
+    std::array<GLuint, static_cast<int>(Mesh::Count)> ibos_{};
     std::array<GLsizei, static_cast<int>(Mesh::Count)> counts_{};
 };
 
