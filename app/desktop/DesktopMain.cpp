@@ -360,21 +360,10 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     wo.vsync = !headless;
     wo.resizable = !headless;
     std::string error;
-    render::GLBackend* window = Window(wo, error);
-    if (!window) {
-        err << kPrefix << "no window can be opened: " << error
-            << (headless ? "\n" : " (without a display, try --screenshot or xvfb-run -a)\n");
-        return exitcode::kNoWindow;
-    }
     engine::Engine::Reset();
     engine::Engine::SetFrameTime(engine::Engine::kDefaultFrameTime);
     engine::Debug::SetEcho(false);
     if (o.seed) engine::Random::InitState(*o.seed);
-    window->SyncScreenSize();
-    window->SetDrawing(!headless);
-    window->SetHighlight("", {});
-    engine::Renderer::SetBackend(std::make_unique<render::GLBackendRef>(window));
-    engine::Audio::SetBackend(std::make_unique<render::SDLAudioBackend>());
 
     // ---- the stage, or the start of the game ----
     StageSession::Options so;
@@ -408,7 +397,20 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     ao.productionStart = o.releaseStart;
     ao.noServer = o.noServer;
     ao.serverPort = o.serverPort;
-    account.Connect(ao, err);
+    // The server starts while the window opens; nothing on the screen needs it before then.
+    account.Start(ao, err);
+    render::GLBackend* window = Window(wo, error);
+    if (!window) {
+        err << kPrefix << "no window can be opened: " << error
+            << (headless ? "\n" : " (without a display, try --screenshot or xvfb-run -a)\n");
+        return exitcode::kNoWindow;
+    }
+    window->SyncScreenSize();
+    window->SetDrawing(!headless);
+    window->SetHighlight("", {});
+    engine::Renderer::SetBackend(std::make_unique<render::GLBackendRef>(window));
+    engine::Audio::SetBackend(std::make_unique<render::SDLAudioBackend>());
+    account.Connect();
     engine::Application::SetQuitting(false);
     // The kind of build asked for holds for this run only (tests run several in one process).
     struct BuildKind {
