@@ -94,6 +94,11 @@ bool WriteBuild(const std::filesystem::path& folder, const std::filesystem::path
         return false;
     }
     const std::filesystem::path temp = pattern;
+    // mkdtemp makes it for this user alone; a build folder is read like any other.
+    using std::filesystem::perms;
+    std::error_code permsError;
+    std::filesystem::permissions(
+        temp, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec, permsError);
     auto discard = [&temp] {
         std::error_code ec;
         std::filesystem::remove_all(temp, ec);
