@@ -772,6 +772,10 @@ void CommandManager::PlacePresetEntry(GameObject* parent, const nlohmann::ordere
     // 3. Lock.
     if (engine::JsonFlag(entry, "isLocked")) answer->UpdateIsLocked(true);
 
+    // A preset block takes a use of its kind as a placed one does: the palette shows what is
+    // left, and a deleted preset block gives its use back.
+    if (!IsFunctionCall(static_cast<CommandActions>(type))) FindAndDeductCommandLimit(static_cast<CommandActions>(type));
+
     const auto& commands = ReadJsonArray(entry, "commands");
     switch (type) {
         case static_cast<int>(CommandActions::Loop):
