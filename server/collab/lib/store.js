@@ -1,7 +1,7 @@
 // Where the rooms' state lives: in this process (optionally kept in a file, so a restarted
 // server carries on), or in Redis, shared by every process of the server. `update` runs a pure
-// function of the state and commits its result as one step: within a process one after the
-// other, across processes by compare-and-set (a step that lost the race runs again).
+// function of the state and commits its result as one step: within a process in the order the
+// steps came, across processes by compare-and-set (a step that lost the race runs again).
 "use strict";
 const crypto = require("crypto");
 const fs = require("fs");
@@ -68,71 +68,90 @@ class RedisStore {
   constructor(client, prefix) {
     this.client = client;
     this.prefix = prefix || "velmora:room:";
-    this.known = new Map(); // key -> the text this process last read or wrote: a guess, checked by the compare-and-set
-    this.pending = new Map(); // key -> steps waiting for the commit under way
-    this.committing = new Set();
+    this.rooms = new Map(); // key -> what this process knows of that room's text and its writes under way
+    this.order = 0;
+  }
+  room(key) {
+    if (!this.rooms.has(key)) this.rooms.set(key, { guess: null, inFlight: 0, lastSeen: null, retry: [], recovering: false, reading: false });
+    return this.rooms.get(key);
   }
   async get(key) {
     const text = await this.client.get(this.prefix + key);
-    this.known.set(key, text);
+    const room = this.room(key);
+    if (room.inFlight === 0 && !room.recovering) room.guess = text;
     return text === null ? null : JSON.parse(text);
   }
-  // The steps that come while a room's commit is under way are committed together after it,
-  // each on the state the one before it left, as if one after the other: one round trip for a
-  // burst (a room's programs arriving together), and another only when a second process changed
-  // the room in between.
+  // Each step runs at once on what this process expects the room to hold after its own writes
+  // under way, and its compare-and-set is sent without waiting for theirs: Redis answers one
+  // connection's commands in order, so a room's programs arriving together cost one round trip
+  // each, side by side. A step whose base turned out wrong (another process changed the room)
+  // runs again, in order with the others that failed, on what Redis answered.
   update(key, fn) {
     return new Promise((resolve, reject) => {
-      if (!this.pending.has(key)) this.pending.set(key, []);
-      this.pending.get(key).push({ fn, resolve, reject });
-      if (!this.committing.has(key)) this.commit(key);
+      const step = { fn, resolve, reject, attempts: 0, order: this.order++ };
+      const room = this.room(key);
+      if (room.recovering) room.retry.push(step);
+      else this.send(key, room, step);
     });
   }
-  async commit(key) {
-    this.committing.add(key);
-    while (this.pending.has(key)) {
-      const steps = this.pending.get(key);
-      this.pending.delete(key);
-      try {
-        const outs = await this.commitSteps(key, steps);
-        steps.forEach((step, i) => (outs[i].error ? step.reject(outs[i].error) : step.resolve(outs[i].out)));
-      } catch (e) {
-        for (const step of steps) step.reject(e);
-      }
+  send(key, room, step) {
+    if (++step.attempts > 100) return step.reject(new Error("room " + key + " is changed too often to update"));
+    const before = room.guess;
+    let out;
+    try {
+      out = step.fn(before === null ? null : JSON.parse(before));
+    } catch (e) {
+      return step.reject(e);
     }
-    this.committing.delete(key);
-  }
-  async commitSteps(key, steps) {
-    // What this process saw last is tried first; a fresh read is needed only the first time.
-    let fresh = !this.known.has(key);
-    let before = fresh ? await this.client.get(this.prefix + key) : this.known.get(key);
-    for (let attempt = 0; attempt < 100; ++attempt) {
-      let text = before;
-      const outs = steps.map((step) => {
-        try {
-          const out = step.fn(text === null ? null : JSON.parse(text));
-          if (out.state) text = JSON.stringify(out.state);
-          return { out };
-        } catch (error) {
-          return { error }; // that step fails alone; the others go on
+    const text = out.state ? JSON.stringify(out.state) : before;
+    room.guess = text;
+    room.inFlight += 1;
+    // Nothing to write is still checked: it was decided on what this process expected.
+    this.client
+      .eval(kCompareAndSet, { keys: [this.prefix + key], arguments: [sha1(before), text === before ? "" : text] })
+      .then(
+        ([done, current]) => {
+          room.inFlight -= 1;
+          if (done === 1) {
+            room.lastSeen = { text };
+            step.resolve(out);
+          } else {
+            room.lastSeen = { text: current === undefined ? null : current };
+            room.recovering = true;
+            room.retry.push(step);
+          }
+          this.recover(key, room);
+        },
+        (e) => {
+          room.inFlight -= 1;
+          room.lastSeen = null; // unknown: the next step reads again
+          room.recovering = true;
+          step.reject(e);
+          this.recover(key, room);
         }
-      });
-      if (text === before && fresh) return outs;
-      // Nothing to write is still checked against Redis when it was decided on a guess.
-      const [done, current] = await this.client.eval(kCompareAndSet, {
-        keys: [this.prefix + key],
-        arguments: [sha1(before), text === before ? "" : text],
-      });
-      if (done === 1) {
-        this.known.set(key, text);
-        return outs;
+      );
+  }
+  // Once the writes under way are answered, the failed steps and those that came meanwhile run
+  // again in their order, on the room as Redis last answered it.
+  async recover(key, room) {
+    if (!room.recovering || room.inFlight > 0 || room.reading) return;
+    if (!room.lastSeen) {
+      room.reading = true;
+      try {
+        room.lastSeen = { text: await this.client.get(this.prefix + key) };
+      } catch (e) {
+        room.lastSeen = null;
       }
-      before = current === undefined ? null : current;
-      this.known.set(key, before);
-      fresh = true;
+      room.reading = false;
+      if (!room.lastSeen) {
+        for (const step of room.retry.splice(0)) step.reject(new Error("room " + key + " cannot be read"));
+        room.recovering = false;
+        return;
+      }
     }
-    this.known.delete(key);
-    throw new Error("room " + key + " is changed too often to update");
+    room.guess = room.lastSeen.text;
+    room.recovering = false;
+    for (const step of room.retry.splice(0).sort((a, b) => a.order - b.order)) this.send(key, room, step);
   }
   async close() {}
 }
