@@ -3,7 +3,8 @@
 // the next round). Reports the rounds played, lost and duplicated "simulation_start" events
 // (there must be none) and the latency from a round's last "submit_cmd" to each member's
 // "simulation_start" (p50, p99, max), with one server process and with two over Redis (a room's
-// members on both).
+// members on both). The load tool's own loop (one pass over every room and client) is reported
+// too: a latency is seen only at the end of a pass.
 //
 // A room waits VELMORA_COLLAB_PAUSE_MS (500) after a run before its next round, as players look at
 // the run and change their programs; 0 plays the rounds back to back (the server's ceiling).
