@@ -18,6 +18,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -357,11 +358,16 @@ int main(int argc, char** argv) {
         failures += t.failures;
         reconnects += t.reconnects;
     }
+    rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    double cpuSeconds = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                        static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
     std::sort(all.begin(), all.end());
     auto at = [&](double q) { return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(q * static_cast<double>(all.size())))]; };
     std::printf("%d connections on %d threads%s: %zu requests in %.1f s, %.0f rps, p50 %.3f ms, p99 %.3f ms, max %.3f ms, %ld failed, %ld "
-                "reconnects\n",
+                "reconnects, load CPU %.0f µs per request\n",
                 o.connections, o.threads, o.newConnection ? ", a new connection per request" : ", kept alive", all.size(), o.seconds,
-                static_cast<double>(all.size()) / o.seconds, at(0.50), at(0.99), all.empty() ? 0.0 : all.back(), failures, reconnects);
+                static_cast<double>(all.size()) / o.seconds, at(0.50), at(0.99), all.empty() ? 0.0 : all.back(), failures, reconnects,
+                all.empty() ? 0.0 : cpuSeconds / (static_cast<double>(all.size()) * (o.warmup + o.seconds) / o.seconds) * 1e6);
     return all.empty() || failures > 0 ? 1 : 0;
 }
