@@ -9,7 +9,7 @@
 # Build first: cmake --build build/release --target velmora-server result_load
 #
 # VELMORA_PIN=1: one core per server process (cores 0-3, as on separate machines), the database
-#   on 4-9, HAProxy on 10-11 and the load on the rest, so that a process count measures capacity
+#   on 4-7, HAProxy on 8-11 and the load on the rest, so that a process count measures capacity
 #   rather than what one process can already spread over a shared machine (needs 15 cores).
 # VELMORA_NICE=-10: everything measured runs at that priority (negative needs root), so that
 #   other work on a shared machine does not take the pinned cores.
@@ -28,7 +28,7 @@ prio=()
 [ -z "${VELMORA_NICE:-}" ] || prio=(nice -n "$VELMORA_NICE")
 loadcpus=""
 if [ -n "${VELMORA_PIN:-}" ]; then
-  export VELMORA_SERVER_CPUS="0 1 2 3" VELMORA_DB_CPUS="4-9" VELMORA_PROXY_CPUS="10-11"
+  export VELMORA_SERVER_CPUS="0 1 2 3" VELMORA_DB_CPUS="4-7" VELMORA_PROXY_CPUS="8-11"
   loadcpus="12-$(( $(nproc) - 1 ))"
 fi
 run_load() { "${prio[@]}" ${loadcpus:+taskset -c $loadcpus} "$load" --threads 3 --seconds "$seconds" --warmup 0.5 "$@" || true; }
