@@ -228,7 +228,10 @@ void ReferenceServer::Route() {
 ReferenceServer::Authenticated ReferenceServer::Authenticate(const ApiCall& call) {
     std::string token = call.Text("token");
     if (token.empty()) return Envelope::Failure(ErrorCode::TokenInvalid, "Token is missing.");
-    auto check = store_->CheckToken(token);
+    return TokenAnswer(store_->CheckToken(token));
+}
+
+ReferenceServer::Authenticated ReferenceServer::TokenAnswer(const AccountStore::TokenCheck& check) {
     switch (check.outcome) {
         case AccountStore::TokenCheck::Outcome::Live: return check.accountId;
         case AccountStore::TokenCheck::Outcome::Replaced:
