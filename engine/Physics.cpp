@@ -25,9 +25,47 @@ struct PairRecord {
     Ref<Collider> b;
 };
 
+// Colliders in creation order (ids only grow, so a new one goes last). A freed collider leaves
+// an empty place, and the places are closed up at the next step: freeing a whole scene costs
+// what it frees, not that times the colliders left behind it.
+struct ColliderList {
+    std::vector<Collider*> items;
+    std::vector<uint64_t> ids;
+    size_t empty = 0;
+
+    void Add(Collider* c) {
+        items.push_back(c);
+        ids.push_back(c->id());
+    }
+    void Remove(Collider* c) {
+        auto it = std::lower_bound(ids.begin(), ids.end(), c->id());
+        if (it == ids.end() || *it != c->id()) return;
+        Collider*& slot = items[static_cast<size_t>(it - ids.begin())];
+        if (slot != c) return;
+        slot = nullptr;
+        ++empty;
+    }
+    // The live colliders, in creation order.
+    const std::vector<Collider*>& Live() {
+        if (empty) {
+            size_t out = 0;
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i]) {
+                    items[out] = items[i];
+                    ids[out] = ids[i];
+                    ++out;
+                }
+            items.resize(out);
+            ids.resize(out);
+            empty = 0;
+        }
+        return items;
+    }
+};
+
 // Colliders and bodies in creation order. Never freed: components may outlive any static.
 struct Registry {
-    std::vector<Collider*> colliders;
+    ColliderList colliders;
     std::vector<Rigidbody*> bodies;
     uint64_t nextCollider = 1;
     uint64_t nextBody = 1;
@@ -131,14 +169,14 @@ constexpr float kContactSlop = 1e-4f;
 
 // ---------------- Collider ----------------
 
-Collider::Collider() : id_(registry().nextCollider++) { insertById(registry().colliders, this); }
+Collider::Collider() : id_(registry().nextCollider++) { registry().colliders.Add(this); }
 
 Collider::Collider(const Collider& o)
     : Component(o), center(o.center), size(o.size), isTrigger(o.isTrigger), id_(registry().nextCollider++) {
-    insertById(registry().colliders, this);
+    registry().colliders.Add(this);
 }
 
-Collider::~Collider() { eraseById(registry().colliders, this); }
+Collider::~Collider() { registry().colliders.Remove(this); }
 
 int Collider::layer() const { return gameObject() ? gameObject()->layer : 0; }
 
@@ -321,7 +359,7 @@ void Physics::stepBodies() {
             float bottom = box.min.y;
             float lowest = bottom + d.y;
             float best = -std::numeric_limits<float>::infinity();
-            for (Collider* o : registry().colliders) {
+            for (Collider* o : registry().colliders.Live()) {
                 if (!supports(o, moved)) continue;
                 float top = o->bounds().max.y;
                 if (top <= bottom + kContactSlop && top >= lowest && top > best) {
@@ -399,9 +437,10 @@ private:
     }
     void unplace(Record& r);
     void place(Record& r);
-    void chooseCells(const std::vector<Entry>& entries);
+    static float meanExtent(const std::vector<Entry>& entries, bool screen);
 
     std::vector<std::unique_ptr<Record>> records_;  // in id order, as the entries are
+    std::vector<std::unique_ptr<Record>> spare_;    // the next step's list, kept for its storage
     Space spaces_[2];                                // world, screen
 };
 
@@ -414,9 +453,7 @@ void PairGrid::unplace(Record& r) {
         for (int a = r.a0; a <= r.a1; ++a)
             for (int b = r.b0; b <= r.b1; ++b) {
                 auto it = sp.cells.find(key(a, b));
-                if (it == sp.cells.end()) continue;
-                drop(it->second, &r);
-                if (it->second.empty()) sp.cells.erase(it);
+                if (it != sp.cells.end()) drop(it->second, &r);  // an empty cell is kept for reuse
             }
     }
     r.placed = false;
@@ -448,28 +485,26 @@ void PairGrid::place(Record& r) {
     r.placed = true;
 }
 
-// The cells are chosen from the volumes of a step: the mean extent of a box on the two axes.
-void PairGrid::chooseCells(const std::vector<Entry>& entries) {
-    for (int screen = 0; screen < 2; ++screen) {
-        double sum = 0;
-        size_t n = 0;
-        for (const Entry& e : entries) {
-            if (e.screen != bool(screen)) continue;
-            const double w = std::max(axisA(e.box.max, e.screen) - axisA(e.box.min, e.screen),
-                                      axisB(e.box.max, e.screen) - axisB(e.box.min, e.screen));
-            if (std::isfinite(w) && w > 0) {
-                sum += w;
-                ++n;
-            }
+// The mean extent of a box of one space on the two axes; 0 when there is none.
+float PairGrid::meanExtent(const std::vector<Entry>& entries, bool screen) {
+    double sum = 0;
+    size_t n = 0;
+    for (const Entry& e : entries) {
+        if (e.screen != screen) continue;
+        const double w = std::max(axisA(e.box.max, e.screen) - axisA(e.box.min, e.screen),
+                                  axisB(e.box.max, e.screen) - axisB(e.box.min, e.screen));
+        if (std::isfinite(w) && w > 0) {
+            sum += w;
+            ++n;
         }
-        spaces_[screen] = Space{};
-        spaces_[screen].cell = n ? static_cast<float>(sum / double(n)) : 1.0f;
     }
+    return n ? static_cast<float>(sum / double(n)) : 0.0f;
 }
 
 std::vector<PairKey> PairGrid::Pairs(const std::vector<Entry>& entries) {
     // Match this step's volumes with the records of the last one (both in id order).
-    std::vector<std::unique_ptr<Record>> now;
+    std::vector<std::unique_ptr<Record>>& now = spare_;
+    now.clear();
     now.reserve(entries.size());
     size_t old = 0, changed = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -489,14 +524,26 @@ std::vector<PairKey> PairGrid::Pairs(const std::vector<Entry>& entries) {
         now.push_back(std::move(r));
     }
     for (; old < records_.size(); ++old) unplace(*records_[old]);
-    records_ = std::move(now);
+    records_.swap(now);
 
-    // When most volumes are new or have moved (a scene was built), the cells are chosen again.
-    const bool rebuild = spaces_[0].cell == 0 || (changed > 16 && changed * 2 > records_.size());
-    if (rebuild) {
-        chooseCells(entries);
-        for (auto& r : records_) r->placed = false;
+    // The cells fit the boxes: when most volumes are new or have moved (a scene was built) and
+    // the boxes of a space have grown or shrunk well past its cells, its cells are chosen again.
+    // So are they when many of a space's boxes are too large for its cells.
+    for (int screen = 0; screen < 2; ++screen) {
+        Space& sp = spaces_[screen];
+        const bool moved = changed > 16 && changed * 2 > records_.size();
+        const bool crowded = sp.oversize.size() > 16 && sp.oversize.size() * 4 > records_.size();
+        if (sp.cell <= 0 || moved || crowded) {
+            const float mean = meanExtent(entries, bool(screen));
+            if (mean <= 0 || (sp.cell > 0 && mean < 2 * sp.cell && 2 * mean > sp.cell)) continue;
+            sp = Space{};
+            sp.cell = mean;
+            for (auto& r : records_)
+                if (r->screen == bool(screen)) r->placed = false;
+        }
     }
+    for (int screen = 0; screen < 2; ++screen)
+        if (spaces_[screen].cell <= 0) spaces_[screen].cell = 1.0f;
     for (auto& r : records_)
         if (!r->placed) place(*r);
 
@@ -540,7 +587,7 @@ void stepTriggers() {
     bool worldTrigger = false, screenTrigger = false;
     std::vector<std::pair<Collider*, bool>> active;  // in id order, as the registry is
     std::vector<std::optional<Bounds>> known;  // boxes of volumes that did not move
-    for (Collider* c : registry().colliders)
+    for (Collider* c : registry().colliders.Live())
         if (c->isActiveAndEnabled()) {
             std::optional<Bounds> box = c->unchangedWorldBounds();
             const bool screen = !box && c->screenSpace();

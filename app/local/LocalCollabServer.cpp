@@ -1,6 +1,6 @@
 #include "app/local/LocalCollabServer.h"
 
-#include "server/Secrets.h"
+#include "app/local/EmbeddedLink.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -56,7 +56,8 @@ std::optional<std::string> LocalCollabServer::SharedSecret(const std::filesystem
     const auto file = dataFolder / "collab.secret";
     std::string secret;
     if (std::ifstream in(file); in && std::getline(in, secret) && !secret.empty()) return secret;
-    secret = server::Secrets::NewToken();
+    secret = EmbeddedLink::NewSecret(&why);
+    if (secret.empty()) return std::nullopt;
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) {
         why = "the secret file " + file.string() + " cannot be written";

@@ -7,9 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace server {
-class EmbeddedServer;
-}
+class EmbeddedLink;
 class LocalCollabServer;
 
 // The game server of the "Local" environment, run by the game process itself: the reference
@@ -52,7 +50,7 @@ public:
 
 private:
     LocalGameServer() = default;
-    std::unique_ptr<server::EmbeddedServer> embedded_;
+    std::unique_ptr<EmbeddedLink> embedded_;
     std::unique_ptr<LocalCollabServer> collab_;
     std::string address_;
     std::string description_;       // the game server's part

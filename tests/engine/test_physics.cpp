@@ -463,7 +463,7 @@ TEST_F(PhysicsTest, PairsOnACrowdedFloorAreExactlyTheOverlapsWithATrigger) {
 
 TEST_F(PhysicsTest, PairsMatchAnAllPairsTestForVolumesOfEverySizeWhereverTheyGo) {
     // Volumes of very different sizes for the grid: points, a column of boxes on one x, a trigger
-    // as large as the whole floor, one far away, one that races across the floor, and later a
+    // and a solid as large as the whole floor, one far away, one that races across the floor, and later a
     // crowd of newcomers (the cells are chosen again) and volumes switched off.
     std::vector<Collider*> all;
     auto add = [&](const std::string& name, Vector3 at, Vector3 size, bool trigger) {
@@ -480,6 +480,7 @@ TEST_F(PhysicsTest, PairsMatchAnAllPairsTestForVolumesOfEverySizeWhereverTheyGo)
     add("everything", {5, 0, 5}, {40, 2, 40}, true);
     add("far", {3e7f, 0, 3e7f}, {1, 1, 1}, true);
     add("far solid", {3e7f, 0, 3e7f}, {2, 2, 2}, false);
+    add("slab", {5, 0, 5}, {30, 0.2f, 30}, false);  // a solid larger than the cells, under the racer
     Collider* racer = add("racer", {-5, 0, 2}, {0.5f, 0.5f, 0.5f}, true);
     struct Race : Component {
         void FixedUpdate() override { transform().localPosition += Vector3{0.7f, 0, 0.35f}; }
