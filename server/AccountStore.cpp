@@ -27,6 +27,7 @@ AccountStore::Account ToAccount(const StoreRow& row) {
     a.isGuest = row.at("is_guest").ToInt64() != 0;
     a.preferredLevel = static_cast<int>(row.at("preferred_level").ToInt64());
     a.preferredStage = static_cast<int>(row.at("preferred_stage").ToInt64());
+    a.noAccess = row.at("no_access").ToInt64() != 0;
     return a;
 }
 
@@ -83,6 +84,8 @@ const StoreSchema& AccountStore::Schema() {
             // once), and the store itself refuses a second live token.
             {StoreStep::Column("accounts", {"last_login_at", Type::Integer, ""}),
              StoreStep::Index("tokens_one_live", "tokens", "account_id", true, "state = 0")},
+            // 3: an account its school has not let into the game: its login is refused.
+            {StoreStep::Column("accounts", {"no_access", Type::Integer, "NOT NULL DEFAULT 0"})},
         }};
     return schema;
 }
@@ -161,6 +164,12 @@ std::optional<AccountStore::Account> AccountStore::FindByUsername(const std::str
 void AccountStore::UpdateProfile(std::int64_t id, const std::string& displayName, const std::string& gender) {
     db_->Run([&](StoreSession& s) {
         s.Execute("UPDATE accounts SET display_name = ?, gender = ? WHERE id = ?", {displayName, gender, id});
+    });
+}
+
+void AccountStore::SetNoAccess(std::int64_t id, bool noAccess) {
+    db_->Run([&](StoreSession& s) {
+        s.Execute("UPDATE accounts SET no_access = ? WHERE id = ?", {static_cast<std::int64_t>(noAccess ? 1 : 0), id});
     });
 }
 

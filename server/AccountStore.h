@@ -29,6 +29,7 @@ public:
         bool isGuest = true;
         int preferredLevel = -1;
         int preferredStage = -1;
+        bool noAccess = false;  // its logins are refused as having no access to the game
     };
     struct TokenCheck {
         enum class Outcome { Live, Unknown, Replaced, LoggedOut };
@@ -67,6 +68,8 @@ public:
     // The password account of this user name.
     std::optional<Account> FindByUsername(const std::string& username);
     void UpdateProfile(std::int64_t id, const std::string& displayName, const std::string& gender);
+    // Lets the account into the game or keeps it out.
+    void SetNoAccess(std::int64_t id, bool noAccess);
 
     // A new token for the account; every token it had before stops being live (Replaced), also
     // when two processes log the account in at the same moment.

@@ -6,6 +6,7 @@
 #include "server/ContentPackages.h"
 #include "server/EventStore.h"
 #include "server/GroupStore.h"
+#include "server/HttpServer.h"
 #include "server/JsonLimits.h"
 #include "server/StoreDatabase.h"
 
@@ -23,7 +24,7 @@ constexpr std::uint64_t kMaxPictureBytes = 4u << 20;  // a stage picture is some
 }
 
 struct ReferenceServer::Http {
-    httplib::Server server;
+    HttpServer server;  // stops at once, whatever its connections are waiting for
     std::thread thread;
 };
 
