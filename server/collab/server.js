@@ -216,6 +216,9 @@ players.on("connection", (socket) => {
       const group = await groupRecord(gid, false);
       const state = await roomState(gid);
       const status = state.kicked.includes(id) ? "" : R.reconnectStatus(state);
+      // A member who is in the room already (its game was restarted) hears the room again at
+      // once: a round it waits out may end in the next question's start.
+      if (status && (state.status === R.Status.InGame ? R.inGame(state, id) : state.joined.includes(id))) socket.join("group:" + gid);
       if (status) socket.emit("check_reconnect_status", R.askToJoinRoom(group, state, status));
       await sendOnline(group);
       tellTeacher(group);
