@@ -351,6 +351,32 @@ TEST_F(CollabTest, AGameRestartedDuringTheRunHearsTheNextQuestionsStart) {
     EXPECT_NE(bob.Last("start_game")["questionID"], question);
 }
 
+// A student who first comes while the room's run plays is offered the game at once (not told to
+// wait for a run it has no robot in), and watches that run from its start.
+TEST_F(CollabTest, AStudentArrivingDuringTheRunIsOfferedTheGameAndSentTheRun) {
+    int port = StartCollab();
+    ASSERT_GT(port, 0);
+    Student& ann = AddStudent("ann");
+    Student& bob = AddStudent("bob");
+    Online(ann, port);
+    teacher_.Connect(Url(port));
+    std::int64_t groupId = MakeGroup({&ann, &bob})["id"];
+    InviteAndJoin(groupId, {&ann});
+    ASSERT_TRUE(Act("start", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return ann.Count("start_game") == 1; }));
+    ann.Submit(ann.Last("start_game")["questionID"], Forward(1));
+    ASSERT_TRUE(Until([&] { return ann.Count("simulation_start") == 1; }));
+
+    Online(bob, port);
+    ASSERT_TRUE(Until([&] { return bob.Count("check_reconnect_status") == 1; }));
+    EXPECT_EQ(bob.Last("check_reconnect_status")["status"], "IN_GAME");
+    bob.Emit("join_room", SocketJson::array({bob.roomId}));
+    ASSERT_TRUE(Until([&] { return bob.Count("simulation_start") == 1; }));
+    EXPECT_EQ(bob.Last("start_game")["roomStatus"], "IN_GAME_RUNNING");
+    EXPECT_EQ(bob.Last("start_game")["playerList"][1]["role"], "observer");
+    EXPECT_EQ(bob.Last("simulation_start"), ann.Last("simulation_start"));
+}
+
 }  // namespace
 
 namespace {
