@@ -375,4 +375,32 @@ TEST_F(ClassFaultTest, AGameKilledDuringTheRunIsBackForTheNextQuestion) {
     ExpectOneIdenticalWin({games_[0].get(), games_[1].get(), games_[2].get(), &back}, 4, {}, true);
 }
 
+// The fourth student arrives while the other three's run plays: it is offered the game at once,
+// watches that run from its start, and plays the next question with the team.
+TEST_F(ClassFaultTest, ALateJoinerDuringTheRunWatchesItAndPlaysTheNextQuestion) {
+    MakeClass("ltr", 4, true);
+    for (std::size_t k = 0; k < 3; ++k) StartGame(k);
+    ASSERT_TRUE(Until([&] { return CountMembers("joined") == 3; })) << Report();
+    ASSERT_TRUE(Act("start", Json::array({groupId_})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return Room().value("phase", "") == "RUNNING"; })) << Report();
+    GameProcess& late = StartGame(3);
+    ASSERT_TRUE(Until([&] { return Room().value("phase", "") == "WON" && Member(3).value("role", "") == "observer"; })) << Report();
+    ASSERT_TRUE(Act("next_question", Json::array({groupId_})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return Room().value("questionIndex", 0) == 1 && Room().value("phase", "") == "WON"; }, 40)) << Report();
+    EXPECT_EQ(Member(3).value("role", ""), "player");
+    ASSERT_TRUE(Act("next_question", Json::array({groupId_})).value("ok", false));  // the last: the game ends
+    ASSERT_TRUE(Until([&] { return AllEnded(); }, 30)) << Report();
+
+    // The first run: three robots, the same on the three players' games and, when the watcher
+    // came in time to see it end, on the watcher's.
+    std::vector<GameProcess*> firstRun = {games_[0].get(), games_[1].get(), games_[2].get()};
+    const Json first = Json::parse(games_[0]->Lines().at(0), nullptr, false);
+    EXPECT_EQ(first["robots"].size(), 3u);
+    if (late.Lines().size() == 2u) {
+        EXPECT_EQ(late.Lines()[0], games_[0]->Lines()[0]);
+    }
+    for (GameProcess* g : firstRun) EXPECT_EQ(g->Lines().at(0), games_[0]->Lines()[0]);
+    ExpectOneIdenticalWin({games_[0].get(), games_[1].get(), games_[2].get(), &late}, 4, {}, true);
+}
+
 }  // namespace
