@@ -242,6 +242,20 @@ protected:
         return first;
     }
 
+    // Whether a game has printed its run line of this question. The teacher moves on only once
+    // every game shows the round's end: a game of this test plays on its own clock, and one that
+    // is slow on a loaded machine would have its run cut short by the next question's start.
+    bool Printed(GameProcess& game, int questionId) {
+        for (const auto& line : game.Lines())
+            if (Json::parse(line, nullptr, false).value("question", 0) == questionId) return true;
+        return false;
+    }
+    bool AllPrinted(const std::vector<GameProcess*>& games, int questionId) {
+        for (GameProcess* g : games)
+            if (!Printed(*g, questionId)) return false;
+        return true;
+    }
+
     // Whether a game has noted this (what it does, written as it happens).
     bool Noted(GameProcess& game, const std::string& text) {
         std::ifstream in(notes_[&game]);
@@ -365,8 +379,11 @@ TEST_F(ClassFaultTest, AGameKilledDuringTheRunIsBackForTheNextQuestion) {
     lost.Kill();
     GameProcess& back = StartGame(3);
     ASSERT_TRUE(Until([&] { return Room().value("phase", "") == "WON" && Member(3).value("online", false); })) << Report();
+    const std::vector<GameProcess*> stayed = {games_[0].get(), games_[1].get(), games_[2].get()};
+    ASSERT_TRUE(Until([&] { return AllPrinted(stayed, servers_->questionId); }, 40)) << Report();
     ASSERT_TRUE(Act("next_question", Json::array({groupId_})).value("ok", false));
-    ASSERT_TRUE(Until([&] { return Room().value("questionIndex", 0) == 1 && Room().value("phase", "") == "WON"; }, 40)) << Report();
+    ASSERT_TRUE(Until([&] { return AllPrinted({games_[0].get(), games_[1].get(), games_[2].get(), &back}, servers_->nextQuestionId); }, 40))
+        << Report();
     ASSERT_TRUE(Act("next_question", Json::array({groupId_})).value("ok", false));  // the last: the game ends
     ASSERT_TRUE(Until([&] { return AllEnded(); }, 30)) << Report();
 
@@ -385,8 +402,12 @@ TEST_F(ClassFaultTest, ALateJoinerDuringTheRunWatchesItAndPlaysTheNextQuestion) 
     ASSERT_TRUE(Until([&] { return Room().value("phase", "") == "RUNNING"; })) << Report();
     GameProcess& late = StartGame(3);
     ASSERT_TRUE(Until([&] { return Room().value("phase", "") == "WON" && Member(3).value("role", "") == "observer"; })) << Report();
+    ASSERT_TRUE(Until([&] { return AllPrinted({games_[0].get(), games_[1].get(), games_[2].get()}, servers_->questionId); }, 40)) << Report();
+    // The watcher came in time to see the run's end, or it shows the round's result.
+    Until([&] { return Printed(late, servers_->questionId); }, 3);
     ASSERT_TRUE(Act("next_question", Json::array({groupId_})).value("ok", false));
-    ASSERT_TRUE(Until([&] { return Room().value("questionIndex", 0) == 1 && Room().value("phase", "") == "WON"; }, 40)) << Report();
+    ASSERT_TRUE(Until([&] { return AllPrinted({games_[0].get(), games_[1].get(), games_[2].get(), &late}, servers_->nextQuestionId); }, 40))
+        << Report();
     EXPECT_EQ(Member(3).value("role", ""), "player");
     ASSERT_TRUE(Act("next_question", Json::array({groupId_})).value("ok", false));  // the last: the game ends
     ASSERT_TRUE(Until([&] { return AllEnded(); }, 30)) << Report();
