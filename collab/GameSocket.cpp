@@ -472,9 +472,7 @@ void GameSocket::OnSimulationStart(const Json& payload) {
         return Drop("simulation_start", "the programs are neither an object nor a text");
     // The server marks each run with its round and sends it again to a game that comes back
     // after the run began; a game that has played that round already leaves it.
-    const int round = payload.is_object() && payload.contains("round") && payload["round"].is_number_integer()
-                          ? payload["round"].get<int>()
-                          : 0;
+    const int round = RoundOf(payload);
     if (round > 0 && round == playedRound_ && CheckIsInGameScene()) {
         QVLOG_Normal("simulation_start of round " + std::to_string(round) + " played already; left", kNet);
         return;
@@ -549,6 +547,12 @@ void GameSocket::OnCheckReconnectStatus(const Json& payload) {
         isWaitingForAnimation = false;
     }
 }
+
+int GameSocket::RoundOf(const Json& run) {
+    return run.is_object() && run.contains("round") && run["round"].is_number_integer() ? run["round"].get<int>() : 0;
+}
+
+void GameSocket::NoteRunPlayed(const Json& run) { playedRound_ = RoundOf(run); }
 
 engine::Task GameSocket::AskGroupStatusLater() {
     co_await engine::WaitForSeconds(kGroupStatusDelay);

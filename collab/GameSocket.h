@@ -111,6 +111,10 @@ public:
     // Fills roomDetails from an invitation and the invitation panels from it.
     void SetRoomDetails(const Json& payload, bool showPanel);
     void ResetSavedGameJson() { savedStartGameJson.reset(); }
+    // The game scene plays a kept run itself (a game entered while its room runs): its round
+    // counts as played, so the same run sent again is left.
+    void NoteRunPlayed(const Json& run);
+    static int RoundOf(const Json& run);  // the "round" a run is marked with; 0 when none
     static bool CheckIsInGameScene();
     // Members of the started game whose role contains "player" (observers excluded); 0 without a game.
     int GetUserInRoomCount() const;

@@ -327,7 +327,10 @@ void MultiplayerManager::CheckForReconnectionStatus() {
     StageResult* result = StageResult::instance;
     if (status == "IN_GAME_RUNNING") {
         LogableClass::QVLOG_Normal("the room is running its round: the shared run starts now", LogCategory::General);
-        if (CommandManager* cm = CommandManager::instance) cm->ReadyToRunCommands(socket->simulateUserJsonObject);
+        if (CommandManager* cm = CommandManager::instance) {
+            socket->NoteRunPlayed(socket->simulateUserJsonObject);
+            cm->ReadyToRunCommands(socket->simulateUserJsonObject);
+        }
     } else if (status == "IN_GAME_WAITING" || status == "IN_GAME_READY") {
         if (CommandManager* cm = CommandManager::instance) cm->HideCanvasObjects();
         if (result) {

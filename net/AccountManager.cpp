@@ -59,6 +59,8 @@ int AccountManager::PlayerNumber() const { return Int(K::PlayerNumberKey, 0); }
 void AccountManager::SetPlayerNumber(int value) { Preferences::SetInt(K::PlayerNumberKey, value); }
 std::string AccountManager::RoomId() const { return Text(K::RoomIdKey, "null"); }
 void AccountManager::SetRoomId(const std::string& value) { Preferences::SetString(K::RoomIdKey, value); }
+std::string AccountManager::ChosenPlanetName() const { return Text(K::ChosenPlanetNameKey, "null"); }
+void AccountManager::SetChosenPlanetName(const std::string& value) { Preferences::SetString(K::ChosenPlanetNameKey, value); }
 int AccountManager::ChosenLevelId() const { return Int(K::ChosenLevelIdKey, -1); }
 void AccountManager::SetChosenLevelId(int value) { Preferences::SetInt(K::ChosenLevelIdKey, value); }
 int AccountManager::ChosenLevelKey() const { return Int(K::ChosenLevelKeyKey, -1); }

@@ -84,6 +84,8 @@ public:
     // The collaboration room; the text "null" when the player is in no room.
     std::string RoomId() const;
     void SetRoomId(const std::string& value);
+    std::string ChosenPlanetName() const;  // the older planet chooser's choice; "null" when none
+    void SetChosenPlanetName(const std::string& value);
     int ChosenLevelId() const;
     void SetChosenLevelId(int value);
     // 1 for the first level of the game, 2 for the second; -1 when none is chosen.

@@ -230,7 +230,10 @@ players.on("connection", (socket) => {
     for (const gid of session.groups) {
       const group = await groupRecord(gid, false);
       const state = await roomState(gid);
-      const status = state.kicked.includes(id) ? "" : R.reconnectStatus(state);
+      const status = state.kicked.includes(id) ? "" : R.reconnectStatus(state, id);
+      // A member who is in the room already (its game was restarted) hears the room again at
+      // once: a round it waits out may end in the next question's start.
+      if (status && (state.status === R.Status.InGame ? R.inGame(state, id) : state.joined.includes(id))) socket.join("group:" + gid);
       if (status) socket.emit("check_reconnect_status", R.askToJoinRoom(group, state, status));
       await sendOnline(group);
       tellTeacher(group);
@@ -276,6 +279,8 @@ players.on("connection", (socket) => {
     if (value && value.observer) {
       socket.emit("start_game", R.roomDetails(group, state, online));
       if (state.paused) socket.emit("pause_room");
+      // A run that plays now is watched from its start (the game runs it once its scene is up).
+      if (state.simulation && state.phase === R.Phase.Running) socket.emit("simulation_start", state.simulation);
     }
     tellTeacher(group);
   });
@@ -383,7 +388,7 @@ players.on("connection", (socket) => {
   on("get_group_status", async () => {
     for (const gid of memberGroups()) {
       const state = await roomState(gid);
-      const status = state.kicked.includes(user().id) ? "" : R.reconnectStatus(state);
+      const status = state.kicked.includes(user().id) ? "" : R.reconnectStatus(state, user().id);
       if (status) socket.emit("check_reconnect_status", R.askToJoinRoom(await groupRecord(gid, false), state, status));
     }
   });

@@ -199,4 +199,21 @@ TEST_F(CollabSceneTest, AStartedGameOpenedAgainPicksTheRoomsRoundUp) {
     }
 }
 
+// A game opened while its room runs plays the kept run itself; the same run, sent again by the
+// server when the game rejoins, is left (the robots are not sent back to their starts).
+TEST_F(CollabSceneTest, AKeptRunPlayedOnOpeningIsNotPlayedAgainWhenItComesAgain) {
+    socket = collab_test::SaveRoom({{11, "Ann"}, {12, "Ben"}}, 12, 7, "IN_GAME_RUNNING");
+    auto run = SharedRun({{11, {A::Forward}}, {12, {A::Forward}}});
+    run["round"] = 2;
+    socket->simulateUserJsonObject = run;
+    CacheStage(scene_test::ContentStage("stage_08_two_friends.json"), "c");
+    ASSERT_TRUE(LoadGameScene());
+    engine::Engine::RunFor(CommandManager::kReadyGoTime + CommandManager::kLockStepRoundTime + 0.2f);
+    ASSERT_EQ(map().playerControllers[1]->tileY, 1);
+    socket->HandleEvent("simulation_start", GameSocket::Json::array({run}));
+    engine::Engine::RunFor(0.5f);
+    EXPECT_EQ(map().playerControllers[1]->tileY, 1);
+    EXPECT_FALSE(cm().readyGoCanvas->activeSelf()) << "the run did not start over";
+}
+
 }  // namespace

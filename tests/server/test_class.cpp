@@ -6,6 +6,9 @@
 #include "CollabFixture.h"
 #include "GameProcess.h"
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 using namespace collabtest;
@@ -58,10 +61,15 @@ TEST_F(CollabTest, ATeachersPageInABrowserLeadsAClassOfFour) {
         EXPECT_EQ(s->Count("pause_room"), 1) << s->name;
         EXPECT_EQ(s->Count("end_game"), 1) << s->name;
     }
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        EXPECT_EQ(run["playerCommands"][i]["amsID"], players[i]->id);
-        EXPECT_EQ(run["playerCommands"][i]["answers"], Forward(1 + static_cast<int>(players[i]->id % 3)));
+    // The run lists the players in the order they joined (the four accept at about the same
+    // moment, so that order is the server's): each player once, with its own program.
+    std::set<std::int64_t> listed;
+    for (const auto& entry : run["playerCommands"]) {
+        const auto id = entry["amsID"].get<std::int64_t>();
+        listed.insert(id);
+        EXPECT_EQ(entry["answers"], Forward(1 + static_cast<int>(id % 3))) << id;
     }
+    EXPECT_EQ(listed, (std::set<std::int64_t>{players[0]->id, players[1]->id, players[2]->id, players[3]->id}));
     EXPECT_NE(players[0]->Last("start_game")["questionID"], SocketJson());
 }
 
@@ -102,7 +110,8 @@ TEST_F(CollabTest, FourGameProcessesPlayTwoQuestionsLedByTheTeachersPage) {
     testsupport::ChildProcess browser;
     ASSERT_TRUE(browser.Start({"node", (driver / "drive.js").string(), "--url", "http://127.0.0.1:" + std::to_string(port) + "/",
                                "--username", "mr-kay", "--password", "a password", "--students", "eve,fay,gus,hal", "--questions",
-                               std::to_string(questionIds[0]) + "," + std::to_string(questionIds[1]), "--win-every-question"}));
+                               std::to_string(questionIds[0]) + "," + std::to_string(questionIds[1]), "--win-every-question",
+                               "--wait-file", (data_ / "teacher-may-go-on").string()}));
     std::vector<std::string> steps;
     auto pageSteps = [&] {
         while (auto line = browser.PollLine()) steps.push_back(*line);
@@ -126,14 +135,19 @@ TEST_F(CollabTest, FourGameProcessesPlayTwoQuestionsLedByTheTeachersPage) {
         ASSERT_TRUE(games.back()->Start(args, data_ / ("player-" + names[k] + ".log")));
     }
 
+    // The teacher goes on once every game shows the round's end: each game plays on its own
+    // clock, and one slowed down by a loaded machine would have its run cut by the next start.
+    std::size_t toldTeacher = 0;
     const bool finished = Until(
         [&] {
             pageSteps();
             bool allExited = true;
+            std::size_t shown = 2;
             for (auto& g : games) {
-                g->Lines();
+                shown = std::min(shown, g->Lines().size());
                 allExited = allExited && g->Exited().has_value();
             }
+            if (shown > toldTeacher) std::ofstream(data_ / "teacher-may-go-on", std::ios::app) << (toldTeacher = shown) << "\n";
             return allExited && !steps.empty() && (steps.back() == "DONE" || steps.back().rfind("FAIL", 0) == 0);
         },
         90);

@@ -22,8 +22,10 @@ protected:
         std::unique_ptr<testsupport::ChildProcess> collab;
         int port = 0;
         std::string teacherToken;
-        int questionId = 0;
+        int questionId = 0;  // the first question of the catalogue, on stageFile (flags to the west)
         std::filesystem::path stageFile;
+        int nextQuestionId = 0;  // the second, on nextStageFile (flags to the east)
+        std::filesystem::path nextStageFile;
     };
     static inline Servers* servers_ = nullptr;
 
@@ -66,12 +68,19 @@ protected:
         servers_->api->groups().SetTeacher(*teacher, true);
         servers_->teacherToken = servers_->api->store().IssueToken(*teacher);
         auto catalogue = server::Catalogue::Load(testsupport::SourceDir() / "content", &error);
-        if (!catalogue || catalogue->levels().empty() || catalogue->levels()[0].stages.empty() ||
-            catalogue->levels()[0].stages[0].questions.empty()) {
+        std::vector<int> ids;
+        if (catalogue)
+            for (const auto& level : catalogue->levels())
+                for (const auto& stage : level.stages)
+                    for (const auto& q : stage.questions) ids.push_back(q.id);
+        if (ids.size() < 2) {
             TearDownTestSuite();
             return;
         }
-        servers_->questionId = catalogue->levels()[0].stages[0].questions[0].id;
+        servers_->questionId = ids[0];
+        servers_->nextQuestionId = ids[1];
+        servers_->nextStageFile = servers_->data / "four_lanes_east.json";
+        std::ofstream(servers_->nextStageFile) << FourLaneStage(+1).dump();
         servers_->stageFile = servers_->data / "four_lanes_west.json";
         std::ofstream(servers_->stageFile) << FourLaneStage(-1).dump();
     }
@@ -102,7 +111,7 @@ protected:
     };
     // Students of this test (names made unique by the test's own prefix) in a new group of the
     // teacher with the one question; the group is invited.
-    void MakeClass(const std::string& prefix, int count) {
+    void MakeClass(const std::string& prefix, int count, bool twoQuestions = false) {
         Json names = Json::array();
         for (int k = 0; k < count; ++k) {
             Player p;
@@ -112,9 +121,10 @@ protected:
             names.push_back(p.name);
             players_.push_back(p);
         }
-        const Json answer = Act("create_group", Json::array({{{"name", prefix}, {"questionIds", {servers_->questionId}}, {"students", names}}}));
+        const Json answer = Act("create_group", Json::array({{{"name", prefix}, {"questionIds", twoQuestions ? Json{servers_->questionId, servers_->nextQuestionId} : Json{servers_->questionId}}, {"students", names}}}));
         ASSERT_TRUE(answer.value("ok", false)) << answer.dump();
         groupId_ = answer["result"]["group"]["id"].get<std::int64_t>();
+        questions_ = twoQuestions ? 2 : 1;
         ASSERT_TRUE(Act("invite", Json::array({groupId_})).value("ok", false));
     }
     // Player k's game; `hold`: its program waits in the panel until that file exists.
@@ -123,6 +133,9 @@ protected:
         std::vector<std::string> args = {"--socket-url", Url(), "--token", p.token, "--user-id", std::to_string(p.id), "--name", p.name,
                                          "--max-seconds", "45", "--question", std::to_string(servers_->questionId), "--stage",
                                          servers_->stageFile.string(), "--program", WayTo(-1, static_cast<int>(k)).program};
+        if (questions_ == 2)
+            args.insert(args.end(), {"--question", std::to_string(servers_->nextQuestionId), "--stage", servers_->nextStageFile.string(),
+                                     "--program", WayTo(+1, static_cast<int>(k)).program});
         const std::string file = p.name + "-" + std::to_string(games_.size());
         args.insert(args.end(), {"--notes-file", (servers_->data / (file + ".notes")).string()});
         args.insert(args.end(), extra.begin(), extra.end());
@@ -192,7 +205,7 @@ protected:
     // The robots a game must report after the room's run: robot k (the room's k-th player) on its
     // lane's flag facing the way its own program ends, or on its start tile facing +y when that
     // player sent nothing (`stayed`).
-    Json ExpectedRobots(const Json& robots, const std::set<std::int64_t>& stayed = {}) const {
+    Json ExpectedRobots(const Json& robots, const std::set<std::int64_t>& stayed, int side) const {
         Json expected = Json::array();
         for (std::size_t k = 0; k < robots.size(); ++k) {
             const auto id = robots[k].value("amsID", std::int64_t{0});
@@ -201,30 +214,46 @@ protected:
                 if (players_[p].id == id) player = static_cast<int>(p);
             const int x = 3 * static_cast<int>(k) + 1;
             if (stayed.count(id)) expected.push_back({{"amsID", id}, {"tile", {x, 0, 0}}, {"yaw", 0}});
-            else expected.push_back({{"amsID", id}, {"tile", {x - 1, 1, 0}}, {"yaw", player < 0 ? -1 : WayTo(-1, player).yaw}});
+            else expected.push_back({{"amsID", id}, {"tile", {x + side, 1, 0}}, {"yaw", player < 0 ? -1 : WayTo(side, player).yaw}});
         }
         return expected;
     }
-    // Every game in `reporting` printed one run line: won, the same robots as every other game,
-    // each where its program took it. Returns the robots of the first.
-    Json ExpectOneIdenticalWin(const std::vector<GameProcess*>& reporting, std::size_t robots, const std::set<std::int64_t>& stayed = {}) {
+    // Every game in `reporting` printed one run line (`nextQuestion`: its last line is the second
+    // question's): won, the same robots as every other game, each where its program took it.
+    // Returns the robots of the first.
+    Json ExpectOneIdenticalWin(const std::vector<GameProcess*>& reporting, std::size_t robots, const std::set<std::int64_t>& stayed = {},
+                               bool nextQuestion = false) {
         Json first;
         for (GameProcess* g : reporting) {
             EXPECT_EQ(g->Exited(), std::optional<int>(0)) << Report();
             const auto& lines = g->Lines();
-            if (lines.size() != 1u) {
+            if (nextQuestion ? lines.empty() : lines.size() != 1u) {
                 ADD_FAILURE() << "a game printed " << lines.size() << " run lines\n" << Report();
                 continue;
             }
-            const Json run = Json::parse(lines[0], nullptr, false);
-            EXPECT_EQ(run.value("ending", ""), "won") << lines[0];
-            EXPECT_EQ(run.value("question", 0), servers_->questionId);
-            EXPECT_EQ(run["robots"].size(), robots) << lines[0];
-            EXPECT_EQ(run["robots"], ExpectedRobots(run["robots"], stayed)) << lines[0];
+            const Json run = Json::parse(lines.back(), nullptr, false);
+            EXPECT_EQ(run.value("ending", ""), "won") << lines.back();
+            EXPECT_EQ(run.value("question", 0), nextQuestion ? servers_->nextQuestionId : servers_->questionId);
+            EXPECT_EQ(run["robots"].size(), robots) << lines.back();
+            EXPECT_EQ(run["robots"], ExpectedRobots(run["robots"], stayed, nextQuestion ? +1 : -1)) << lines.back();
             if (first.is_null()) first = run["robots"];
             EXPECT_EQ(run["robots"], first) << "the games disagree\n" << Report();
         }
         return first;
+    }
+
+    // Whether a game has printed its run line of this question. The teacher moves on only once
+    // every game shows the round's end: a game of this test plays on its own clock, and one that
+    // is slow on a loaded machine would have its run cut short by the next question's start.
+    bool Printed(GameProcess& game, int questionId) {
+        for (const auto& line : game.Lines())
+            if (Json::parse(line, nullptr, false).value("question", 0) == questionId) return true;
+        return false;
+    }
+    bool AllPrinted(const std::vector<GameProcess*>& games, int questionId) {
+        for (GameProcess* g : games)
+            if (!Printed(*g, questionId)) return false;
+        return true;
     }
 
     // Whether a game has noted this (what it does, written as it happens).
@@ -237,6 +266,7 @@ protected:
     std::map<GameProcess*, std::filesystem::path> notes_;
     std::vector<Player> players_;
     std::int64_t groupId_ = 0;
+    int questions_ = 1;
     std::vector<std::unique_ptr<GameProcess>> games_;
     std::filesystem::path holdFile_;
 };
@@ -334,6 +364,64 @@ TEST_F(ClassFaultTest, AStudentsStartIsRefusedAndAKickedPlayerLeavesTheOthersToW
     // The kicked player's robot stays on its start tile in the others' games.
     ExpectOneIdenticalWin({games_[0].get(), games_[1].get(), games_[2].get()}, 4, {players_[3].id});
     EXPECT_TRUE(Member(3).value("kicked", false));
+}
+
+// A tablet switched off while the team's run plays, and started again: it is told to wait for
+// the run; the others win the round. When the teacher goes on to the next question the restarted
+// game is in it with the others, and the whole team plays and wins it.
+TEST_F(ClassFaultTest, AGameKilledDuringTheRunIsBackForTheNextQuestion) {
+    MakeClass("run", 4, true);
+    for (std::size_t k = 0; k < 4; ++k) StartGame(k);
+    GameProcess& lost = *games_[3];
+    ASSERT_TRUE(Until([&] { return CountMembers("joined") == 4; })) << Report();
+    ASSERT_TRUE(Act("start", Json::array({groupId_})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return Room().value("phase", "") == "RUNNING"; })) << Report();
+    lost.Kill();
+    GameProcess& back = StartGame(3);
+    ASSERT_TRUE(Until([&] { return Room().value("phase", "") == "WON" && Member(3).value("online", false); })) << Report();
+    const std::vector<GameProcess*> stayed = {games_[0].get(), games_[1].get(), games_[2].get()};
+    ASSERT_TRUE(Until([&] { return AllPrinted(stayed, servers_->questionId); }, 40)) << Report();
+    ASSERT_TRUE(Act("next_question", Json::array({groupId_})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return AllPrinted({games_[0].get(), games_[1].get(), games_[2].get(), &back}, servers_->nextQuestionId); }, 40))
+        << Report();
+    ASSERT_TRUE(Act("next_question", Json::array({groupId_})).value("ok", false));  // the last: the game ends
+    ASSERT_TRUE(Until([&] { return AllEnded(); }, 30)) << Report();
+
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(games_[k]->Lines().size(), 2u) << Report();
+    EXPECT_EQ(back.Lines().size(), 1u) << "only the next question's run" << Report();
+    ExpectOneIdenticalWin({games_[0].get(), games_[1].get(), games_[2].get(), &back}, 4, {}, true);
+}
+
+// The fourth student arrives while the other three's run plays: it is offered the game at once,
+// watches that run from its start, and plays the next question with the team.
+TEST_F(ClassFaultTest, ALateJoinerDuringTheRunWatchesItAndPlaysTheNextQuestion) {
+    MakeClass("ltr", 4, true);
+    for (std::size_t k = 0; k < 3; ++k) StartGame(k);
+    ASSERT_TRUE(Until([&] { return CountMembers("joined") == 3; })) << Report();
+    ASSERT_TRUE(Act("start", Json::array({groupId_})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return Room().value("phase", "") == "RUNNING"; })) << Report();
+    GameProcess& late = StartGame(3);
+    ASSERT_TRUE(Until([&] { return Room().value("phase", "") == "WON" && Member(3).value("role", "") == "observer"; })) << Report();
+    ASSERT_TRUE(Until([&] { return AllPrinted({games_[0].get(), games_[1].get(), games_[2].get()}, servers_->questionId); }, 40)) << Report();
+    // The watcher came in time to see the run's end, or it shows the round's result.
+    Until([&] { return Printed(late, servers_->questionId); }, 3);
+    ASSERT_TRUE(Act("next_question", Json::array({groupId_})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return AllPrinted({games_[0].get(), games_[1].get(), games_[2].get(), &late}, servers_->nextQuestionId); }, 40))
+        << Report();
+    EXPECT_EQ(Member(3).value("role", ""), "player");
+    ASSERT_TRUE(Act("next_question", Json::array({groupId_})).value("ok", false));  // the last: the game ends
+    ASSERT_TRUE(Until([&] { return AllEnded(); }, 30)) << Report();
+
+    // The first run: three robots, the same on the three players' games and, when the watcher
+    // came in time to see it end, on the watcher's.
+    std::vector<GameProcess*> firstRun = {games_[0].get(), games_[1].get(), games_[2].get()};
+    const Json first = Json::parse(games_[0]->Lines().at(0), nullptr, false);
+    EXPECT_EQ(first["robots"].size(), 3u);
+    if (late.Lines().size() == 2u) {
+        EXPECT_EQ(late.Lines()[0], games_[0]->Lines()[0]);
+    }
+    for (GameProcess* g : firstRun) EXPECT_EQ(g->Lines().at(0), games_[0]->Lines()[0]);
+    ExpectOneIdenticalWin({games_[0].get(), games_[1].get(), games_[2].get(), &late}, 4, {}, true);
 }
 
 }  // namespace

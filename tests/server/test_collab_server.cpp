@@ -321,6 +321,64 @@ TEST_F(CollabTest, APlayerAwayWhenTheRunStartsIsSentItOnItsReturn) {
     EXPECT_EQ(ann.Count("simulation_start"), 1);
 }
 
+// A player's game restarted while the run plays only waits the round out (it is told
+// PLAYING_ANIMATION and does not rejoin): it must still hear the room, or it misses the next
+// question's start and the team's next round never gathers its program.
+TEST_F(CollabTest, AGameRestartedDuringTheRunHearsTheNextQuestionsStart) {
+    int port = StartCollab();
+    ASSERT_GT(port, 0);
+    Student& ann = AddStudent("ann");
+    Student& bob = AddStudent("bob");
+    Online(ann, port);
+    Online(bob, port);
+    teacher_.Connect(Url(port));
+    std::int64_t groupId = MakeGroup({&ann, &bob})["id"];
+    InviteAndJoin(groupId, {&ann, &bob});
+    ASSERT_TRUE(Act("start", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return ann.Count("start_game") && bob.Count("start_game"); }));
+    int question = ann.Last("start_game")["questionID"];
+    for (Student* s : {&ann, &bob}) s->Submit(question, Forward(1));
+    ASSERT_TRUE(Until([&] { return ann.Count("simulation_start") == 1; }));
+
+    bob.socket.reset();
+    bob.events.clear();
+    bob.inGame = false;
+    Online(bob, port);
+    ASSERT_TRUE(Until([&] { return bob.Count("check_reconnect_status") == 1; }));
+    EXPECT_EQ(bob.Last("check_reconnect_status")["status"], "PLAYING_ANIMATION");
+    ann.Emit("mission_complete");
+    ASSERT_TRUE(Until([&] { return teacher_.LastRoom().value("phase", "") == "WON"; }));
+    ASSERT_TRUE(Act("next_question", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return bob.Count("start_game") == 1; }));
+    EXPECT_NE(bob.Last("start_game")["questionID"], question);
+}
+
+// A student who first comes while the room's run plays is offered the game at once (not told to
+// wait for a run it has no robot in), and watches that run from its start.
+TEST_F(CollabTest, AStudentArrivingDuringTheRunIsOfferedTheGameAndSentTheRun) {
+    int port = StartCollab();
+    ASSERT_GT(port, 0);
+    Student& ann = AddStudent("ann");
+    Student& bob = AddStudent("bob");
+    Online(ann, port);
+    teacher_.Connect(Url(port));
+    std::int64_t groupId = MakeGroup({&ann, &bob})["id"];
+    InviteAndJoin(groupId, {&ann});
+    ASSERT_TRUE(Act("start", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return ann.Count("start_game") == 1; }));
+    ann.Submit(ann.Last("start_game")["questionID"], Forward(1));
+    ASSERT_TRUE(Until([&] { return ann.Count("simulation_start") == 1; }));
+
+    Online(bob, port);
+    ASSERT_TRUE(Until([&] { return bob.Count("check_reconnect_status") == 1; }));
+    EXPECT_EQ(bob.Last("check_reconnect_status")["status"], "IN_GAME");
+    bob.Emit("join_room", SocketJson::array({bob.roomId}));
+    ASSERT_TRUE(Until([&] { return bob.Count("simulation_start") == 1; }));
+    EXPECT_EQ(bob.Last("start_game")["roomStatus"], "IN_GAME_RUNNING");
+    EXPECT_EQ(bob.Last("start_game")["playerList"][1]["role"], "observer");
+    EXPECT_EQ(bob.Last("simulation_start"), ann.Last("simulation_start"));
+}
+
 }  // namespace
 
 namespace {

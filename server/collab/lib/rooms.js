@@ -40,10 +40,13 @@ function inGame(state, id) {
   return state.players.includes(id) || state.observers.includes(id);
 }
 
-// What "check_reconnect_status" says of the room to one of its members.
-function reconnectStatus(state) {
+// What "check_reconnect_status" says of the room to one of its members (`id`). A member who
+// is not in the game yet is offered it (to watch) whatever the round does; the room's own
+// players wait out a run that plays without them.
+function reconnectStatus(state, id) {
   if (state.status === Status.Waiting) return "WAITING_ROOM";
   if (state.status !== Status.InGame) return "";
+  if (id !== undefined && !inGame(state, id)) return "IN_GAME";
   if (state.phase === Phase.Running) return "PLAYING_ANIMATION";
   if (state.phase === Phase.Won) return "ROUND_ENDED";
   return "IN_GAME";

@@ -3,9 +3,11 @@
 // reached ("GROUP <id>", "JOINED", "READY", "WON", "NEXT", "PAUSED", "ENDED", then "DONE"); any
 // failure prints "FAIL <reason>" and exits with 1.
 //   node drive.js --url http://127.0.0.1:P/ --username NAME --password PW --students a,b,c,d
-//                 [--questions ID,ID] [--win-every-question]
+//                 [--questions ID,ID] [--win-every-question] [--wait-file FILE]
 // --questions picks the group's two questions (the first two offered otherwise);
 // --win-every-question waits for the class to send and win the second question too ("WON 2").
+// --wait-file: the teacher moves on (next question, then pause) only once FILE holds "1", then
+// "2" — the test writes them when every game shows the round's end.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -27,6 +29,21 @@ function onPath(program) {
     } catch (e) {}
   }
   return "";
+}
+
+async function waitForFile(step) {
+  const file = option("--wait-file");
+  if (!file) return;
+  const end = Date.now() + 60000;
+  for (;;) {
+    let text = "";
+    try {
+      text = fs.readFileSync(file, "utf8");
+    } catch (e) {}
+    if (text.includes(String(step))) return;
+    if (Date.now() > end) throw new Error("the test never said " + step + " in the wait file");
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
 }
 
 async function main() {
@@ -74,6 +91,7 @@ async function main() {
     say("READY");
     await state("WON");
     say("WON");
+    await waitForFile(1);
     await page.click("#next-" + id);
     await state("question 2 of 2");
     say("NEXT");
@@ -82,6 +100,7 @@ async function main() {
       say("READY 2");
       await state("WON");
       say("WON 2");
+      await waitForFile(2);
     }
     await page.click("#pause-" + id);
     await state("paused");
