@@ -32,6 +32,11 @@ ReferenceServer::ReferenceServer(ServerOptions options) : options_(std::move(opt
 
 ReferenceServer::~ReferenceServer() { Stop(); }
 
+std::filesystem::path ReferenceServer::PackageFile(const std::string& name) const {
+    const ContentPackages::Package* package = packages_ ? packages_->Find(name) : nullptr;
+    return package ? packages_->PathOf(*package) : std::filesystem::path();
+}
+
 AccountStore& ReferenceServer::store() { return *store_; }
 EventStore& ReferenceServer::events() { return *events_; }
 GroupStore& ReferenceServer::groups() { return *groups_; }

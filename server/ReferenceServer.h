@@ -4,6 +4,7 @@
 #include "server/Envelope.h"
 #include "server/ServerOptions.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ public:
     int port() const { return port_; }
     // "http://127.0.0.1:N/"; the game's API base address is this followed by "api/".
     std::string baseUrl() const;
+    // The file a package of the build being served is kept in (empty for no such package).
+    std::filesystem::path PackageFile(const std::string& name) const;
     AccountStore& store();
     EventStore& events();
     GroupStore& groups();

@@ -93,7 +93,7 @@ protected:
         std::string error;
         ASSERT_TRUE(server->Start(&error)) << error;
     }
-    std::filesystem::path PackageFile(const std::string& name) const { return serverDir / "data" / "packages" / name; }
+    std::filesystem::path PackageFile(const std::string& name) const { return server->PackageFile(name); }
 
     // The "content" member of the server's version answer.
     Json Content() {
