@@ -3,7 +3,8 @@
 // the next round). Reports the rounds played, lost and duplicated "simulation_start" events
 // (there must be none) and the latency from a round's last "submit_cmd" to each member's
 // "simulation_start" (p50, p99, max), with one server process and with two over Redis (a room's
-// members on both).
+// members on both). The load tool's own loop (one pass over every room and client) is reported
+// too: a latency is seen only at the end of a pass.
 //
 // A room waits VELMORA_COLLAB_PAUSE_MS (500) after a run before its next round, as players look at
 // the run and change their programs; 0 plays the rounds back to back (the server's ceiling).
@@ -84,6 +85,7 @@ struct Room {
 struct Result {
     int rounds = 0, lost = 0, duplicated = 0;
     std::vector<double> latenciesMs;
+    std::vector<double> passMs;  // the load tool's own loop: one pass over every room and client
     bool ok = false;
 };
 
@@ -200,10 +202,14 @@ public:
     Result Play(double seconds) {
         Result result;
         auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
+        auto passStart = Clock::now();
+        while (passStart < end) {
             for (auto& room : rooms_) Step(room, result);
             PumpAll();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
+            auto now = Clock::now();
+            result.passMs.push_back(std::chrono::duration<double, std::milli>(now - passStart).count());
+            passStart = now;
         }
         // The runs under way arrive; then every member has seen exactly its room's rounds.
         Until([&] {
@@ -311,6 +317,10 @@ void BM_CollabRounds(benchmark::State& state) {
         state.counters["p50_ms"] = Percentile(r.latenciesMs, 0.50);
         state.counters["p99_ms"] = Percentile(r.latenciesMs, 0.99);
         state.counters["max_ms"] = Percentile(r.latenciesMs, 1.0);
+        // A latency is seen only at the end of a pass: the tool's own share of the figures.
+        state.counters["pass_p50_ms"] = Percentile(r.passMs, 0.50);
+        state.counters["pass_p99_ms"] = Percentile(r.passMs, 0.99);
+        state.counters["pass_max_ms"] = Percentile(r.passMs, 1.0);
         if (r.lost || r.duplicated) state.SkipWithError("simulation_start lost or duplicated");
     }
 }

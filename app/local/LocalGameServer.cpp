@@ -107,18 +107,26 @@ std::unique_ptr<LocalGameServer> LocalGameServer::Start(const Options& options, 
     }
     local->embedded_ = std::move(embedded);
     if (options.collaboration) {
-        std::string collabWhy;
+        local->collaboration_ = true;
         if (!local->startedHere())
-            collabWhy = "the game server is another process's";
+            local->collabUnavailable_ = "the game server is another process's";
         else
-            local->collab_ = LocalCollabServer::Start({data, local->address_, options.settings.local.socketURL, {}}, collabWhy);
-        if (local->collab_)
-            local->description_ += "; the collaboration server listens on http://127.0.0.1:" + std::to_string(local->collab_->port()) +
-                                   " (teacher's page there)";
-        else
-            local->description_ += "; collaboration is unavailable: " + collabWhy;
+            local->collab_ = LocalCollabServer::Start({data, local->address_, options.settings.local.socketURL, {}},
+                                                      local->collabUnavailable_);
     }
     return local;
+}
+
+std::string LocalGameServer::description(bool waitForCollaboration) const {
+    if (!collaboration_) return description_;
+    if (collab_ && !waitForCollaboration && !collab_->Settled())
+        return description_ + "; the collaboration server is starting";
+    std::string why = collabUnavailable_;
+    int port = collab_ ? collab_->WaitUntilListening(&why) : 0;
+    if (port > 0)
+        return description_ + "; the collaboration server listens on http://127.0.0.1:" + std::to_string(port) +
+               " (teacher's page there)";
+    return description_ + "; collaboration is unavailable: " + why;
 }
 
 LocalGameServer::~LocalGameServer() {

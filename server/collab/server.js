@@ -184,6 +184,21 @@ players.on("connection", (socket) => {
         .catch((e) => log(name + " failed: " + e.message));
     });
   }
+  // Runs change(state) on the room of the started game the player is in, checking that inside
+  // the same step (no read before it): { group, state, changed, value }, or null outside a game.
+  async function changeGame(fn) {
+    const id = user().id;
+    for (const gid of memberGroups()) {
+      const group = await groupRecord(gid, false);
+      let here = false;
+      const out = await change(gid, (s) => {
+        here = s.status === R.Status.InGame && R.inGame(s, id);
+        return here ? fn(s, group) : false;
+      });
+      if (here) return { group, ...out };
+    }
+    return null;
+  }
   // The group whose started game the player is in.
   async function gameOfUser() {
     for (const gid of memberGroups()) {
@@ -293,6 +308,9 @@ players.on("connection", (socket) => {
     const online = await onlineIds(group.id);
     socket.emit("start_game", R.roomDetails(group, state, online));
     if (state.paused) socket.emit("pause_room");
+    // The round's run may have started while this player was away: it is sent again, marked
+    // with its round, so a game that played it already leaves it.
+    if (state.simulation && (state.phase === R.Phase.Running || state.phase === R.Phase.Won)) socket.emit("simulation_start", state.simulation);
     socket.to("group:" + group.id).emit("user_reconnect_to_game", JSON.stringify({ id, name: user().name }));
     await sendOnline(group);
     tellTeacher(group);
@@ -305,10 +323,8 @@ players.on("connection", (socket) => {
     const answers = R.readAnswer(long ? args[5] : args[2], kMaxAnswerBytes);
     const id = user().id;
     if (!answers) return log("a program of account " + id + " is not readable; dropped");
-    const group = await gameOfUser();
-    if (!group) return log("account " + id + " sent a program outside a game");
-    const { state, changed, value } = await change(group.id, (s) => {
-      if (s.status !== R.Status.InGame || s.phase !== R.Phase.Editing || !s.players.includes(id)) return false;
+    const game = await changeGame((s, group) => {
+      if (s.phase !== R.Phase.Editing || !s.players.includes(id)) return false;
       if (R.question(group, s).questionId !== questionId) return false;
       s.submissions[id] = answers;
       if (!R.allSubmitted(s)) return { started: false };
@@ -317,6 +333,8 @@ players.on("connection", (socket) => {
       s.simulation = R.simulation(s);
       return { started: true };
     });
+    if (!game) return log("account " + id + " sent a program outside a game");
+    const { group, state, changed, value } = game;
     if (!changed) return log("a program of account " + id + " came while no round gathers them; dropped");
     roomOf(group.id).emit("user_ready", { playerList: R.submittedIds(state) });
     if (value.started) roomOf(group.id).emit("simulation_start", state.simulation);
@@ -324,26 +342,24 @@ players.on("connection", (socket) => {
   });
   on("cancel_cmd", async () => {
     const id = user().id;
-    const group = await gameOfUser();
-    if (!group) return;
-    const { state, changed } = await change(group.id, (s) => {
+    const game = await changeGame((s) => {
       if (s.phase !== R.Phase.Editing || !Object.prototype.hasOwnProperty.call(s.submissions, id)) return false;
       delete s.submissions[id];
     });
-    if (!changed) return;
+    if (!game || !game.changed) return;
+    const { group, state } = game;
     roomOf(group.id).emit("user_ready", { playerList: R.submittedIds(state) });
     tellTeacher(group);
   });
   // The end of a shared run, as every client of the room reports it: the first report counts.
   on("mission_complete", async () => {
     const id = user().id;
-    const group = await gameOfUser();
-    if (!group) return;
-    const { state, changed } = await change(group.id, (s) => {
+    const game = await changeGame((s) => {
       if (s.phase !== R.Phase.Running || !s.players.includes(id)) return false;
       s.phase = R.Phase.Won;
     });
-    if (!changed) return;
+    if (!game || !game.changed) return;
+    const { group, state } = game;
     log("group " + group.id + " won round " + state.round);
     try {
       remember(await api.questionOver(group.id, R.question(group, state).uniqueId));
@@ -354,14 +370,13 @@ players.on("connection", (socket) => {
   });
   on("mission_fail", async () => {
     const id = user().id;
-    const group = await gameOfUser();
-    if (!group) return;
-    const { state, changed } = await change(group.id, (s) => {
+    const game = await changeGame((s) => {
       if (s.phase !== R.Phase.Running || !s.players.includes(id)) return false;
       s.phase = R.Phase.Editing;
       s.submissions = {};
     });
-    if (!changed) return;
+    if (!game || !game.changed) return;
+    const { group } = game;
     roomOf(group.id).emit("user_ready", { playerList: [] });
     tellTeacher(group);
   });

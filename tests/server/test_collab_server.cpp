@@ -3,6 +3,8 @@
 
 #include "CollabFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace collabtest;
@@ -283,6 +285,42 @@ TEST_F(CollabTest, TheRoundGoesOnAfterTheServerAndAPlayerRestart) {
     ASSERT_TRUE(Until([&] { return ann.Count("simulation_start") == 2 && bob.Count("simulation_start") == 1; }));
 }
 
+// A player whose connection was away when the round's run started is sent that run when it
+// comes back into the game, marked with its round as the others got it; nobody else gets it twice.
+TEST_F(CollabTest, APlayerAwayWhenTheRunStartsIsSentItOnItsReturn) {
+    int port = StartCollab();
+    ASSERT_GT(port, 0);
+    Student& ann = AddStudent("ann");
+    Student& bob = AddStudent("bob");
+    Online(ann, port);
+    Online(bob, port);
+    teacher_.Connect(Url(port));
+    std::int64_t groupId = MakeGroup({&ann, &bob})["id"];
+    InviteAndJoin(groupId, {&ann, &bob});
+    ASSERT_TRUE(Act("start", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return ann.Count("start_game") && bob.Count("start_game"); }));
+    int question = ann.Last("start_game")["questionID"];
+    bob.Submit(question, Forward(1));
+    ASSERT_TRUE(Until([&] { return ann.Last("user_ready")["playerList"].size() == 1; }));
+
+    bob.socket.reset();
+    ann.Submit(question, Forward(2));
+    ASSERT_TRUE(Until([&] { return ann.Count("simulation_start") == 1; }));
+    const SocketJson run = ann.Last("simulation_start");
+    EXPECT_EQ(run["round"], 1);
+    ASSERT_EQ(run["playerCommands"].size(), 2u);
+
+    bob.events.clear();
+    Online(bob, port);
+    bob.Emit("join_room", SocketJson::array({bob.roomId}));
+    bob.Emit("user_reconnect_to_game", SocketJson::array({bob.roomId}));
+    ASSERT_TRUE(Until([&] { return bob.Count("simulation_start") == 1; }));
+    EXPECT_EQ(bob.Last("start_game")["roomStatus"], "IN_GAME_RUNNING");
+    EXPECT_EQ(bob.Last("simulation_start"), run);
+    Settle();
+    EXPECT_EQ(ann.Count("simulation_start"), 1);
+}
+
 }  // namespace
 
 namespace {
@@ -345,6 +383,60 @@ TEST_F(CollabTest, TwoProcessesOverRedisPlayOneRoom) {
     ASSERT_TRUE(Until([&] { return bob.Count("pause_room") == 1 && cat.Count("pause_room") == 1 && ann.Count("pause_room") == 1; }));
     Settle();
     EXPECT_EQ(bob.Count("simulation_start"), rounds);
+}
+
+// Every program of a round sent at the same moment, two players on each process, and the run's
+// end reported from both processes at once: each process changes the room the other one has just
+// changed. Every round still starts exactly once, with the four programs of that round.
+TEST_F(CollabTest, TwoProcessesOverRedisGatherProgramsSentAllAtOnce) {
+    int redis = StartRedis();
+    if (redis == 0) GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it)";
+    std::string address = "redis://127.0.0.1:" + std::to_string(redis);
+    int one = StartCollab({"--redis", address});
+    int two = StartCollab({"--redis", address});
+    ASSERT_GT(one, 0);
+    ASSERT_GT(two, 0);
+    std::vector<Student*> all = {&AddStudent("ann"), &AddStudent("bob"), &AddStudent("cat"), &AddStudent("dan")};
+    for (std::size_t k = 0; k < all.size(); ++k) Online(*all[k], k % 2 ? two : one);
+    teacher_.Connect(Url(one));
+    std::int64_t groupId = MakeGroup(all)["id"];
+    InviteAndJoin(groupId, all);
+    ASSERT_TRUE(Act("start", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return std::all_of(all.begin(), all.end(), [](Student* s) { return s->Count("start_game") == 1; }); }));
+    int question = all[0]->Last("start_game")["questionID"];
+
+    const int rounds = 6;
+    for (int round = 1; round <= rounds; ++round) {
+        for (std::size_t k = 0; k < all.size(); ++k) all[k]->Submit(question, Forward(round + static_cast<int>(k)));
+        ASSERT_TRUE(Until([&] {
+            return std::all_of(all.begin(), all.end(), [&](Student* s) { return s->Count("simulation_start") >= round; });
+        })) << "round " << round;
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            SocketJson run = all[k]->Last("simulation_start");
+            ASSERT_EQ(run["playerCommands"].size(), all.size());
+            for (std::size_t p = 0; p < all.size(); ++p) {
+                EXPECT_EQ(run["playerCommands"][p]["amsID"], all[p]->id);
+                EXPECT_EQ(run["playerCommands"][p]["answers"], Forward(round + static_cast<int>(p))) << "round " << round;
+            }
+        }
+        // The failed run reported from one process or the other, or from both at once: the room
+        // goes back to editing once.
+        if (round % 3 == 0) {
+            all[0]->Emit("mission_fail");
+            all[1]->Emit("mission_fail");
+        } else {
+            all[static_cast<std::size_t>(round % 2)]->Emit("mission_fail");
+        }
+        ASSERT_TRUE(Until([&] {
+            return std::all_of(all.begin(), all.end(), [](Student* s) { return s->Last("user_ready")["playerList"].empty(); });
+        })) << "round " << round;
+    }
+    Settle();
+    for (auto* s : all) {
+        EXPECT_EQ(s->Count("simulation_start"), rounds) << s->name;
+        // Four programs a round, one empty list after each failed run: nothing more.
+        EXPECT_EQ(s->Count("user_ready"), rounds * 5) << s->name;
+    }
 }
 
 }  // namespace
