@@ -400,8 +400,10 @@ int RunStage(const RunOptions& options, std::ostream& out, std::ostream& err) {
     // A play that was not won ends as a player leaves it: the pause panel, then "leave", which
     // records the program as one more attempt and sends the play as incomplete.
     if (ending != RunEnding::Won) LeaveTheStage();
-    if (gameServer) AwaitTheSend(*account, kSendLimit);
+    // Read before waiting: once the server has taken a play that was left, the game goes back to
+    // its menu and the game scene (its CommandManager with it) is gone.
     report["trials"] = cm->resultTrials;
+    if (gameServer) AwaitTheSend(*account, kSendLimit);
     report["entireTrial"] = account->lastSentEntireTrial ? nlohmann::ordered_json(*account->lastSentEntireTrial)
                                                          : nlohmann::ordered_json(nullptr);
     // The id the game server gave the play; null when it was not taken (or there is no server).
