@@ -42,9 +42,11 @@ TEST(CliProcess, APlayWithAServerStartsItFromTheModuleAndSendsThePlay) {
         const char* ending;
         size_t trials;
     };
+    testsupport::TempDir dir("velmora-cli-process");
+    const std::string errFile = (dir.path() / "stderr.txt").string();
     for (const Case& c : {Case{"N,N,C,E,E", "won", 1}, Case{"N,N", "program-ended", 1}}) {
-        const Ran ran = Shell(Play("--server-port 0 2>/dev/null", c.program));
-        ASSERT_EQ(ran.status, 0) << c.program << ": " << ran.text;
+        const Ran ran = Shell(Play("--server-port 0 2>'" + errFile + "'", c.program));
+        ASSERT_EQ(ran.status, 0) << c.program << ": " << ran.text << "\n" << Shell("cat '" + errFile + "'").text;
         const nlohmann::json report = nlohmann::json::parse(ran.text, nullptr, false);
         ASSERT_TRUE(report.is_object()) << ran.text;
         EXPECT_EQ(report["ending"], c.ending);
