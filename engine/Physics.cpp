@@ -438,6 +438,8 @@ private:
     void unplace(Record& r);
     void place(Record& r);
     static float meanExtent(const std::vector<Entry>& entries, bool screen);
+    void merge(const std::vector<Entry>& entries, size_t& changed);
+    void arrange(const std::vector<Entry>& entries, size_t changed);
 
     std::vector<std::unique_ptr<Record>> records_;  // in id order, as the entries are
     std::vector<std::unique_ptr<Record>> spare_;    // the next step's list, kept for its storage
@@ -501,12 +503,13 @@ float PairGrid::meanExtent(const std::vector<Entry>& entries, bool screen) {
     return n ? static_cast<float>(sum / double(n)) : 0.0f;
 }
 
-std::vector<PairKey> PairGrid::Pairs(const std::vector<Entry>& entries) {
-    // Match this step's volumes with the records of the last one (both in id order).
+// Matches this step's volumes with the records of the last one (both in id order).
+void PairGrid::merge(const std::vector<Entry>& entries, size_t& changed) {
+    changed = 0;
     std::vector<std::unique_ptr<Record>>& now = spare_;
     now.clear();
     now.reserve(entries.size());
-    size_t old = 0, changed = 0;
+    size_t old = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         const uint64_t id = e.collider->id();
@@ -525,7 +528,9 @@ std::vector<PairKey> PairGrid::Pairs(const std::vector<Entry>& entries) {
     }
     for (; old < records_.size(); ++old) unplace(*records_[old]);
     records_.swap(now);
+}
 
+void PairGrid::arrange(const std::vector<Entry>& entries, size_t changed) {
     // The cells fit the boxes: when most volumes are new or have moved (a scene was built) and
     // the boxes of a space have grown or shrunk well past its cells, its cells are chosen again.
     // So are they when many of a space's boxes are too large for its cells.
@@ -546,6 +551,28 @@ std::vector<PairKey> PairGrid::Pairs(const std::vector<Entry>& entries) {
         if (spaces_[screen].cell <= 0) spaces_[screen].cell = 1.0f;
     for (auto& r : records_)
         if (!r->placed) place(*r);
+}
+
+std::vector<PairKey> PairGrid::Pairs(const std::vector<Entry>& entries) {
+    // Match this step's volumes with the records of the last one (both in id order).
+    size_t changed = 0;
+    auto update = [&](Record& r, const Entry& e, size_t i) {
+        r.entry = static_cast<uint32_t>(i);
+        if (!r.placed || r.screen != e.screen || !(r.box.min == e.box.min) || !(r.box.max == e.box.max)) {
+            ++changed;
+            unplace(r);
+            r.box = e.box;
+            r.screen = e.screen;
+        }
+    };
+    // Mostly the same volumes take part as in the last step, in the same order.
+    bool same = records_.size() == entries.size();
+    for (size_t i = 0; same && i < entries.size(); ++i) {
+        same = records_[i]->id == entries[i].collider->id();
+        if (same) update(*records_[i], entries[i], i);
+    }
+    if (!same) merge(entries, changed);
+    arrange(entries, changed);
 
     std::vector<PairKey> pairs;
     auto test = [&](const Entry& e, const Record& other) {
@@ -585,10 +612,15 @@ void stepTriggers() {
     // Volumes can only touch where a trigger is: without an active trigger among the interface
     // (or the world) volumes, their boxes are not measured at all.
     bool worldTrigger = false, screenTrigger = false;
-    std::vector<std::pair<Collider*, bool>> active;  // in id order, as the registry is
-    std::vector<std::optional<Bounds>> known;  // boxes of volumes that did not move
+    // Kept from step to step for their storage; only used before any callback runs.
+    static auto* activeList = new std::vector<std::pair<Collider*, bool>>;  // in id order, as the registry is
+    static auto* knownList = new std::vector<std::optional<Bounds>>;        // boxes of volumes that did not move
+    auto& active = *activeList;
+    auto& known = *knownList;
+    active.clear();
+    known.clear();
     for (Collider* c : registry().colliders.Live())
-        if (c->isActiveAndEnabled()) {
+        if (const GameObject* g = c->gameObject(); c->isAlive() && c->enabled() && g && g->activeInHierarchy()) {
             std::optional<Bounds> box = c->unchangedWorldBounds();
             const bool screen = !box && c->screenSpace();
             active.emplace_back(c, screen);

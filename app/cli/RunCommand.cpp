@@ -21,6 +21,8 @@
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
+#include "engine/JsonText.h"
+#include "engine/Ref.h"
 #include "engine/Singleton.h"
 #include "engine/Time.h"
 #include "engine/UISelectable.h"
@@ -399,9 +401,17 @@ int RunStage(const RunOptions& options, std::ostream& out, std::ostream& err) {
 
     // A play that was not won ends as a player leaves it: the pause panel, then "leave", which
     // records the program as one more attempt and sends the play as incomplete.
+    // Once the server has taken a play that was left, the game goes back to its menu and the game
+    // scene (its CommandManager with it) is gone, perhaps while the stage is still being left: the
+    // attempts are then those of the record that was sent.
+    engine::Ref<CommandManager> commands(cm);
     if (ending != RunEnding::Won) LeaveTheStage();
+    if (commands) report["trials"] = commands->resultTrials;
     if (gameServer) AwaitTheSend(*account, kSendLimit);
-    report["trials"] = cm->resultTrials;
+    if (!report.contains("trials"))
+        report["trials"] = account->lastSentEntireTrial
+                               ? engine::ParseJsonText<nlohmann::ordered_json>(account->lastSentEntireTrial->trials_json)
+                               : nlohmann::ordered_json(nullptr);
     report["entireTrial"] = account->lastSentEntireTrial ? nlohmann::ordered_json(*account->lastSentEntireTrial)
                                                          : nlohmann::ordered_json(nullptr);
     // The id the game server gave the play; null when it was not taken (or there is no server).

@@ -30,18 +30,30 @@ Ran Shell(const std::string& command) {
     return r;
 }
 
-std::string Play(const std::string& more) {
-    return std::string(VELMORA_CLI_PATH) + " run --stage '" + Stage("stage_01_first_steps.json") +
-           "' --program N,N,C,E,E " + more;
+std::string Play(const std::string& more, const std::string& program = "N,N,C,E,E") {
+    return std::string(VELMORA_CLI_PATH) + " run --stage '" + Stage("stage_01_first_steps.json") + "' --program " +
+           program + " " + more;
 }
 
 TEST(CliProcess, APlayWithAServerStartsItFromTheModuleAndSendsThePlay) {
-    const Ran ran = Shell(Play("--server-port 0 2>/dev/null"));
-    ASSERT_EQ(ran.status, 0) << ran.text;
-    const nlohmann::json report = nlohmann::json::parse(ran.text, nullptr, false);
-    ASSERT_TRUE(report.is_object()) << ran.text;
-    EXPECT_EQ(report["ending"], "won");
-    EXPECT_TRUE(report["resultId"].is_number_integer()) << "the game server took the play: " << ran.text;
+    // A won play, and one that runs out and is left (the game then goes back to its menu).
+    struct Case {
+        const char* program;
+        const char* ending;
+        size_t trials;
+    };
+    testsupport::TempDir dir("velmora-cli-process");
+    const std::string errFile = (dir.path() / "stderr.txt").string();
+    for (const Case& c : {Case{"N,N,C,E,E", "won", 1}, Case{"N,N", "program-ended", 1}}) {
+        const Ran ran = Shell(Play("--server-port 0 2>'" + errFile + "'", c.program));
+        ASSERT_EQ(ran.status, 0) << c.program << ": " << ran.text << "\n" << Shell("cat '" + errFile + "'").text;
+        const nlohmann::json report = nlohmann::json::parse(ran.text, nullptr, false);
+        ASSERT_TRUE(report.is_object()) << ran.text;
+        EXPECT_EQ(report["ending"], c.ending);
+        EXPECT_EQ(report["trials"]["trialsList"].size(), c.trials) << ran.text;
+        EXPECT_EQ(nlohmann::json::parse(report["entireTrial"]["trials_json"].get<std::string>()), report["trials"]);
+        EXPECT_TRUE(report["resultId"].is_number_integer()) << "the game server took the play: " << ran.text;
+    }
 }
 
 TEST(CliProcess, APlayWithoutAServerLoadsNoServerNetworkOrSpeechLibrary) {
