@@ -4,7 +4,7 @@
 // process on 127.0.0.1. Client and server read the one shipped catalogue (the client's copy in
 // the local JSON folder, as the start-up unpacks it). A guest is logged in.
 
-#include "support/TestDirs.h"
+#include "support/GameClient.h"
 
 #include "classroom/LCLevelManager.h"
 #include "classroom/LearningCenterLevelManager.h"
@@ -45,15 +45,7 @@ namespace lc_test {
 
 namespace fs = std::filesystem;
 
-inline bool PumpUntil(const std::function<bool()>& done, double wallSeconds = 10.0) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        engine::Engine::Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testsupport::PumpUntil;
 
 class LCSceneTest : public ::testing::Test {
 protected:
@@ -62,23 +54,12 @@ protected:
     AccountManager* account = nullptr;
 
     void SetUp() override {
-        engine::Engine::Reset();
-        DBCommonManager::CloseConnections();
-        Log::Instance().Clear();
-        GameDataCtx::ResetToStartValues();
+        ASSERT_NO_FATAL_FAILURE(folders_.Open(dir.path(), GameConfigEnum::GameMode::LearningCenter));
+        // The client's copy of the shipped catalogue, as the start-up unpacks it.
         const fs::path json = dir / "persistent" / FrameworkConstant::LocalJSONFileFolderName;
         fs::create_directories(json);
         fs::copy_file(testsupport::SourceDir() / "content" / "level_details" / GameDataConstant::LevelDetailsJSONFileName,
                       json / GameDataConstant::LevelDetailsJSONFileName);
-        previousPersistent_ = engine::Application::persistentDataPath();
-        previousStreaming_ = engine::Application::streamingAssetsPath();
-        engine::Application::SetPersistentDataPath(dir / "persistent");
-        engine::Application::SetStreamingAssetsPath(VELMORA_PACKAGED_DIR);
-        engine::Preferences::Open(dir / "prefs.json");
-        GameConfig::SetGameMode(GameConfigEnum::GameMode::LearningCenter);
-        DBCommonManager::InitDB();
-        engine::Engine::RunUntil([] { return DBCommonManager::GetCurrentDBStatus() != DBEnum::DBStatus::NotReady; }, 5);
-        ASSERT_EQ(DBCommonManager::GetCurrentDBStatus(), DBEnum::DBStatus::Ready);
         ASSERT_NO_FATAL_FAILURE(StartServer());
         Scenes::RegisterAll();
         account = engine::Singleton<AccountManager>::Instance();
@@ -92,10 +73,7 @@ protected:
     void TearDown() override {
         engine::Engine::Reset();
         if (server) server->Stop();
-        DBCommonManager::CloseConnections();
-        engine::Preferences::Close();
-        engine::Application::SetPersistentDataPath(previousPersistent_);
-        engine::Application::SetStreamingAssetsPath(previousStreaming_);
+        folders_.Close();
         AccountManager::makeLevelManager_LC = nullptr;
         LCStageCatalogue::Reset();
         LearningCenterLevelManager::enterCollaborationGame = nullptr;
@@ -103,14 +81,9 @@ protected:
     }
 
     void StartServer(int port = 0) {
-        server::ServerOptions options;
-        options.dataDir = dir / "server";
-        options.contentDir = testsupport::SourceDir() / "content";
-        options.hashCost = server::Secrets::HashCost::Minimum();
+        server::ServerOptions options = testsupport::TestServerOptions(dir.path());
         options.port = port;
-        server = std::make_unique<server::ReferenceServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->Start(&error)) << error;
+        ASSERT_TRUE(testsupport::StartTestServer(server, options));
         engine::Singleton<APICallHandler>::Instance()->SetBaseUrl(server->baseUrl() + "api/");
     }
 
@@ -155,16 +128,8 @@ protected:
         return out;
     }
 
-    static bool Logged(const std::string& text) {
-        for (const auto& record : Log::Instance().GetAllLogs())
-            if (record.message.find(text) != std::string::npos) return true;
-        return false;
-    }
-    static std::string AllLogs() {
-        std::string all;
-        for (const auto& record : Log::Instance().GetAllLogs()) all += record.message + "\n";
-        return all;
-    }
+    static bool Logged(const std::string& text) { return testsupport::Logged(text); }
+    static std::string AllLogs() { return testsupport::AllLogs(); }
     // Whether an active label anywhere shows the word of the key.
     static bool ShowsWord(const std::string& key) {
         const std::string word = engine::Singleton<LanguageManager>::Instance()->GetWord(key);
@@ -190,8 +155,7 @@ protected:
     }
 
 private:
-    fs::path previousPersistent_;
-    fs::path previousStreaming_;
+    testsupport::GameClientFolders folders_;
 };
 
 }  // namespace lc_test

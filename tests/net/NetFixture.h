@@ -4,7 +4,7 @@
 // 127.0.0.1: fresh preferences, the packaged databases prepared in a fresh data folder, and the
 // API address pointed at the server.
 
-#include "support/TestDirs.h"
+#include "support/GameClient.h"
 
 #include "config/GameConfig.h"
 #include "engine/Application.h"
@@ -33,17 +33,7 @@ namespace nettest {
 
 using ErrorType = AccountManager::ErrorType;
 
-// Runs frames, with a short real pause between them, until the predicate holds or the
-// wall-clock limit passes.
-inline bool PumpUntil(const std::function<bool()>& done, double wallSeconds = 10.0) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        engine::Engine::Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testsupport::PumpUntil;
 
 // What one wrapped account call ended with.
 struct Outcome {
@@ -72,20 +62,7 @@ protected:
     void SetUp() override { SetUpEdition(GameConfigEnum::GameMode::LearningCenter); }
 
     void SetUpEdition(GameConfigEnum::GameMode mode) {
-        engine::Engine::Reset();
-        DBCommonManager::CloseConnections();
-        Log::Instance().Clear();
-        GameDataCtx::ResetToStartValues();
-        std::filesystem::create_directories(dir / "persistent");
-        previousPersistent_ = engine::Application::persistentDataPath();
-        previousStreaming_ = engine::Application::streamingAssetsPath();
-        engine::Application::SetPersistentDataPath(dir / "persistent");
-        engine::Application::SetStreamingAssetsPath(VELMORA_PACKAGED_DIR);
-        engine::Preferences::Open(dir / "prefs.json");
-        GameConfig::SetGameMode(mode);
-        DBCommonManager::InitDB();
-        engine::Engine::RunUntil([] { return DBCommonManager::GetCurrentDBStatus() != DBEnum::DBStatus::NotReady; }, 5);
-        ASSERT_EQ(DBCommonManager::GetCurrentDBStatus(), DBEnum::DBStatus::Ready);
+        ASSERT_NO_FATAL_FAILURE(folders_.Open(dir.path(), mode));
         StartServer();
         AccountManager::otherDeviceLoggedInPopup = [this](std::function<void()> confirm) { popups.push_back(confirm); };
         api = engine::Singleton<APICallHandler>::Instance();
@@ -98,21 +75,13 @@ protected:
         AccountManager::otherDeviceLoggedInPopup = nullptr;
         engine::Engine::Reset();
         if (server) server->Stop();
-        DBCommonManager::CloseConnections();
-        engine::Preferences::Close();
-        engine::Application::SetPersistentDataPath(previousPersistent_);
-        engine::Application::SetStreamingAssetsPath(previousStreaming_);
+        folders_.Close();
     }
 
     void StartServer(int port = 0) {
-        server::ServerOptions options;
-        options.dataDir = dir / "server";
-        options.contentDir = testsupport::SourceDir() / "content";
-        options.hashCost = server::Secrets::HashCost::Minimum();
+        server::ServerOptions options = testsupport::TestServerOptions(dir.path());
         options.port = port;
-        server = std::make_unique<server::ReferenceServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->Start(&error)) << error;
+        ASSERT_TRUE(testsupport::StartTestServer(server, options));
     }
     void StopServer() { server->Stop(); }
 
@@ -140,17 +109,8 @@ protected:
         return EntireTrial::Make(userId, questionId, true, trials.dump(), difficulty);
     }
 
-    static bool Logged(const std::string& text) {
-        for (const auto& record : Log::Instance().GetAllLogs())
-            if (record.message.find(text) != std::string::npos) return true;
-        return false;
-    }
-    static std::string AllLogs() {
-        std::string all;
-        for (const auto& record : Log::Instance().GetAllLogs()) all += record.message + "\n";
-        return all;
-    }
-
+    static bool Logged(const std::string& text) { return testsupport::Logged(text); }
+    static std::string AllLogs() { return testsupport::AllLogs(); }
     std::vector<int> QueueStates() {
         std::vector<int> states;
         for (const auto& row : api->entireTrialLogs()) states.push_back(row.is_sent_to_server);
@@ -158,7 +118,7 @@ protected:
     }
 
 private:
-    std::filesystem::path previousPersistent_, previousStreaming_;
+    testsupport::GameClientFolders folders_;
 };
 
 }  // namespace nettest

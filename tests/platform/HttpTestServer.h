@@ -2,6 +2,8 @@
 
 // A real HTTP server on 127.0.0.1 for the client's tests, on a free port, in a thread of its own.
 
+#include "support/EngineState.h"
+
 #include "engine/Engine.h"
 
 #include <httplib.h>
@@ -56,23 +58,5 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
 };
-
-// Runs frames of the engine, with a short real pause between them, until the predicate holds or
-// the wall-clock limit passes. Returns whether it held and how many frames ran.
-inline bool PumpUntil(const std::function<bool()>& done, double wallSeconds = 5.0, int* frames = nullptr) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    int count = 0;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            if (frames) *frames = count;
-            return false;
-        }
-        engine::Engine::Frame();
-        ++count;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (frames) *frames = count;
-    return true;
-}
 
 }  // namespace testsupport

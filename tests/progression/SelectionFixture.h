@@ -5,7 +5,7 @@
 // questions (more than a page has buttons), level 2 has nine chapters of two questions each.
 // A guest is logged in; the game's scenes are registered.
 
-#include "support/TestDirs.h"
+#include "support/GameClient.h"
 
 #include "config/GameConfig.h"
 #include "engine/Application.h"
@@ -46,17 +46,7 @@ constexpr int kNineChapterLevel = 2;
 constexpr int kQuestionsInOneChapter = 9;
 constexpr int kChapters = 9;
 
-// Runs frames, with a short real pause between them (the server answers in real time), until
-// the predicate holds or the wall-clock limit passes.
-inline bool PumpUntil(const std::function<bool()>& done, double wallSeconds = 10.0) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        engine::Engine::Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testsupport::PumpUntil;
 
 inline nlohmann::ordered_json InEveryLanguage(const std::string& english) {
     return {{"en_US", english}, {"es_MX", "es " + english}, {"zh_CN", "sc " + english},
@@ -122,20 +112,7 @@ protected:
     std::string developerCredential;  // the server's; empty: the developer list is not offered
 
     void SetUp() override {
-        engine::Engine::Reset();
-        DBCommonManager::CloseConnections();
-        Log::Instance().Clear();
-        GameDataCtx::ResetToStartValues();
-        fs::create_directories(dir / "persistent");
-        previousPersistent_ = engine::Application::persistentDataPath();
-        previousStreaming_ = engine::Application::streamingAssetsPath();
-        engine::Application::SetPersistentDataPath(dir / "persistent");
-        engine::Application::SetStreamingAssetsPath(VELMORA_PACKAGED_DIR);
-        engine::Preferences::Open(dir / "prefs.json");
-        GameConfig::SetGameMode(GameConfigEnum::GameMode::ZUDA);
-        DBCommonManager::InitDB();
-        engine::Engine::RunUntil([] { return DBCommonManager::GetCurrentDBStatus() != DBEnum::DBStatus::NotReady; }, 5);
-        ASSERT_EQ(DBCommonManager::GetCurrentDBStatus(), DBEnum::DBStatus::Ready);
+        ASSERT_NO_FATAL_FAILURE(folders_.Open(dir.path(), GameConfigEnum::GameMode::ZUDA));
         WriteCatalogue(dir / "content");
         ASSERT_NO_FATAL_FAILURE(StartServer());
         SetBaseUrls();
@@ -151,22 +128,14 @@ protected:
     void TearDown() override {
         engine::Engine::Reset();
         if (server) server->Stop();
-        DBCommonManager::CloseConnections();
-        engine::Preferences::Close();
-        engine::Application::SetPersistentDataPath(previousPersistent_);
-        engine::Application::SetStreamingAssetsPath(previousStreaming_);
+        folders_.Close();
     }
 
     void StartServer(int port = 0) {
-        server::ServerOptions options;
-        options.dataDir = dir / "server";
-        options.contentDir = dir / "content";
-        options.hashCost = server::Secrets::HashCost::Minimum();
+        server::ServerOptions options = testsupport::TestServerOptions(dir.path(), dir / "content");
         options.port = port;
         options.developerCredential = developerCredential;
-        server = std::make_unique<server::ReferenceServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->Start(&error)) << error;
+        ASSERT_TRUE(testsupport::StartTestServer(server, options));
     }
 
     // The game's addresses of the server: the API's, and the root one (as the environments give
@@ -194,12 +163,7 @@ protected:
         engine::Engine::Frame();
     }
 
-    static bool Logged(const std::string& text) {
-        for (const auto& record : Log::Instance().GetAllLogs())
-            if (record.message.find(text) != std::string::npos) return true;
-        return false;
-    }
-
+    static bool Logged(const std::string& text) { return testsupport::Logged(text); }
     std::vector<std::string> Trackers() const {
         std::vector<std::string> names;
         if (auto* log = engine::Singleton<PLLogManager>::Instance())
@@ -208,8 +172,7 @@ protected:
     }
 
 private:
-    fs::path previousPersistent_;
-    fs::path previousStreaming_;
+    testsupport::GameClientFolders folders_;
 };
 
 }  // namespace selection_test

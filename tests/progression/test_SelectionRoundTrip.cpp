@@ -2,16 +2,8 @@
 // played and won in the game scene, and the result panel's buttons back to the pages, which
 // show the stars the server now has and open the next question's briefing by themselves.
 
-#include "SelectionFixture.h"
+#include "ChapterPagePlay.h"
 
-#include "collab/MultiplayerManager.h"
-#include "core/StageMapManager.h"
-#include "editor/CommandManager.h"
-#include "model/CommandNotation.h"
-#include "progression/LevelMapManager.h"
-#include "progression/ResultPanel.h"
-#include "progression/StageResult.h"
-#include "scenes/EditingCanvasBuilder.h"
 #include "scenes/StageMapSceneBuilder.h"
 
 namespace selection_test {
@@ -19,42 +11,12 @@ namespace {
 
 using engine::GameObject;
 
-class RoundTripTest : public SelectionTest {
+class RoundTripTest : public ChapterPagePlayTest {
 protected:
-    LevelStageObject* Question(int id) const {
-        if (!LevelMapManager::instance) return nullptr;
-        for (EntireStageObject* page : LevelMapManager::instance->Chapters())
-            for (LevelStageObject* b : page->StageButtons())
-                if (b->gameObject()->activeSelf() && b->stageId == id) return b;
-        return nullptr;
-    }
     static int StarsShown(LevelStageObject* b) {
         int n = 0;
         for (auto& star : b->stars) n += star->activeSelf() ? 1 : 0;
         return n;
-    }
-    bool PagesUp() const {
-        return PumpUntil([&] { return ActiveScene() == "StageMap" && Question(1001) != nullptr; });
-    }
-
-    // Waits for the stage, places the program as blocks, runs it and waits for the result panel.
-    void PlayAndWin(const std::string& program) {
-        ASSERT_TRUE(PumpUntil([] { return ActiveScene() == "GameScene"; }, 5));
-        ASSERT_TRUE(PumpUntil([] { return StageMapManager::instance && StageMapManager::instance->IsStageReady(); }));
-        CommandNotationResult parsed = ParseCommandNotation(program);
-        ASSERT_TRUE(parsed.ok()) << parsed.error;
-        CommandManager* manager = CommandManager::instance;
-        for (const AnswerJSON& block : parsed.commands)
-            GameObject::Instantiate(EditingCanvasBuilder::BlockTemplate(block.GetCommandActions()), manager->mainPanel.get());
-        manager->FixCommandsPosition();
-        manager->RecountAllPanels();
-        MultiplayerManager::instance->SetCorrectStartButton();
-        engine::Engine::Frame();
-        Tap(GameObject::Find("RunButtonSingle"));
-        ASSERT_TRUE(PumpUntil([] {
-            ResultPanel* panel = StageResult::instance ? StageResult::instance->resultPanel.get() : nullptr;
-            return panel && panel->pointerLight && panel->pointerLight->activeInHierarchy();
-        }, 60)) << "won and the result shown";
     }
 };
 

@@ -2,20 +2,12 @@
 // events and screens the analytics file and the event log receive, the micro-behaviour records,
 // and that no password or token reaches any sink or log line.
 
-#include "SelectionFixture.h"
+#include "ChapterPagePlay.h"
 
-#include "collab/MultiplayerManager.h"
-#include "core/StageMapManager.h"
-#include "editor/CommandManager.h"
 #include "engine/Debug.h"
-#include "model/CommandNotation.h"
 #include "net/MicroBehaviourApiStore.h"
 #include "platform/HttpTestServer.h"
 #include "platform/SqliteDatabase.h"
-#include "progression/LevelMapManager.h"
-#include "progression/ResultPanel.h"
-#include "progression/StageResult.h"
-#include "scenes/EditingCanvasBuilder.h"
 #include "scenes/StageMapSceneBuilder.h"
 #include "telemetry/DataContent.h"
 #include "telemetry/FileAnalyticsSink.h"
@@ -31,10 +23,10 @@ namespace {
 
 using engine::GameObject;
 
-class TelemetryWalkthroughTest : public SelectionTest {
+class TelemetryWalkthroughTest : public ChapterPagePlayTest {
 protected:
     void SetUp() override {
-        SelectionTest::SetUp();
+        ChapterPagePlayTest::SetUp();
         if (HasFatalFailure()) return;
         GameConfig::SetAnalyticsType(GameConfigEnum::AnalyticsType::Firebase);
         GameConfig::SetPLLogURL(server->baseUrl().substr(0, server->baseUrl().size() - 1));
@@ -46,36 +38,7 @@ protected:
     }
     void TearDown() override {
         MicroBehaviourManager::SetStore(nullptr);
-        SelectionTest::TearDown();
-    }
-
-    LevelStageObject* Question(int id) const {
-        if (!LevelMapManager::instance) return nullptr;
-        for (EntireStageObject* page : LevelMapManager::instance->Chapters())
-            for (LevelStageObject* b : page->StageButtons())
-                if (b->gameObject()->activeSelf() && b->stageId == id) return b;
-        return nullptr;
-    }
-    bool PagesUp() const {
-        return PumpUntil([&] { return ActiveScene() == "StageMap" && Question(1001) != nullptr; });
-    }
-    void PlayAndWin(const std::string& program) {
-        ASSERT_TRUE(PumpUntil([] { return ActiveScene() == "GameScene"; }, 5));
-        ASSERT_TRUE(PumpUntil([] { return StageMapManager::instance && StageMapManager::instance->IsStageReady(); }));
-        CommandNotationResult parsed = ParseCommandNotation(program);
-        ASSERT_TRUE(parsed.ok()) << parsed.error;
-        CommandManager* manager = CommandManager::instance;
-        for (const AnswerJSON& block : parsed.commands)
-            GameObject::Instantiate(EditingCanvasBuilder::BlockTemplate(block.GetCommandActions()), manager->mainPanel.get());
-        manager->FixCommandsPosition();
-        manager->RecountAllPanels();
-        MultiplayerManager::instance->SetCorrectStartButton();
-        engine::Engine::Frame();
-        Tap(GameObject::Find("RunButtonSingle"));
-        ASSERT_TRUE(PumpUntil([] {
-            ResultPanel* panel = StageResult::instance ? StageResult::instance->resultPanel.get() : nullptr;
-            return panel && panel->pointerLight && panel->pointerLight->activeInHierarchy();
-        }, 60));
+        ChapterPagePlayTest::TearDown();
     }
 
     std::filesystem::path Persistent() const { return dir / "persistent"; }

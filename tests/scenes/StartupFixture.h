@@ -26,7 +26,7 @@
 #include "shell/TNCPanelManager.h"
 #include "shell/TNCPanelView.h"
 #include "storage/DBCommonManager.h"
-#include "support/TestDirs.h"
+#include "support/GameClient.h"
 #include "telemetry/Log.h"
 
 #include <gtest/gtest.h>
@@ -48,23 +48,8 @@ protected:
     std::vector<std::string> opened;  // store addresses handed to the system
 
     void SetUpEdition(GameConfigEnum::GameMode mode) {
-        engine::Engine::Reset();
-        DBCommonManager::CloseConnections();
-        Log::Instance().Clear();
-        GameDataCtx::ResetToStartValues();
-        std::filesystem::create_directories(dir / "persistent");
-        previousPersistent_ = engine::Application::persistentDataPath();
-        previousStreaming_ = engine::Application::streamingAssetsPath();
-        engine::Application::SetPersistentDataPath(dir / "persistent");
-        engine::Application::SetStreamingAssetsPath(VELMORA_PACKAGED_DIR);
-        engine::Preferences::Open(dir / "prefs.json");
-        GameConfig::SetGameMode(mode);
-        DBCommonManager::InitDB();
-        engine::Engine::RunUntil([] { return DBCommonManager::GetCurrentDBStatus() != DBEnum::DBStatus::NotReady; }, 5);
-        ASSERT_EQ(DBCommonManager::GetCurrentDBStatus(), DBEnum::DBStatus::Ready);
-        options.dataDir = dir / "server";
-        options.contentDir = testsupport::SourceDir() / "content";
-        options.hashCost = server::Secrets::HashCost::Minimum();
+        ASSERT_NO_FATAL_FAILURE(folders_.Open(dir.path(), mode));
+        options = testsupport::TestServerOptions(dir.path());
         platform::UrlOpener::SetRecorder([this](const std::string& url) { opened.push_back(url); });
         Scenes::RegisterAll();
         for (const char* name : {"LevelMap", "LearningCenterLevel"})
@@ -78,19 +63,13 @@ protected:
         platform::UrlOpener::SetRecorder(nullptr);
         engine::Engine::Reset();
         if (server) server->Stop();
-        DBCommonManager::CloseConnections();
-        engine::Preferences::Close();
-        engine::Application::SetPersistentDataPath(previousPersistent_);
-        engine::Application::SetStreamingAssetsPath(previousStreaming_);
+        folders_.Close();
     }
 
     // Starts the server (again on the same port when it ran before, with the same store).
     void StartServer() {
         options.port = server ? server->port() : 0;
-        if (server) server->Stop();
-        server = std::make_unique<server::ReferenceServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->Start(&error)) << error;
+        ASSERT_TRUE(testsupport::StartTestServer(server, options));
         engine::Singleton<APICallHandler>::Instance()->SetBaseUrl(server->baseUrl() + "api/");
     }
     void StopServer() { server->Stop(); }
@@ -104,16 +83,8 @@ protected:
         engine::Engine::RunFrames(2);  // loaded at the end of the first, started in the second
     }
 
-    // Runs frames, with a short real pause between them, until the predicate holds or the
-    // wall-clock limit passes.
     static bool PumpUntil(const std::function<bool()>& done, double wallSeconds = 15.0) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine::Engine::Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testsupport::PumpUntil(done, wallSeconds);
     }
     static bool Shown(const std::string& name) {
         engine::GameObject* g = engine::GameObject::Find(name);
@@ -150,17 +121,9 @@ protected:
     bool WaitLoaded(const std::string& scene) {
         return PumpUntil([&] { return !loaded.empty() && loaded.back() == scene; });
     }
-    static bool Logged(const std::string& text) {
-        for (const auto& record : Log::Instance().GetAllLogs())
-            if (record.message.find(text) != std::string::npos) return true;
-        return false;
-    }
-    static std::string AllLogs() {
-        std::string all;
-        for (const auto& record : Log::Instance().GetAllLogs()) all += record.message + "\n";
-        return all;
-    }
+    static bool Logged(const std::string& text) { return testsupport::Logged(text); }
+    static std::string AllLogs() { return testsupport::AllLogs(); }
 
 private:
-    std::filesystem::path previousPersistent_, previousStreaming_;
+    testsupport::GameClientFolders folders_;
 };

@@ -9,8 +9,11 @@
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace testsupport {
 
@@ -20,6 +23,26 @@ inline void ResetEngineState() {
     engine::Engine::Reset();
     engine::Preferences::DeleteAll();
     engine::Debug::ClearHistory();
+}
+
+// Runs frames of the engine, with a short real pause between them (a server or a worker answers
+// in real time), until the predicate holds or the wall-clock limit passes. Returns whether it
+// held, and how many frames ran when asked.
+inline bool PumpUntil(const std::function<bool()>& done, double wallSeconds = 10.0, int* frames = nullptr) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    int count = 0;
+    bool held = true;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            held = false;
+            break;
+        }
+        engine::Engine::Frame();
+        ++count;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (frames) *frames = count;
+    return held;
 }
 
 // The application's writable data folder is a fresh folder of this object's own while it lives;
