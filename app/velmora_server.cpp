@@ -1,6 +1,6 @@
 // velmora-server: the reference server of the game's API.
 //   velmora-server --data DIR --port N [--content DIR] [--host ADDRESS] [--store sqlite:PATH | postgres:CONNINFO]
-//   velmora-server add-account NAME [--teacher] --data DIR [--store …]   (the password is read from standard input)
+//   velmora-server add-account NAME [--teacher] [--no-access] --data DIR [--store …]   (the password is read from standard input)
 #include "server/AccountStore.h"
 #include "server/GroupStore.h"
 #include "server/ReferenceServer.h"
@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     auto* add = app.add_subcommand("add-account", "make a password account; the password is read from standard input");
     add->add_option("NAME", accountName, "the account's user name")->required();
     add->add_flag("--teacher", teacher, "the account is a teacher's: it makes collaboration groups and leads their rooms");
+    bool noAccess = false;
+    add->add_flag("--no-access", noAccess, "the account's school has not let it into the game: its logins are refused (403)");
     add->fallthrough();  // --data after the subcommand belongs to the main command
     CLI11_PARSE(app, argc, argv);
 
@@ -115,7 +117,9 @@ int main(int argc, char** argv) {
                     groupsDb = server::OpenStore("sqlite:" + (std::filesystem::path(address.substr(7)).parent_path() / "collab.db").string());
                 server::GroupStore(groupsDb).SetTeacher(*id, true);
             }
-            std::cout << (teacher ? "teacher account " : "account ") << *id << " " << accountName << "\n";
+            if (noAccess) store.SetNoAccess(*id, true);
+            std::cout << (teacher ? "teacher account " : "account ") << *id << " " << accountName
+                      << (noAccess ? " (no access)" : "") << "\n";
         } catch (const std::exception& e) {
             std::cerr << "velmora-server: " << e.what() << "\n";
             return 1;

@@ -54,7 +54,8 @@ void Setup() {
         std::abort();
     }
     f.packageUrl = f.server->baseUrl() + "packages/questions_stage_10.zip";
-    f.packageSize = fs::file_size(f.root / "data" / "packages" / "questions_stage_10.zip");
+    for (const auto& entry : fs::recursive_directory_iterator(f.root / "data" / "packages"))
+        if (entry.path().filename() == "questions_stage_10.zip") f.packageSize = fs::file_size(entry.path());
 }
 
 void BM_GameClientAt60Fps(benchmark::State& state) {

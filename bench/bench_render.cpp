@@ -2,7 +2,11 @@
 // rasteriser here): an 8 x 8 map on three levels with crystals, magic boxes, a switch and its
 // door, and four robots walking at 1280 x 720; a 24 x 24 map on four levels at 1920 x 1080; the
 // content's stage 4 at 1280 x 720. Reports frames per second of drawn frames, and the time of the
-// frame's game logic alone (the same frame loop with drawing switched off).
+// frame's game logic alone (the same frame loop with drawing switched off). The "cpu" column
+// is the CPU time of all the process's threads (the rasteriser's included) per frame. Where the
+// driver counts them, "kfrag", "kvert" and "ktri" are the fragments shaded, the vertices shaded
+// and the triangles set up per frame, in thousands: the work of a frame, whatever the load of
+// the machine.
 #include "app/desktop/StageSession.h"
 #include "core/AnimationType.h"
 #include "core/PlayerController.h"
@@ -11,12 +15,14 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/RenderBackend.h"
+#include "render/GL.h"
 #include "render/GLBackend.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <memory>
@@ -104,6 +110,13 @@ struct Scene {
         session.reset();
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // A window of another size is made anew: the offscreen driver keeps a surface at the
+        // size it was made, whatever the window is resized to.
+        if (window && (window->width() != width || window->height() != height)) {
+            engine::Renderer::SetBackend(nullptr);
+            delete window;
+            window = nullptr;
+        }
         if (!window) {
             render::GLBackend::Options o;
             o.width = width;
@@ -113,7 +126,6 @@ struct Scene {
             window = render::GLBackend::Create(o, &error).release();
             if (!window) return false;
         }
-        window->Resize(width, height);
         engine::Engine::Reset();
         engine::Debug::SetEcho(false);
         window->SyncScreenSize();
@@ -149,6 +161,46 @@ struct Scene {
     }
 };
 
+// Pipeline statistics over the frames between Begin() and End(), where the driver has them.
+class PipelineCounts {
+public:
+    PipelineCounts() {
+        GLint n = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+        for (GLint i = 0; i < n && !available_; ++i) {
+            const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            available_ = name && std::strcmp(name, "GL_ARB_pipeline_statistics_query") == 0;
+        }
+        if (available_) glGenQueries(3, queries_);
+    }
+    ~PipelineCounts() {
+        if (available_) glDeleteQueries(3, queries_);
+    }
+    PipelineCounts(const PipelineCounts&) = delete;
+    PipelineCounts& operator=(const PipelineCounts&) = delete;
+    void Begin() {
+        for (int i = 0; available_ && i < 3; ++i) glBeginQuery(kTargets[i], queries_[i]);
+    }
+    // Into the counters, per frame.
+    void End(benchmark::State& state) {
+        if (!available_) return;
+        const char* names[3] = {"kfrag", "kvert", "ktri"};
+        for (int i = 0; i < 3; ++i) {
+            glEndQuery(kTargets[i]);
+            GLuint64 v = 0;
+            glGetQueryObjectui64v(queries_[i], GL_QUERY_RESULT, &v);
+            if (state.iterations() > 0)
+                state.counters[names[i]] = static_cast<double>(v) / 1e3 / static_cast<double>(state.iterations());
+        }
+    }
+
+private:
+    static constexpr GLenum kTargets[3] = {GL_FRAGMENT_SHADER_INVOCATIONS_ARB, GL_VERTEX_SHADER_INVOCATIONS_ARB,
+                                           GL_CLIPPING_INPUT_PRIMITIVES_ARB};
+    bool available_ = false;
+    GLuint queries_[3] = {};
+};
+
 Scene& TheScene() {
     static Scene* scene = new Scene();  // lives as long as the process, like the window
     return *scene;
@@ -161,17 +213,20 @@ void DrawnFrames(benchmark::State& state, const std::string& name, const std::st
         return;
     }
     s.window->SetDrawing(true);
+    PipelineCounts counts;
+    counts.Begin();
     for (auto _ : state) {
         engine::Engine::Frame();
         s.window->Present();
     }
+    counts.End(state);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.window->lastDrawCalls();
 }
 
 // The 8 x 8 map of four robots at 1280 x 720.
 void BM_GameSceneDrawnFrame(benchmark::State& state) { DrawnFrames(state, "four-robots", FourRobotStage(), 1280, 720); }
-BENCHMARK(BM_GameSceneDrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_GameSceneDrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_GameSceneLogicOnly(benchmark::State& state) {
     Scene& s = TheScene();
@@ -189,7 +244,7 @@ BENCHMARK(BM_GameSceneLogicOnly)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 void BM_Terraces24x24x4At1920x1080(benchmark::State& state) {
     DrawnFrames(state, "terraces", TerracedStage(24, 4), 1920, 1080);
 }
-BENCHMARK(BM_Terraces24x24x4At1920x1080)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_Terraces24x24x4At1920x1080)->Unit(benchmark::kMillisecond)->MinTime(3.0)->MeasureProcessCPUTime()->UseRealTime();
 
 // The game logic of a frame with four robots walking on the 24 x 24 map of four levels
 // (goal: under 0.1 ms).
@@ -210,7 +265,7 @@ BENCHMARK(BM_LogicFourRobots24x24x4)->Unit(benchmark::kMicrosecond)->MinTime(2.0
 void BM_Stage4At1280x720(benchmark::State& state) {
     DrawnFrames(state, "stage-4", ContentStage("stage_04_the_secret_switch.json"), 1280, 720);
 }
-BENCHMARK(BM_Stage4At1280x720)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_Stage4At1280x720)->Unit(benchmark::kMillisecond)->MinTime(3.0)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

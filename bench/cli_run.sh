@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Wall time of one whole `velmora-cli run` process: a 12-block program with a loop, played to
-# the win at speed 1 (about eleven simulated seconds). Target: under 100 ms per run.
+# the win at speed 1 (about eleven simulated seconds). Target: under 10 ms per run.
+# Measured the same way in the same run, side by side: `velmora-cli --help` (loading and starting
+# the program, no play) and the floor, an empty C program linked against the same shared
+# libraries as velmora-cli (its NEEDED entries), so the part that is the play's own shows.
 #
 #   bench/cli_run.sh [path/to/velmora-cli] [runs]
 #
@@ -47,22 +50,44 @@ assert r["ending"] == "won" and r["blocks"] == 12, r
 print(f"play: ending {r['ending']}, {r['blocks']} blocks, {r['seconds']} simulated seconds")
 EOF
 
+# The floor: an empty program with velmora-cli's shared libraries.
+floor="$work/floor"
+needed=()
+while read -r lib; do
+    case "$lib" in
+        libc.so.*|libm.so.*|libgcc_s.so.*|ld-linux*) ;;
+        lib*.so*) needed+=("-l:$lib") ;;
+    esac
+done < <(readelf -d "$cli" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+echo 'int main(void) { return 0; }' > "$work/floor.c"
+cc -O2 "$work/floor.c" -o "$floor" -Wl,--no-as-needed "${needed[@]}" -lm
+echo "floor: an empty program with the ${#needed[@]} libraries velmora-cli names besides libc, libm, libgcc_s: ${needed[*]}"
+
 if command -v hyperfine >/dev/null 2>&1; then
-    hyperfine --warmup 3 --runs "$runs" --shell=none "$cli ${args[*]}"
+    hyperfine --warmup 3 --runs "$runs" --shell=none -N "$cli ${args[*]}" "$cli --help" "$floor"
     exit 0
 fi
 
-for _ in 1 2 3; do "$cli" "${args[@]}" >/dev/null; done  # warm the caches
-times=()
+# Interleaved, so that the three see the same load.
+for _ in 1 2 3; do "$cli" "${args[@]}" >/dev/null; "$cli" --help >/dev/null; "$floor"; done  # warm the caches
+# Microseconds from bash's own clock (EPOCHREALTIME: no process is started to read it).
+run_t=() help_t=() floor_t=()
 for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
-    "$cli" "${args[@]}" >/dev/null
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
+    a=${EPOCHREALTIME/[.,]/}; "$cli" "${args[@]}" >/dev/null; b=${EPOCHREALTIME/[.,]/}
+    "$cli" --help >/dev/null; c=${EPOCHREALTIME/[.,]/}
+    "$floor"; d=${EPOCHREALTIME/[.,]/}
+    run_t+=($((b - a))); help_t+=($((c - b))); floor_t+=($((d - c)))
 done
-printf '%s\n' "${times[@]}" | sort -n | awk -v runs="$runs" '
-    { t[NR] = $1; sum += $1 }
-    END {
-        printf "velmora-cli run, %d runs: mean %.1f ms, median %.1f ms, min %.1f ms, max %.1f ms (target < 100 ms)\n",
-               runs, sum / NR / 1000, t[int((NR + 1) / 2)] / 1000, t[1] / 1000, t[NR] / 1000
-    }'
+report() {
+    local name="$1"; shift
+    printf '%s\n' "$@" | sort -n | awk -v name="$name" '
+        { t[NR] = $1; sum += $1 }
+        END {
+            printf "%-22s %d runs: mean %6.2f ms, median %6.2f ms, min %6.2f ms, max %6.2f ms\n",
+                   name, NR, sum / NR / 1000, t[int((NR + 1) / 2)] / 1000, t[1] / 1000, t[NR] / 1000
+        }'
+}
+report "velmora-cli run" "${run_t[@]}"
+report "velmora-cli --help" "${help_t[@]}"
+report "floor (same libraries)" "${floor_t[@]}"
+echo "(target: velmora-cli run under 10 ms)"

@@ -308,6 +308,7 @@ void GameSocket::SaveGameDetailsAndGoIntoGame() {
     GameDataCtx::isDeveloperMode = false;
     GameDataCtx::isShowTutorial = false;
     GameDataCtx::isSinglePlayer = game.playerList.size() <= 1;
+    playedRound_ = 0;  // a new game scene has played no run yet
     engine::SceneManager::LoadScene("GameScene");
 }
 
@@ -418,6 +419,13 @@ void GameSocket::OnUserLeftRoom(const Json& payload) {
     if (!left) return Drop("user_left_room", why.empty() ? "not a user" : why);
     if (CheckIsInGameScene()) {
         QVLOG_Normal("user left the room: " + left->name, kNet);
+        // A player taken out of a running game (kicked) no longer counts among the team whose
+        // robots must all reach their flags; its robot stays where it stands.
+        if (savedStartGameJson) {
+            auto& list = savedStartGameJson->playerList;
+            list.erase(std::remove_if(list.begin(), list.end(), [&](const UsersInRoomJson& m) { return m.amsID == left->id; }),
+                       list.end());
+        }
         return;
     }
     const std::string scene = engine::SceneManager::GetActiveScene().name;
@@ -440,7 +448,9 @@ void GameSocket::OnStartGame(const Json& payload) {
     std::string why;
     std::optional<RoomDetailsJson> game = RoomDetailsJson::Read(payload, &why);
     if (!game) return Drop("start_game", why);
-    if (CheckIsInGameScene() && ChosenStageId() == game->questionID) {
+    // A game scene entered without the details (the player went back into a running game after
+    // the app was restarted) takes them and is set up again; a true repeat is ignored.
+    if (CheckIsInGameScene() && ChosenStageId() == game->questionID && savedStartGameJson) {
         QVLOG_Normal("start_game for the question already running ignored", kNet);
         return;
     }
@@ -460,6 +470,15 @@ void GameSocket::OnUserReady(const Json& payload) {
 void GameSocket::OnSimulationStart(const Json& payload) {
     if (!payload.is_object() && !payload.is_string() && !payload.is_array())
         return Drop("simulation_start", "the programs are neither an object nor a text");
+    // The server marks each run with its round and sends it again to a game that comes back
+    // after the run began; a game that has played that round already leaves it.
+    const int round = payload.is_object() && payload.contains("round") && payload["round"].is_number_integer()
+                          ? payload["round"].get<int>()
+                          : 0;
+    if (round > 0 && round == playedRound_ && CheckIsInGameScene()) {
+        QVLOG_Normal("simulation_start of round " + std::to_string(round) + " played already; left", kNet);
+        return;
+    }
     simulateUserJsonObject = payload;
     CommandManager* commands = commandManager.get();
     if (!CheckIsInGameScene() || !commands) {
@@ -467,6 +486,7 @@ void GameSocket::OnSimulationStart(const Json& payload) {
         return;
     }
     QVLOG_Normal("the shared run starts", kNet);
+    playedRound_ = round;
     commands->ReadyToRunCommands(payload);
 }
 

@@ -164,6 +164,7 @@ private:
 
     int sceneListener_ = -1;
     engine::TaskHandle groupStatusTask_;
+    int playedRound_ = 0;  // the round of the last shared run played in this game scene (0: none)
     bool loginPending_ = false;
     bool warnedNoAddress_ = false;
 };

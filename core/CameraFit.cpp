@@ -17,6 +17,8 @@ float CameraFit::FieldOfViewFor(float fieldOfView, float aspect) {
 void CameraFit::Awake() {
     auto* camera = GetComponent<engine::Camera>();
     if (!camera) return;
+    // A window taller than wide has an interface of its own, with the map across its whole width.
+    if (engine::Screen::height() > engine::Screen::width()) return;
     const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(1, engine::Screen::height()));
     camera->fieldOfView = FieldOfViewFor(camera->fieldOfView, aspect);
 }

@@ -109,10 +109,13 @@ void ActionBlocks::OnPointerDown(engine::PointerEventData& e) {
                              (key == 2 && q == 206 && t->levelTwoStageFiftyTwoTutorialState == 8);
         if (hideHighlight) SetActive(t->levelTwentyOneObject, false);
         if ((q == 11 && s == 2) || (q == 105 && s == 3)) SetActive(t->TempLoopForTutorial, true);
-        if (q == 206 && s == 3) {
-            if (manager) manager->FunctionOneCommand();
-            t->Tut_3_06_02();
-            return;
+        if (IsFunctionCall(commandAction)) {
+            const bool opens = t->OnEditorEvent(TutorialEvent::FunctionPressed, static_cast<int>(commandAction),
+                                                {}).opensFunctionPanel;
+            if (opens) {
+                if (manager) manager->FunctionOneCommand();
+                return;
+            }
         }
     }
 
@@ -231,24 +234,10 @@ void ActionBlocks::OpenFunctionPanelByTap() {
 }
 
 bool ActionBlocks::TutorialFunctionTap() {
-    if (!EditorTutorial::IsOn() || EditorTutorial::StageId() != 206) return false;
-    InGameTutorial* t = EditorTutorial::Get();
-    bool refused = false;
-    if (EditorTutorial::LevelKey() == 2) {
-        if (t->levelTwoStageFiftyTwoTutorialState == 3) {
-            t->levelTwoStageFiftyTwoTutorialState = 4;
-            t->LevelTwoStageFiftyTwo();
-        } else if (t->levelTwoStageFiftyTwoTutorialState == 8) {
-            DiscardCopy();
-            t->LevelTwoStageFiftyTwo();
-            refused = true;
-        }
-    }
-    if (!refused && t->tutorialState == 7) {
-        DiscardCopy();
-        refused = true;
-    }
-    if (!refused) return false;
+    if (!EditorTutorial::IsOn()) return false;
+    if (!EditorTutorial::Get()->OnEditorEvent(TutorialEvent::FunctionTapped, static_cast<int>(commandAction)).refused)
+        return false;
+    DiscardCopy();
     isCreateByClick = false;
     dragging = false;
     if (CommandManager::instance) CommandManager::instance->isAnyCommandDragging = false;
@@ -258,12 +247,8 @@ bool ActionBlocks::TutorialFunctionTap() {
 void ActionBlocks::ShowTutorialStepAgainAfterThrow() {
     if (!EditorTutorial::IsOn()) return;
     InGameTutorial* t = EditorTutorial::Get();
+    t->OnEditorEvent(TutorialEvent::ReleasedOutside);
     int q = EditorTutorial::StageId();
-    int s = t->tutorialState;
-    if (q == 11 && s <= 2) t->Tut_1_07_03();
-    else if (q == 79 && s == 3) t->Tut_1_08_01();
-    else if ((q == 105 && (s == 2 || s == 3)) || (q == 182 && s == 3)) t->Tut_2_05_02();
-    else if (q == 206 && s == 7) t->Tut_3_06_02();
 
     if (commandAction != CommandActions::Up) return;
     MicroBehaviourManager* mb = MicroBehaviour();
@@ -302,7 +287,6 @@ void ActionBlocks::Release() {
             tracker->LogEvent("tap_game_dragged_cmd", "cmd_type", EditorTelemetry::CmdTypeName(commandAction));
 
         InGameTutorial* t = EditorTutorial::IsOn() ? EditorTutorial::Get() : nullptr;
-        const int q = EditorTutorial::StageId();
         const int n = MainCount();
         if (t && n == 0 && t->WatchesFirstBlock()) t->TempLoopForTutorial = copy;
 
@@ -322,11 +306,7 @@ void ActionBlocks::Release() {
                     DiscardCopy();
                     manager->HideFirstBarLine();
                     manager->RemoveInsertLine();
-                    if (q == 11 || q == 105) SetActive(t->TempLoopForTutorial, false);
-                    if (q == 11) t->Tut_1_07_03();
-                    else if (q == 105) t->Tut_2_05_02();
-                    else if (q == 79) t->Tut_1_08_01();
-                    else t->Tut_3_04_01();
+                    t->OnEditorEvent(TutorialEvent::DropMissed);
                     dragging = false;
                     timeClicked = 0;
                     manager->isAnyCommandDragging = false;

@@ -331,34 +331,9 @@ void CommandManager::stickToContainer(GameObject* block, bool didComeFromContain
 
 void CommandManager::RunStickToContainerTutorialHooks(GameObject* block) {
     if (!EditorTutorial::IsOn()) return;
-    InGameTutorial* tutorial = EditorTutorial::Get();
-    int stage = EditorTutorial::StageId();
-    int state = tutorial->tutorialState;
-    if (stage == 6 && state == 1) {
-        if (block->transform.GetSiblingIndex() == 1) tutorial->AddTutorialState();
-        else block->transform.SetSiblingIndex(2);
-        tutorial->Tut_1_05_01();
-    }
-    // Stages whose tutorial moves on when a block is placed in the states listed.
-    struct Step {
-        int stage;
-        int firstState, lastState;
-        void (InGameTutorial::*hook)();
-    };
-    static constexpr Step kSteps[] = {
-        {11, 1, 2, &InGameTutorial::Tut_1_07_03}, {79, 3, 3, &InGameTutorial::Tut_1_08_01},
-        {105, 2, 3, &InGameTutorial::Tut_2_05_02}, {182, 3, 3, &InGameTutorial::Tut_3_04_01},
-        {206, 7, 7, &InGameTutorial::Tut_3_06_02},
-    };
-    for (const Step& step : kSteps) {
-        if (step.stage != stage || state < step.firstState || state > step.lastState) continue;
-        tutorial->AddTutorialState();
-        (tutorial->*step.hook)();
-    }
-    if (EditorTutorial::LevelKey() == 1 && stage == 97 && tutorial->levelOneStageThirteenTutorialState == 1) {
-        if (block->transform.GetSiblingIndex() != 0) block->transform.SetSiblingIndex(1);
-        else tutorial->levelOneStageThirteenTutorialState = 2;
-    }
+    const TutorialEventOutcome out =
+        EditorTutorial::Get()->OnEditorEvent(TutorialEvent::BlockPlaced, block->transform.GetSiblingIndex());
+    if (out.moveTo >= 0) block->transform.SetSiblingIndex(out.moveTo);
 }
 
 void CommandManager::MicroBehaviorLogLoopInsideLoop(GameObject* block) {
@@ -666,9 +641,7 @@ void CommandManager::FunctionTwoCommand() {
 }
 
 void CommandManager::ShowMainPanel() {
-    if (EditorTutorial::IsOn() && EditorTutorial::LevelKey() == 2 && EditorTutorial::StageId() == 206 &&
-        EditorTutorial::Get()->levelTwoStageFiftyTwoTutorialState == 7)
-        EditorTutorial::Get()->LevelTwoStageFiftyTwo();
+    if (EditorTutorial::IsOn()) EditorTutorial::Get()->OnEditorEvent(TutorialEvent::MainPanelShown);
     if (GetCurrentPanel() != mainPanel.get()) SwitchCurrentPanel(mainPanel.get());
     SetActive(functionTabsMainLook, true);
     SetActive(functionTabsFunctionLook, false);
@@ -679,10 +652,9 @@ void CommandManager::ShowMainPanel() {
 void CommandManager::CloseFunctionOnePanel() {
     if (auto* tracker = engine::Singleton<PLLogManager>::Instance())
         tracker->LogEvent("tap_game_function_close", "panel_type", EditorTelemetry::PanelTypeName(PanelType::FunctionOne));
-    if (EditorTutorial::IsOn() && EditorTutorial::StageId() == 206 && EditorTutorial::State() == 5) {
-        EditorTutorial::Get()->AddTutorialState();
-        EditorTutorial::Get()->Tut_3_06_02();
-    }
+    if (EditorTutorial::IsOn())
+        EditorTutorial::Get()->OnEditorEvent(TutorialEvent::FunctionPanelClosed,
+                                             static_cast<int>(CommandActions::FunctionOne));
     if (auto* mb = MicroBehaviour()) mb->AddSwitchPanelLog(MBPanel::Main);
     ShowMainPanel();
 }
@@ -799,6 +771,10 @@ void CommandManager::PlacePresetEntry(GameObject* parent, const nlohmann::ordere
 
     // 3. Lock.
     if (engine::JsonFlag(entry, "isLocked")) answer->UpdateIsLocked(true);
+
+    // A preset block takes a use of its kind as a placed one does: the palette shows what is
+    // left, and a deleted preset block gives its use back.
+    if (!IsFunctionCall(static_cast<CommandActions>(type))) FindAndDeductCommandLimit(static_cast<CommandActions>(type));
 
     const auto& commands = ReadJsonArray(entry, "commands");
     switch (type) {

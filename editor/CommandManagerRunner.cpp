@@ -396,12 +396,7 @@ void CommandManager::OnAnimationSpeedBtnClick(int speed) {
     animationSpeed = speed;
     LogInGameAction(InGameAction::FastForward);
 
-    auto* account = Singleton<AccountManager>::Instance();
-    InGameTutorial* tutorial = InGameTutorial::instance;
-    if (!account || !tutorial) return;
-    const int stage = account->ChosenStageId();
-    if (stage == 88 && tutorial->GetTutorialState() == 3) tutorial->Tut_1_01_04();
-    else if (stage == 8 && tutorial->GetTutorialState() == 3) tutorial->Tut_2_01_04();
+    if (InGameTutorial* tutorial = InGameTutorial::instance) tutorial->OnEditorEvent(TutorialEvent::SpeedButton);
 }
 
 // ---- Auto-scroll ----

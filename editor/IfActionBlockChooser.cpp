@@ -60,16 +60,7 @@ void IfActionBlock::OpenConditionPanel() {
     if (isIfConditionLock || !manager || !manager->areCommandsRunning) return;
 
     // 2. Tutorial.
-    if (EditorTutorial::IsOn()) {
-        InGameTutorial* t = EditorTutorial::Get();
-        int q = EditorTutorial::StageId();
-        if (q == 81 && t->tutorialState == 1) {
-            t->AddTutorialState();
-            t->Tut_1_08_03();
-        } else if (q == 184 && t->tutorialState == 2) {
-            t->Tut_3_04_03();
-        }
-    }
+    if (EditorTutorial::IsOn()) EditorTutorial::Get()->OnEditorEvent(TutorialEvent::IfConditionOpening);
 
     // 3.
     GameObject* list = ifButtonsContainer.get();

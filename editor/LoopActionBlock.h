@@ -8,6 +8,8 @@
 
 #include <string>
 
+struct TutorialLoopLocks;
+
 // The loop part of a Loop block; it sits on the same object as the block's ActionBlocksAnswer.
 // The blocks it repeats are the children of loopChildParent, in order.
 class LoopActionBlock : public engine::Component {
@@ -45,6 +47,8 @@ public:
     // Tutorial holds on closing the list.
     bool levelOneStageEighteenLock = true;
     bool levelTwoStageNineLock = true;
+    // Both locks, for the tutorial's rules that read and set them.
+    TutorialLoopLocks TutorialLocks();
     // The open list was moved to lie wholly on the screen.
     bool needToAdjustContainer = false;
 

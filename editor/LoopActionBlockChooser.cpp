@@ -25,6 +25,8 @@ std::string FormatPosition(engine::Vector2 p) {
 
 }  // namespace
 
+TutorialLoopLocks LoopActionBlock::TutorialLocks() { return {&levelOneStageEighteenLock, &levelTwoStageNineLock}; }
+
 std::string LoopActionBlock::LoopCountText(int count) {
     return count == static_cast<int>(LoopTypeEnum::LoopCountInfinity) ? "∞" : std::to_string(count);
 }
@@ -37,35 +39,11 @@ void LoopActionBlock::OpenLoopCounterPanel() {
     if (isLoopNumberLock || !manager || !manager->areCommandsRunning) return;
 
     // 2. Tutorial.
-    if (EditorTutorial::IsOn()) {
-        InGameTutorial* t = EditorTutorial::Get();
-        int q = EditorTutorial::StageId();
-        int key = EditorTutorial::LevelKey();
-        if (q == 10 && t->tutorialState == 2) {
-            t->AddTutorialState();
-            t->Tut_1_07_02();
-        }
-        if (q == 105) {
-            if (t->tutorialState < 5) return;
-            if (t->tutorialState == 5) {
-                t->AddTutorialState();
-                t->Tut_2_05_02();
-            }
-        }
-        if (key == 1 && q == 102 && t->levelOneStageEighteenTutorialState <= 1) {
-            levelOneStageEighteenLock = true;
-            t->levelOneStageEighteenTutorialState = 2;
-            t->LevelEighteenTutorial();
-        }
-        if (key == 2 && q == 163 && t->levelTwoStageNineTutorialState <= 4) {
-            if (gameObject()->transform.GetSiblingIndex() != 1) {
-                LogableClass::QVLOG_Normal("dont open, force close for tutorial", Log::Category::General);
-                return;
-            }
-            t->levelTwoStageNineTutorialState = 2;
-            t->LevelTwoStageNineTutorial();
-        }
-    }
+    if (EditorTutorial::IsOn() &&
+        EditorTutorial::Get()
+            ->OnEditorEvent(TutorialEvent::LoopCounterOpening, gameObject()->transform.GetSiblingIndex(), TutorialLocks())
+            .refused)
+        return;
 
     // 3. The list, above the backdrop and in the same place on screen.
     GameObject* list = loopButtonsContainer.get();
@@ -92,31 +70,9 @@ void LoopActionBlock::OpenLoopCounterPanel() {
 
 void LoopActionBlock::SetLoopCount(int chosenLoopCount) {
     // 1. The tutorial asks for one count at some steps and ignores the others.
-    if (EditorTutorial::IsOn()) {
-        InGameTutorial* t = EditorTutorial::Get();
-        int q = EditorTutorial::StageId();
-        int key = EditorTutorial::LevelKey();
-        if (q == 10 && t->tutorialState == 4) {
-            if (chosenLoopCount != 4) return;
-            t->AddTutorialState();
-            t->Tut_1_07_02();
-        } else if (q == 105 && t->tutorialState == 7) {
-            if (chosenLoopCount != 3) return;
-            t->AddTutorialState();
-            t->Tut_2_05_02();
-        }
-        if (key == 1 && q == 102) {
-            if (chosenLoopCount != 4) return;
-            t->LevelEighteenTutorial();
-            if (CommandManager::instance) CommandManager::instance->SetStartButton();
-            levelOneStageEighteenLock = false;
-        } else if (key == 2 && q == 163 && t->levelTwoStageNineTutorialState <= 3) {
-            if (chosenLoopCount != 3) return;
-            t->levelTwoStageNineTutorialState = 4;
-            t->LevelTwoStageNineTutorial();
-            levelTwoStageNineLock = false;
-        }
-    }
+    if (EditorTutorial::IsOn() &&
+        EditorTutorial::Get()->OnEditorEvent(TutorialEvent::LoopCountChosen, chosenLoopCount, TutorialLocks()).refused)
+        return;
 
     // 2-3.
     if (engine::Label* label = loopNumber.get()) label->text = LoopCountText(chosenLoopCount);
@@ -132,14 +88,9 @@ void LoopActionBlock::SetLoopCount(int chosenLoopCount) {
 
 void LoopActionBlock::CloseLoopCounterPanel() {
     // 1. Tutorial holds.
-    if (EditorTutorial::IsOn()) {
-        InGameTutorial* t = EditorTutorial::Get();
-        int q = EditorTutorial::StageId();
-        int key = EditorTutorial::LevelKey();
-        if ((q == 10 && t->tutorialState == 4) || (q == 105 && t->tutorialState == 7)) return;
-        if (key == 1 && q == 102 && levelOneStageEighteenLock) return;
-        if (key == 2 && q == 163 && levelTwoStageNineLock && t->levelTwoStageNineTutorialState < 4) return;
-    }
+    if (EditorTutorial::IsOn() &&
+        EditorTutorial::Get()->OnEditorEvent(TutorialEvent::LoopCounterClosing, kAnyValue, TutorialLocks()).refused)
+        return;
 
     // 2.
     CommandManager* manager = CommandManager::instance;

@@ -20,6 +20,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!isAlive() || !gameObject_ || !gameObject_->activeInHierarchy()) return;
+    if (enabled) World::enlist(*this);
     if (enabled) {
         World::activate(*this);
     } else if (enabledCalled_) {

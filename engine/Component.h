@@ -94,6 +94,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable has run and OnDisable not since
     uint8_t lacks_ = 0;  // callbacks found to be the empty ones above
+    uint8_t listed_ = 0;  // the update phases whose lists hold this component (kLacks... bits)
     size_t registryIndex_ = static_cast<size_t>(-1);
     void markDestroyed() { endLife(); }
 };

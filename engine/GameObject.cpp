@@ -17,7 +17,12 @@ struct WorldState {
     size_t deadSlots = 0;
     // Per update phase, the registry places of the components not yet known to lack that
     // callback, in registry order.
+    // Only components that were live, enabled and on an active object when last seen are listed;
+    // one that comes back is listed again (at the end, until the list is next put in order).
     std::vector<size_t> phases[3];
+    bool unordered[3] = {};
+    bool inPhase[3] = {};           // a phase's loop is running
+    std::vector<size_t> late[3];    // listed while its phase's loop ran
 };
 WorldState& world() {
     static WorldState w;
@@ -46,21 +51,47 @@ void collectComponents(GameObject& g, std::vector<Component*>& out) {
 namespace {
 constexpr uint8_t kPhaseLacks[3] = {Component::kLacksFixedUpdate, Component::kLacksUpdate, Component::kLacksLateUpdate};
 
+bool liveAndActive(const Component& c) {
+    const GameObject* g = c.gameObject();
+    return c.isAlive() && c.enabled() && g && g->activeInHierarchy();
+}
+}  // namespace
+
+void World::enlist(Component& c) {
+    auto& w = world();
+    const size_t at = c.registryIndex_;
+    if (at >= w.components.size() || w.components[at] != &c || !liveAndActive(c)) return;
+    for (int p = 0; p < 3; ++p) {
+        const uint8_t bit = kPhaseLacks[p];
+        if ((c.lacks_ & bit) || (c.listed_ & bit)) continue;
+        c.listed_ |= bit;
+        w.phases[p].push_back(at);
+        w.unordered[p] = true;
+        if (w.inPhase[p]) w.late[p].push_back(at);
+    }
+}
+
+namespace {
 void rebuildPhases(WorldState& w) {
     for (int p = 0; p < 3; ++p) {
         w.phases[p].clear();
-        for (size_t i = 0; i < w.components.size(); ++i)
-            if (w.components[i] && !(w.components[i]->lacksMask() & kPhaseLacks[p])) w.phases[p].push_back(i);
+        w.unordered[p] = false;
     }
+    for (Component* c : w.components) {
+        if (!c) continue;
+        World::unlist(*c, 0xff);
+        World::enlist(*c);
+    }
+    for (int p = 0; p < 3; ++p) w.unordered[p] = false;  // enlisted in registry order
 }
 }  // namespace
 
 void World::registerComponent(Component* c) {
     auto& w = world();
     c->registryIndex_ = w.components.size();
+    c->listed_ = 0;
     w.components.push_back(c);
-    for (int p = 0; p < 3; ++p)
-        if (!(c->lacks_ & kPhaseLacks[p])) w.phases[p].push_back(c->registryIndex_);
+    enlist(*c);
 }
 
 void World::unregisterComponent(Component* c) {
@@ -138,35 +169,61 @@ void World::CallStarts() {
 }
 
 namespace {
-bool liveAndActive(const Component& c) {
-    const GameObject* g = c.gameObject();
-    return c.isAlive() && c.enabled() && g && g->activeInHierarchy();
-}
-
 // Calls a phase's callback on the live, active, started components that may have it, in
-// registry order. Those found to lack it (or dead) leave the phase's list afterwards.
+// registry order, among those registered when the phase began; one that becomes active during
+// the phase is still called if its place lies ahead. Those found inactive, dead or lacking the
+// callback leave the phase's list afterwards.
 template <class F>
 void forEachLive(WorldState& w, int phase, F&& call) {
     auto& list = w.phases[phase];
     const uint8_t lacks = kPhaseLacks[phase];
-    size_t n = list.size();
+    if (w.unordered[phase]) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        w.unordered[phase] = false;
+    }
+    const size_t n = list.size();
+    const size_t registered = w.components.size();
+    auto& late = w.late[phase];
+    late.clear();
+    w.inPhase[phase] = true;
     bool prune = false;
-    for (size_t i = 0; i < n && i < list.size(); ++i) {
-        size_t at = list[i];
+    size_t i = 0, j = 0;  // next of the list; next of the late ones (sorted as they come)
+    size_t last = 0;
+    bool any = false;
+    for (;;) {
+        if (j < late.size()) {  // late ones are few: keep them in order as they arrive
+            std::sort(late.begin() + static_cast<std::ptrdiff_t>(j), late.end());
+        }
+        while (j < late.size() && ((any && late[j] <= last) || late[j] >= registered)) ++j;
+        const bool fromList = i < n && (j >= late.size() || list[i] <= late[j]);
+        if (!fromList && j >= late.size()) break;
+        const size_t at = fromList ? list[i++] : late[j++];
+        if (any && at <= last) continue;  // listed twice
+        last = at;
+        any = true;
         Component* c = at < w.components.size() ? w.components[at] : nullptr;
         if (!c || !c->isAlive()) {
             prune = true;
             continue;
         }
-        if (!liveAndActive(*c) || !c->started()) continue;
+        if (!liveAndActive(*c)) {
+            prune = true;
+            continue;
+        }
+        if (!c->started()) continue;
         call(*c);
         if (c->lacksMask() & lacks) prune = true;
     }
+    w.inPhase[phase] = false;
+    late.clear();
     if (!prune) return;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](size_t at) {
                                   Component* c = at < w.components.size() ? w.components[at] : nullptr;
-                                  return !c || (c->lacksMask() & lacks);
+                                  if (c && !(c->lacksMask() & lacks) && liveAndActive(*c)) return false;
+                                  if (c) World::unlist(*c, lacks);
+                                  return true;
                               }),
                list.end());
 }
@@ -228,6 +285,7 @@ void World::DestroyEverything() {
     PurgeDestroyed();
     w.components.clear();
     for (auto& list : w.phases) list.clear();
+    for (bool& u : w.unordered) u = false;
     w.pendingStart.clear();
     w.deadSlots = 0;
 }
@@ -272,6 +330,9 @@ void GameObject::refreshActiveInHierarchy() {
     const bool now = activeSelf_ && !template_ && isAlive() && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // what lies below depends on this object only through it
     activeInHierarchy_ = now;
+    if (now)
+        for (auto& slot : slots_)
+            if (slot.component) World::enlist(*slot.component);
     for (auto& ch : children_) ch->refreshActiveInHierarchy();
 }
 

@@ -250,6 +250,11 @@ public:
     static void PurgeDestroyed();          // frees what was destroyed this frame (OnDestroy first)
     static void DestroySceneObjects();     // every root except those that survive scene loads
     static void DestroyEverything();       // scene, survivors and templates
+    // The engine's own bookkeeping of the update phases: puts a live, enabled component of an
+    // active object on the lists of the phases it may have (it leaves them once it is found
+    // inactive, dead or lacking the callback), or notes it off them.
+    static void enlist(Component& c);
+    static void unlist(Component& c, uint8_t phases) { c.listed_ &= static_cast<uint8_t>(~phases); }
 
 private:
     friend class GameObject;

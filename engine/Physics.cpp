@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,9 +25,47 @@ struct PairRecord {
     Ref<Collider> b;
 };
 
+// Colliders in creation order (ids only grow, so a new one goes last). A freed collider leaves
+// an empty place, and the places are closed up at the next step: freeing a whole scene costs
+// what it frees, not that times the colliders left behind it.
+struct ColliderList {
+    std::vector<Collider*> items;
+    std::vector<uint64_t> ids;
+    size_t empty = 0;
+
+    void Add(Collider* c) {
+        items.push_back(c);
+        ids.push_back(c->id());
+    }
+    void Remove(Collider* c) {
+        auto it = std::lower_bound(ids.begin(), ids.end(), c->id());
+        if (it == ids.end() || *it != c->id()) return;
+        Collider*& slot = items[static_cast<size_t>(it - ids.begin())];
+        if (slot != c) return;
+        slot = nullptr;
+        ++empty;
+    }
+    // The live colliders, in creation order.
+    const std::vector<Collider*>& Live() {
+        if (empty) {
+            size_t out = 0;
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i]) {
+                    items[out] = items[i];
+                    ids[out] = ids[i];
+                    ++out;
+                }
+            items.resize(out);
+            ids.resize(out);
+            empty = 0;
+        }
+        return items;
+    }
+};
+
 // Colliders and bodies in creation order. Never freed: components may outlive any static.
 struct Registry {
-    std::vector<Collider*> colliders;
+    ColliderList colliders;
     std::vector<Rigidbody*> bodies;
     uint64_t nextCollider = 1;
     uint64_t nextBody = 1;
@@ -129,14 +169,14 @@ constexpr float kContactSlop = 1e-4f;
 
 // ---------------- Collider ----------------
 
-Collider::Collider() : id_(registry().nextCollider++) { insertById(registry().colliders, this); }
+Collider::Collider() : id_(registry().nextCollider++) { registry().colliders.Add(this); }
 
 Collider::Collider(const Collider& o)
     : Component(o), center(o.center), size(o.size), isTrigger(o.isTrigger), id_(registry().nextCollider++) {
-    insertById(registry().colliders, this);
+    registry().colliders.Add(this);
 }
 
-Collider::~Collider() { eraseById(registry().colliders, this); }
+Collider::~Collider() { registry().colliders.Remove(this); }
 
 int Collider::layer() const { return gameObject() ? gameObject()->layer : 0; }
 
@@ -159,29 +199,32 @@ std::optional<Bounds> Collider::unchangedWorldBounds() const {
 Bounds Collider::bounds() const { return boundsIn(screenSpace()); }
 
 std::optional<Bounds> Collider::touchBoundsIn(bool screen) const {
-    MaskRects measured;
-    return touchBoundsIn(screen, measured);
+    ScreenMeasure measure;
+    return touchBoundsIn(screen, measure);
 }
 
-std::optional<Bounds> Collider::touchBoundsIn(bool screen, MaskRects& measured) const {
-    Bounds box = boundsIn(screen);
+std::optional<Bounds> Collider::touchBoundsIn(bool screen, ScreenMeasure& measure) const {
     GameObject* g = gameObject();
-    if (!screen || !g) return box;
-    for (const GameObject* p = g->parent(); p; p = p->parent()) {
-        auto* mask = p->GetComponent<RectMask>();
-        if (!mask || !mask->isActiveAndEnabled()) continue;
-        auto known = measured.find(p);
-        if (known == measured.end()) known = measured.emplace(p, UI::ScreenRect(p)).first;
-        const std::optional<Rect>& r = known->second;
-        if (!r) continue;
-        if (!(box.min.x < r->xMax() && r->xMin() < box.max.x && box.min.y < r->yMax() && r->yMin() < box.max.y))
+    if (!screen || !g) return boundsIn(screen);
+    std::optional<RectMapping> m = measure.ToScreen(g);
+    Bounds box = m ? screenBox(*m) : boundsIn(false);
+    for (const Rect& r : measure.MasksAbove(g)) {
+        if (!(box.min.x < r.xMax() && r.xMin() < box.max.x && box.min.y < r.yMax() && r.yMin() < box.max.y))
             return std::nullopt;
-        box.min.x = std::max(box.min.x, r->xMin());
-        box.max.x = std::min(box.max.x, r->xMax());
-        box.min.y = std::max(box.min.y, r->yMin());
-        box.max.y = std::min(box.max.y, r->yMax());
+        box.min.x = std::max(box.min.x, r.xMin());
+        box.max.x = std::min(box.max.x, r.xMax());
+        box.min.y = std::max(box.min.y, r.yMin());
+        box.max.y = std::min(box.max.y, r.yMax());
     }
     return box;
+}
+
+Bounds Collider::screenBox(const RectMapping& m) const {
+    Vector3 half = absv(size) * 0.5f;
+    Vector2 c = m.Apply({center.x, center.y});
+    Vector3 h{std::fabs(m.scale.x) * half.x, std::fabs(m.scale.y) * half.y, half.z};
+    Vector3 c3{c.x, c.y, center.z};
+    return Bounds{c3 - h, c3 + h};
 }
 
 std::optional<Bounds> Collider::touchBounds() const { return touchBoundsIn(screenSpace()); }
@@ -190,14 +233,8 @@ Bounds Collider::boundsIn(bool screen) const {
     GameObject* g = gameObject();
     Vector3 half = absv(size) * 0.5f;
     if (!g) return Bounds{center - half, center + half};
-    if (screen) {
-        if (auto m = UI::ToScreen(g)) {
-            Vector2 c = m->Apply({center.x, center.y});
-            Vector3 h{std::fabs(m->scale.x) * half.x, std::fabs(m->scale.y) * half.y, half.z};
-            Vector3 c3{c.x, c.y, center.z};
-            return Bounds{c3 - h, c3 + h};
-        }
-    }
+    if (screen)
+        if (auto m = UI::ToScreen(g)) return screenBox(*m);
     if (cacheHolds()) return cache_.box;
     cache_.valid = false;
     cache_.chain.clear();
@@ -322,7 +359,7 @@ void Physics::stepBodies() {
             float bottom = box.min.y;
             float lowest = bottom + d.y;
             float best = -std::numeric_limits<float>::infinity();
-            for (Collider* o : registry().colliders) {
+            for (Collider* o : registry().colliders.Live()) {
                 if (!supports(o, moved)) continue;
                 float top = o->bounds().max.y;
                 if (top <= bottom + kContactSlop && top >= lowest && top > best) {
@@ -361,68 +398,187 @@ bool mayTouch(const Entry& a, const Entry& b) {
     return overlaps(a.box, b.box, a.screen);
 }
 
-// Entries by the low x of their boxes. The order of the last step is the starting point: most
-// volumes never move, so while the same volumes take part it needs only a few swaps.
-const std::vector<uint32_t>& sweepOrder(const std::vector<Entry>& entries) {
-    static std::vector<uint64_t> lastIds;
-    static std::vector<uint32_t> order;
-    bool same = lastIds.size() == entries.size();
-    for (size_t i = 0; same && i < entries.size(); ++i) same = lastIds[i] == entries[i].collider->id();
-    auto minX = [&](uint32_t i) { return entries[i].box.min.x; };
-    if (!same) {
-        lastIds.resize(entries.size());
-        order.resize(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            lastIds[i] = entries[i].collider->id();
-            order[i] = static_cast<uint32_t>(i);
-        }
-        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return minX(a) < minX(b); });
-        return order;
+// A uniform grid on two axes of each space: x and z in the world (y is up), x and y on the screen.
+// Every volume that takes part keeps its record and its cells from step to step, so a step moves
+// only the volumes whose box changed; each trigger then tests the volumes that share its cells.
+// Volumes too large for the cells are tested against every volume of their space instead.
+class PairGrid {
+public:
+    // The overlapping pairs with a trigger on one side, as (older id, newer id), sorted.
+    std::vector<PairKey> Pairs(const std::vector<Entry>& entries);
+
+private:
+    static constexpr int kMaxCells = 64;  // a box over more cells than this is an oversize one
+    struct Record {
+        uint64_t id = 0;
+        uint32_t entry = 0;  // its place in this step's entries
+        Bounds box{};
+        bool screen = false;
+        bool placed = false;
+        bool oversize = false;
+        int a0 = 0, b0 = 0, a1 = 0, b1 = 0;  // cell range on the two axes, inclusive
+    };
+    struct Space {
+        float cell = 0;  // side of a cell; 0 until chosen
+        std::unordered_map<uint64_t, std::vector<Record*>> cells;
+        std::vector<Record*> oversize;
+    };
+
+    static float axisA(const Vector3& v, bool) { return v.x; }
+    static float axisB(const Vector3& v, bool screen) { return screen ? v.y : v.z; }
+    static uint64_t key(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
+    static void drop(std::vector<Record*>& list, Record* r) {
+        for (auto& x : list)
+            if (x == r) {
+                x = list.back();
+                list.pop_back();
+                return;
+            }
     }
-    for (size_t i = 1; i < order.size(); ++i) {
-        uint32_t v = order[i];
-        size_t j = i;
-        for (; j > 0 && minX(order[j - 1]) > minX(v); --j) order[j] = order[j - 1];
-        order[j] = v;
+    void unplace(Record& r);
+    void place(Record& r);
+    static float meanExtent(const std::vector<Entry>& entries, bool screen);
+
+    std::vector<std::unique_ptr<Record>> records_;  // in id order, as the entries are
+    std::vector<std::unique_ptr<Record>> spare_;    // the next step's list, kept for its storage
+    Space spaces_[2];                                // world, screen
+};
+
+void PairGrid::unplace(Record& r) {
+    if (!r.placed) return;
+    Space& sp = spaces_[r.screen];
+    if (r.oversize) {
+        drop(sp.oversize, &r);
+    } else {
+        for (int a = r.a0; a <= r.a1; ++a)
+            for (int b = r.b0; b <= r.b1; ++b) {
+                auto it = sp.cells.find(key(a, b));
+                if (it != sp.cells.end()) drop(it->second, &r);  // an empty cell is kept for reuse
+            }
     }
-    return order;
+    r.placed = false;
 }
 
-// Sweep along x. Only pairs with a trigger count, so an arriving trigger is tested against
-// every box still open, and an arriving solid only against the open triggers; a box leaves the
-// open lists once the sweep has passed its high x.
-std::vector<PairKey> findPairs(const std::vector<Entry>& entries) {
-    const std::vector<uint32_t>& order = sweepOrder(entries);
-    std::vector<uint32_t> openTriggers, openSolids;
-    std::vector<PairKey> pairs;
-    auto visit = [&](std::vector<uint32_t>& open, const Entry& e) {
-        const float x = e.box.min.x;
-        for (size_t k = 0; k < open.size();) {
-            const Entry& o = entries[open[k]];
-            if (o.box.max.x <= x) {
-                open[k] = open.back();
-                open.pop_back();
-                continue;
-            }
-            if (mayTouch(o, e)) {
-                uint64_t a = o.collider->id(), b = e.collider->id();
-                pairs.push_back(a < b ? PairKey{a, b} : PairKey{b, a});
-            }
-            ++k;
-        }
-    };
-    for (uint32_t i : order) {
-        const Entry& e = entries[i];
-        visit(openTriggers, e);
-        if (e.trigger) {
-            visit(openSolids, e);
-            openTriggers.push_back(i);
-        } else {
-            openSolids.push_back(i);
+void PairGrid::place(Record& r) {
+    Space& sp = spaces_[r.screen];
+    const float lo[2] = {axisA(r.box.min, r.screen) / sp.cell, axisB(r.box.min, r.screen) / sp.cell};
+    const float hi[2] = {axisA(r.box.max, r.screen) / sp.cell, axisB(r.box.max, r.screen) / sp.cell};
+    constexpr float kLimit = 1e6f;  // cells beyond this (or not finite) make a box an oversize one
+    bool fits = true;
+    for (int k = 0; k < 2; ++k)
+        fits = fits && std::isfinite(lo[k]) && std::isfinite(hi[k]) && std::fabs(lo[k]) < kLimit &&
+               std::fabs(hi[k]) < kLimit && hi[k] >= lo[k];
+    if (fits) {
+        r.a0 = static_cast<int>(std::floor(lo[0]));
+        r.a1 = static_cast<int>(std::floor(hi[0]));
+        r.b0 = static_cast<int>(std::floor(lo[1]));
+        r.b1 = static_cast<int>(std::floor(hi[1]));
+        fits = int64_t(r.a1 - r.a0 + 1) * int64_t(r.b1 - r.b0 + 1) <= kMaxCells;
+    }
+    r.oversize = !fits;
+    if (r.oversize) {
+        sp.oversize.push_back(&r);
+    } else {
+        for (int a = r.a0; a <= r.a1; ++a)
+            for (int b = r.b0; b <= r.b1; ++b) sp.cells[key(a, b)].push_back(&r);
+    }
+    r.placed = true;
+}
+
+// The mean extent of a box of one space on the two axes; 0 when there is none.
+float PairGrid::meanExtent(const std::vector<Entry>& entries, bool screen) {
+    double sum = 0;
+    size_t n = 0;
+    for (const Entry& e : entries) {
+        if (e.screen != screen) continue;
+        const double w = std::max(axisA(e.box.max, e.screen) - axisA(e.box.min, e.screen),
+                                  axisB(e.box.max, e.screen) - axisB(e.box.min, e.screen));
+        if (std::isfinite(w) && w > 0) {
+            sum += w;
+            ++n;
         }
     }
+    return n ? static_cast<float>(sum / double(n)) : 0.0f;
+}
+
+std::vector<PairKey> PairGrid::Pairs(const std::vector<Entry>& entries) {
+    // Match this step's volumes with the records of the last one (both in id order).
+    std::vector<std::unique_ptr<Record>>& now = spare_;
+    now.clear();
+    now.reserve(entries.size());
+    size_t old = 0, changed = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const uint64_t id = e.collider->id();
+        for (; old < records_.size() && records_[old]->id < id; ++old) unplace(*records_[old]);
+        std::unique_ptr<Record> r;
+        if (old < records_.size() && records_[old]->id == id) r = std::move(records_[old++]);
+        else (r = std::make_unique<Record>())->id = id;
+        r->entry = static_cast<uint32_t>(i);
+        if (!r->placed || r->screen != e.screen || !(r->box.min == e.box.min) || !(r->box.max == e.box.max)) {
+            ++changed;
+            unplace(*r);
+            r->box = e.box;
+            r->screen = e.screen;
+        }
+        now.push_back(std::move(r));
+    }
+    for (; old < records_.size(); ++old) unplace(*records_[old]);
+    records_.swap(now);
+
+    // The cells fit the boxes: when most volumes are new or have moved (a scene was built) and
+    // the boxes of a space have grown or shrunk well past its cells, its cells are chosen again.
+    // So are they when many of a space's boxes are too large for its cells.
+    for (int screen = 0; screen < 2; ++screen) {
+        Space& sp = spaces_[screen];
+        const bool moved = changed > 16 && changed * 2 > records_.size();
+        const bool crowded = sp.oversize.size() > 16 && sp.oversize.size() * 4 > records_.size();
+        if (sp.cell <= 0 || moved || crowded) {
+            const float mean = meanExtent(entries, bool(screen));
+            if (mean <= 0 || (sp.cell > 0 && mean < 2 * sp.cell && 2 * mean > sp.cell)) continue;
+            sp = Space{};
+            sp.cell = mean;
+            for (auto& r : records_)
+                if (r->screen == bool(screen)) r->placed = false;
+        }
+    }
+    for (int screen = 0; screen < 2; ++screen)
+        if (spaces_[screen].cell <= 0) spaces_[screen].cell = 1.0f;
+    for (auto& r : records_)
+        if (!r->placed) place(*r);
+
+    std::vector<PairKey> pairs;
+    auto test = [&](const Entry& e, const Record& other) {
+        const Entry& o = entries[other.entry];
+        if (o.collider == e.collider || !mayTouch(e, o)) return;
+        uint64_t a = e.collider->id(), b = o.collider->id();
+        pairs.push_back(a < b ? PairKey{a, b} : PairKey{b, a});
+    };
+    for (const auto& rec : records_) {
+        const Entry& e = entries[rec->entry];
+        if (!e.trigger) continue;
+        const Space& sp = spaces_[e.screen];
+        if (rec->oversize) {
+            for (const auto& other : records_)
+                if (other->screen == e.screen) test(e, *other);
+            continue;
+        }
+        for (int a = rec->a0; a <= rec->a1; ++a)
+            for (int b = rec->b0; b <= rec->b1; ++b) {
+                auto it = sp.cells.find(key(a, b));
+                if (it == sp.cells.end()) continue;
+                for (const Record* other : it->second) test(e, *other);
+            }
+        for (const Record* other : sp.oversize) test(e, *other);
+    }
     std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     return pairs;
+}
+
+PairGrid& pairGrid() {
+    static PairGrid* grid = new PairGrid;
+    return *grid;
 }
 
 void stepTriggers() {
@@ -431,7 +587,7 @@ void stepTriggers() {
     bool worldTrigger = false, screenTrigger = false;
     std::vector<std::pair<Collider*, bool>> active;  // in id order, as the registry is
     std::vector<std::optional<Bounds>> known;  // boxes of volumes that did not move
-    for (Collider* c : registry().colliders)
+    for (Collider* c : registry().colliders.Live())
         if (c->isActiveAndEnabled()) {
             std::optional<Bounds> box = c->unchangedWorldBounds();
             const bool screen = !box && c->screenSpace();
@@ -441,13 +597,13 @@ void stepTriggers() {
         }
     std::vector<Entry> entries;
     entries.reserve(active.size());
-    // Nothing moves while the boxes are measured: a mask shared by many volumes is measured once.
-    Collider::MaskRects masks;
+    // Nothing moves while the boxes are measured: an object above many volumes is measured once.
+    ScreenMeasure measure;
     for (size_t i = 0; i < active.size(); ++i) {
         auto [c, screen] = active[i];
         if (!(screen ? screenTrigger : worldTrigger)) continue;
         // A volume wholly clipped away by a mask touches nothing.
-        std::optional<Bounds> box = known[i] ? known[i] : c->touchBoundsIn(screen, masks);
+        std::optional<Bounds> box = known[i] ? known[i] : c->touchBoundsIn(screen, measure);
         if (box) entries.push_back(Entry{c, *box, screen, c->isTrigger});
     }
     auto byId = [&](uint64_t id) {
@@ -455,7 +611,7 @@ void stepTriggers() {
                                    [](const Entry& e, uint64_t v) { return e.collider->id() < v; });
         return it->collider;
     };
-    std::vector<PairKey> now = findPairs(entries);
+    std::vector<PairKey> now = pairGrid().Pairs(entries);
     auto& touching = state().touching;
 
     std::vector<PairKey> ended;
@@ -493,7 +649,10 @@ void Physics::Step() {
     stepTriggers();
 }
 
-void Physics::Reset() { state() = State{}; }
+void Physics::Reset() {
+    state() = State{};
+    pairGrid() = PairGrid{};
+}
 
 namespace detail {
 void PhysicsStep() { Physics::Step(); }

@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/ScreenMeasure.h"
 #include "engine/UIGeometry.h"
 
 #include <cstdint>
@@ -53,10 +54,9 @@ public:
     // RectMasks above an interface object; empty when a mask hides all of it.
     std::optional<Bounds> touchBounds() const;
     std::optional<Bounds> touchBoundsIn(bool screenSpace) const;
-    // The same, with the screen rectangles of the masks above already measured in this pass
-    // (filled as new masks are met; the geometry must not change while it is in use).
-    using MaskRects = std::unordered_map<const GameObject*, std::optional<Rect>>;
-    std::optional<Bounds> touchBoundsIn(bool screenSpace, MaskRects& measured) const;
+    // The same, with the interface geometry taken from a measure of this pass (filled as new
+    // objects are met; nothing may move while it is in use).
+    std::optional<Bounds> touchBoundsIn(bool screenSpace, ScreenMeasure& measure) const;
     int layer() const;
     // The world box as last measured, when nothing it depends on has changed since and no
     // canvas lies above the object (so it is not an interface volume); empty otherwise.
@@ -81,6 +81,7 @@ private:
     };
     bool cacheHolds() const;
     Bounds worldBounds() const;
+    Bounds screenBox(const RectMapping& m) const;
 
     uint64_t id_;
     mutable BoundsCache cache_;
@@ -128,7 +129,10 @@ public:
 // Each step first moves the rigid bodies (in creation order), then finds every overlapping
 // pair of enabled colliders on active objects where at least one is a trigger, the two are on
 // different objects and in the same space, and their layers collide (interface volumes by their
-// touchBounds(), so scrolling one out of its masked window ends its contacts). Against the previous
+// touchBounds(), so scrolling one out of its masked window ends its contacts). The candidates
+// come from a uniform grid on two axes (x and z in the world, x and y on the screen) that keeps
+// every volume's cell range from step to step and moves only the volumes whose box changed;
+// each trigger looks up the volumes in its cells. Against the previous
 // step:
 //   1. pairs that stopped overlapping (moved apart, a side disabled, deactivated, switched to
 //      solid, or its layers now ignored) send OnTriggerExit, in order of the pair's

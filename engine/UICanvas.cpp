@@ -13,6 +13,23 @@ std::vector<Canvas*>& canvases() {
     return *list;
 }
 uint64_t generation = 0;
+
+// The canvases by the object they sit on, rebuilt when a canvas has been made or destroyed since
+// (a canvas is on its object from the moment it is added until it is freed).
+struct ByObject {
+    std::vector<std::pair<const GameObject*, const Canvas*>> list;
+    uint64_t generation = ~uint64_t{0};
+};
+ByObject& byObject() {
+    static auto* index = new ByObject;
+    if (index->generation != generation) {
+        index->list.clear();
+        for (const Canvas* c : canvases()) index->list.emplace_back(c->gameObject(), c);
+        std::sort(index->list.begin(), index->list.end());
+        index->generation = generation;
+    }
+    return *index;
+}
 }  // namespace
 
 uint64_t Canvas::Generation() { return generation; }
@@ -40,8 +57,10 @@ bool Canvas::AnyExists() { return !canvases().empty(); }
 
 bool Canvas::AnyOn(const GameObject* object) {
     if (!object) return false;
-    for (const Canvas* c : canvases())
-        if (c->gameObject() == object && c->isAlive()) return true;
+    const auto& list = byObject().list;
+    auto it = std::lower_bound(list.begin(), list.end(), std::pair<const GameObject*, const Canvas*>{object, nullptr});
+    for (; it != list.end() && it->first == object; ++it)
+        if (it->second->isAlive()) return true;
     return false;
 }
 

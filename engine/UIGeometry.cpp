@@ -64,16 +64,17 @@ void rootGeometry(const GameObject* root, Vector2& size, Vector2& pivot) {
 
 // Walks down the chain from `top`, whose local coordinates map through `m` and which has the
 // given size and pivot; leaves the object's mapping, size and pivot.
+void step(const GameObject& g, RectMapping& m, Vector2& size, Vector2& pivot) {
+    Placement p = place(g, size, pivot);
+    Vector2 ls{g.transform.localScale.x, g.transform.localScale.y};
+    m.offset = m.Apply(p.pivotPos);
+    m.scale = mul(m.scale, ls);
+    size = p.size;
+    pivot = g.rect.pivot;
+}
+
 void walk(const std::vector<const GameObject*>& chain, RectMapping& m, Vector2& size, Vector2& pivot) {
-    for (size_t i = 1; i < chain.size(); ++i) {
-        const GameObject* g = chain[i];
-        Placement p = place(*g, size, pivot);
-        Vector2 ls{g->transform.localScale.x, g->transform.localScale.y};
-        m.offset = m.Apply(p.pivotPos);
-        m.scale = mul(m.scale, ls);
-        size = p.size;
-        pivot = g->rect.pivot;
-    }
+    for (size_t i = 1; i < chain.size(); ++i) step(*chain[i], m, size, pivot);
 }
 
 const GameObject* chainTop(const GameObject* object) {
@@ -144,11 +145,20 @@ std::optional<RectMapping> UI::ToScreen(const GameObject* object) {
     if (!root || !root->isScreenSpace()) return std::nullopt;
     auto chain = chainFrom(root->gameObject(), object);
     Vector2 size, pivot;
-    rootGeometry(chain.front(), size, pivot);
-    float s = root->scaleFactor();
-    RectMapping m{{s, s}, {Screen::width() * 0.5f, Screen::height() * 0.5f}};
+    RectMapping m;
+    RootToScreen(*chain.front(), *root, m, size, pivot);
     walk(chain, m, size, pivot);
     return m;
+}
+
+void UI::RootToScreen(const GameObject& root, const Canvas& canvas, RectMapping& m, Vector2& size, Vector2& pivot) {
+    rootGeometry(&root, size, pivot);
+    float s = canvas.scaleFactor();
+    m = RectMapping{{s, s}, {Screen::width() * 0.5f, Screen::height() * 0.5f}};
+}
+
+void UI::StepToChild(const GameObject& child, RectMapping& m, Vector2& size, Vector2& pivot) {
+    step(child, m, size, pivot);
 }
 
 std::optional<RectMapping> UI::ToAncestor(const GameObject* object, const GameObject* ancestor) {
@@ -168,9 +178,12 @@ std::optional<RectMapping> UI::ToAncestor(const GameObject* object, const GameOb
 std::optional<Rect> UI::ScreenRect(const GameObject* object) {
     auto m = ToScreen(object);
     if (!m) return std::nullopt;
-    Rect local = LocalRect(object);
-    Vector2 a = m->Apply({local.xMin(), local.yMin()});
-    Vector2 b = m->Apply({local.xMax(), local.yMax()});
+    return MapRect(*m, LocalRect(object));
+}
+
+Rect UI::MapRect(const RectMapping& m, const Rect& local) {
+    Vector2 a = m.Apply({local.xMin(), local.yMin()});
+    Vector2 b = m.Apply({local.xMax(), local.yMax()});
     float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
     float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
     return Rect{x0, y0, x1 - x0, y1 - y0};

@@ -62,9 +62,15 @@ public:
     static Rect LocalRect(const GameObject* object);
     // Local coordinates -> screen pixels; empty when not under a screen-space canvas.
     static std::optional<RectMapping> ToScreen(const GameObject* object);
+    // The steps ToScreen is made of. Root: the mapping, size and pivot of a screen-space root
+    // canvas's object. Step: from a parent's mapping, size and pivot to its child's.
+    static void RootToScreen(const GameObject& root, const Canvas& canvas, RectMapping& m, Vector2& size, Vector2& pivot);
+    static void StepToChild(const GameObject& child, RectMapping& m, Vector2& size, Vector2& pivot);
     // Local coordinates of object -> local coordinates of ancestor; empty when it is not an ancestor.
     static std::optional<RectMapping> ToAncestor(const GameObject* object, const GameObject* ancestor);
     static std::optional<Rect> ScreenRect(const GameObject* object);
+    // The screen rectangle of a local rectangle under a mapping.
+    static Rect MapRect(const RectMapping& m, const Rect& local);
     static std::optional<Vector2> ScreenToLocal(const GameObject* object, Vector2 screen);
     // Moves the object (by its anchored position) so that its pivot lands on the screen point.
     static bool SetScreenPosition(GameObject* object, Vector2 screen);

@@ -5,6 +5,8 @@
 #include "engine/Ref.h"
 #include "platform/HttpLog.h"
 
+#include "platform/CurlLibrary.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -23,6 +25,11 @@ using Kind = HttpFailure::Kind;
 namespace {
 constexpr std::chrono::microseconds kPumpBudget{6000};
 }
+
+namespace {
+// Only called once a transfer holds a handle, so the library is there.
+const CurlLibrary& Curl() { return *CurlLibrary::Get(); }
+}  // namespace
 
 struct HttpClient::Transfer {
     RequestId id = 0;
@@ -48,6 +55,7 @@ struct HttpClient::Transfer {
     std::uint64_t bodyBytes = 0;  // every body byte that arrived, over all hops
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    std::string loadError;               // why libcurl is not there, when it is not
     std::optional<HttpFailure> failure;  // the request ended without an answer to report
     bool answered = false;               // the request ended with an answer to report
 
@@ -55,12 +63,12 @@ struct HttpClient::Transfer {
 
     void ReleaseEasy(CURLM* multi) {
         if (easy) {
-            curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
+            Curl().multi_remove_handle(multi, easy);
+            Curl().easy_cleanup(easy);
             easy = nullptr;
         }
         if (headerList) {
-            curl_slist_free_all(headerList);
+            Curl().slist_free_all(headerList);
             headerList = nullptr;
         }
     }
@@ -113,11 +121,11 @@ std::string Encode(CURL* easy, const std::vector<std::pair<std::string, std::str
     std::string out;
     for (const auto& [name, value] : fields) {
         if (!out.empty()) out += '&';
-        char* n = curl_easy_escape(easy, name.data(), static_cast<int>(name.size()));
-        char* v = curl_easy_escape(easy, value.data(), static_cast<int>(value.size()));
+        char* n = Curl().easy_escape(easy, name.data(), static_cast<int>(name.size()));
+        char* v = Curl().easy_escape(easy, value.data(), static_cast<int>(value.size()));
         out += std::string(n ? n : "") + "=" + (v ? v : "");
-        curl_free(n);
-        curl_free(v);
+        Curl().free(n);
+        Curl().free(v);
     }
     return out;
 }
@@ -172,15 +180,15 @@ bool IsHttpUrl(const std::string& url) {
 // The address a redirect names, resolved against the one that answered; nullopt when it is
 // not an http(s) address.
 std::optional<std::string> Resolve(const std::string& base, const std::string& target) {
-    CURLU* u = curl_url();
+    CURLU* u = Curl().url();
     std::optional<std::string> out;
-    if (curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(u, CURLUPART_URL, target.c_str(), 0) == CURLUE_OK) {
+    if (Curl().url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        Curl().url_set(u, CURLUPART_URL, target.c_str(), 0) == CURLUE_OK) {
         char* full = nullptr;
-        if (curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full && IsHttpUrl(full)) out = full;
-        curl_free(full);
+        if (Curl().url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full && IsHttpUrl(full)) out = full;
+        Curl().free(full);
     }
-    curl_url_cleanup(u);
+    Curl().url_cleanup(u);
     return out;
 }
 
@@ -202,17 +210,15 @@ Kind KindOf(CURLcode code, const HttpClient::Transfer& t) {
 
 }  // namespace
 
+// libcurl is opened by the first request, not here: a process that sends nothing never loads it.
 HttpClient::HttpClient() : state_(std::make_unique<State>()) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    state_->multi = curl_multi_init();
     state_->pumpId = engine::Engine::AddFramePump([this] { Pump(); });
 }
 
 HttpClient::~HttpClient() {
     engine::Engine::RemoveFramePump(state_->pumpId);
     DropAll();
-    curl_multi_cleanup(state_->multi);
+    if (state_->multi) Curl().multi_cleanup(state_->multi);
 }
 
 HttpClient& HttpClient::Shared() {
@@ -243,7 +249,11 @@ void Configure(HttpClient::Transfer& t, CURLM* multi) {
     for (const auto& [name, value] : r.headers)
         if (HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos) return fail("bad header " + name);
 
-    t.easy = curl_easy_init();
+    if (!multi) {
+        t.failure = HttpFailure{Kind::Transport, t.loadError, t.lastStatus};
+        return;
+    }
+    t.easy = Curl().easy_init();
     CURL* e = t.easy;
     t.response = HttpResponse{};
     t.progress = HttpProgress{};
@@ -262,55 +272,55 @@ void Configure(HttpClient::Transfer& t, CURLM* multi) {
     else
         t.sendData.clear();
 
-    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    Curl().easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(e, CURLOPT_PRIVATE, &t);
+    Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     if (r.method == "GET") {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        Curl().easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else {
-        if (r.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+        if (r.method != "POST") Curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
         if (r.method != "DELETE" || r.body) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.sendData.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.sendData.data());
+            Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.sendData.size()));
+            Curl().easy_setopt(e, CURLOPT_POSTFIELDS, t.sendData.data());
         }
     }
 
     for (const auto& [name, value] : r.headers) {
         if (form && Lower(name) == "content-type") continue;
-        t.headerList = curl_slist_append(t.headerList, (name + ": " + value).c_str());
+        t.headerList = Curl().slist_append(t.headerList, (name + ": " + value).c_str());
     }
     bool typed = std::any_of(r.headers.begin(), r.headers.end(), [](const auto& h) { return Lower(h.first) == "content-type"; });
     if (form)
-        t.headerList = curl_slist_append(t.headerList, "Content-Type: application/x-www-form-urlencoded");
+        t.headerList = Curl().slist_append(t.headerList, "Content-Type: application/x-www-form-urlencoded");
     else if (r.body && !typed)  // curl would call a raw body a form
-        t.headerList = curl_slist_append(t.headerList, "Content-Type: application/octet-stream");
-    t.headerList = curl_slist_append(t.headerList, "Expect:");
+        t.headerList = Curl().slist_append(t.headerList, "Content-Type: application/octet-stream");
+    t.headerList = Curl().slist_append(t.headerList, "Expect:");
     if (!r.keepAlive) {
-        t.headerList = curl_slist_append(t.headerList, "Connection: close");
-        curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+        t.headerList = Curl().slist_append(t.headerList, "Connection: close");
+        Curl().easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     }
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    Curl().easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
 
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(r.timeoutSeconds));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(r.connectTimeoutSeconds));
+    Curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(r.timeoutSeconds));
+    Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(r.connectTimeoutSeconds));
     if (r.stallSeconds > 0) {
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(r.stallSeconds))));
+        Curl().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        Curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(r.stallSeconds))));
     }
 
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    Curl().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+    Curl().easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    Curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    Curl().easy_setopt(e, CURLOPT_XFERINFODATA, &t);
 
     if (r.downloadPath) {
-        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 512L * 1024L);
+        Curl().easy_setopt(e, CURLOPT_BUFFERSIZE, 512L * 1024L);
         t.CloseFile(false);
         std::error_code ec;
         if (r.downloadPath->has_parent_path()) std::filesystem::create_directories(r.downloadPath->parent_path(), ec);
@@ -323,7 +333,7 @@ void Configure(HttpClient::Transfer& t, CURLM* multi) {
             return;
         }
     }
-    curl_multi_add_handle(multi, e);
+    Curl().multi_add_handle(multi, e);
 }
 
 }  // namespace
@@ -338,6 +348,10 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, Callbacks callbacks,
         t->owner = owner->lifeToken();
     }
     state_->Log(HttpLog::RequestLine(t->request), false);
+    if (!state_->multi) {
+        if (const CurlLibrary* curl = CurlLibrary::Get(&t->loadError)) state_->multi = curl->multi_init();
+        if (!state_->multi && t->loadError.empty()) t->loadError = "libcurl could not start a transfer";
+    }
     Configure(*t, state_->multi);
     RequestId id = t->id;
     state_->transfers.emplace(id, std::move(t));
@@ -388,22 +402,22 @@ void HttpClient::Pump() {
     const auto deadline = std::chrono::steady_clock::now() + kPumpBudget;
     int running = 0;
     std::uint64_t before = moved();
-    while (true) {
-        curl_multi_perform(s.multi, &running);
+    while (s.multi) {
+        Curl().multi_perform(s.multi, &running);
         std::uint64_t after = moved();
         if (running == 0 || after == before || std::chrono::steady_clock::now() >= deadline) break;
         before = after;
     }
 
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+    while (CURLMsg* msg = s.multi ? Curl().multi_info_read(s.multi, &left) : nullptr) {
         if (msg->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        Curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         if (!t) continue;
         CURLcode code = msg->data.result;
         long status = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        Curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
         if (status) t->lastStatus = static_cast<int>(status);
         t->response.statusCode = static_cast<int>(status);
         t->response.url = t->url;
@@ -411,7 +425,7 @@ void HttpClient::Pump() {
 
         if (code != CURLE_OK) {
             t->CloseFile(false);
-            std::string message = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+            std::string message = t->errorBuffer[0] ? t->errorBuffer : Curl().easy_strerror(code);
             t->failure = HttpFailure{KindOf(code, *t), message, t->lastStatus};
             continue;
         }

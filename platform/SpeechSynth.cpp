@@ -1,6 +1,7 @@
 #include "platform/SpeechSynth.h"
 
 #include "platform/Files.h"
+#include "platform/SharedLibrary.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -15,9 +16,35 @@ std::mutex& Lock() {
     return lock;
 }
 
-// The library's rate once it is set up; 0 when it could not be (no voice data).
+// espeak-ng and its audio libraries are opened by the first read-aloud, not at the start.
+struct Espeak {
+    decltype(&espeak_Initialize) Initialize = nullptr;
+    decltype(&espeak_SetVoiceByName) SetVoiceByName = nullptr;
+    decltype(&espeak_SetSynthCallback) SetSynthCallback = nullptr;
+    decltype(&espeak_Synth) Synth = nullptr;
+    decltype(&espeak_Synchronize) Synchronize = nullptr;
+    std::string why;  // why it is not there
+    bool ok = false;
+};
+const Espeak& Library() {
+    static const Espeak* api = [] {
+        auto* a = new Espeak;
+        static SharedLibrary lib("libespeak-ng.so.1");
+        a->ok = lib.ok() && lib.Bind(a->Initialize, "espeak_Initialize") &&
+                lib.Bind(a->SetVoiceByName, "espeak_SetVoiceByName") &&
+                lib.Bind(a->SetSynthCallback, "espeak_SetSynthCallback") && lib.Bind(a->Synth, "espeak_Synth") &&
+                lib.Bind(a->Synchronize, "espeak_Synchronize");
+        if (!a->ok) a->why = lib.why();
+        return a;
+    }();
+    return *api;
+}
+
+// The library's rate once it is set up; 0 when it could not be (not installed, no voice data).
 int Initialised() {
-    static const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    static const int rate = Library().ok ? Library().Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
+                                                                 espeakINITIALIZE_DONT_EXIT)
+                                         : 0;
     return rate > 0 ? rate : 0;
 }
 
@@ -37,7 +64,7 @@ void PutLE(std::string& out, uint32_t value, int bytes) {
 
 bool SpeechSynth::HasVoice(const std::string& voice) {
     std::lock_guard guard(Lock());
-    return Initialised() > 0 && espeak_SetVoiceByName(voice.c_str()) == EE_OK;
+    return Initialised() > 0 && Library().SetVoiceByName(voice.c_str()) == EE_OK;
 }
 
 SpeechSynth::Speech SpeechSynth::Speak(const std::string& utf8Text, const std::string& voice) {
@@ -45,17 +72,18 @@ SpeechSynth::Speech SpeechSynth::Speak(const std::string& utf8Text, const std::s
     std::lock_guard guard(Lock());
     speech.sampleRate = Initialised();
     if (speech.sampleRate == 0) {
-        speech.error = "espeak-ng could not be set up (its voice data is missing)";
+        speech.error = Library().ok ? "espeak-ng could not be set up (its voice data is missing)"
+                                    : "espeak-ng could not be set up (" + Library().why + ")";
         return speech;
     }
-    if (espeak_SetVoiceByName(voice.c_str()) != EE_OK) {
+    if (Library().SetVoiceByName(voice.c_str()) != EE_OK) {
         speech.error = "espeak-ng has no voice \"" + voice + "\"";
         return speech;
     }
-    espeak_SetSynthCallback(&Collect);
-    const espeak_ERROR said = espeak_Synth(utf8Text.c_str(), utf8Text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+    Library().SetSynthCallback(&Collect);
+    const espeak_ERROR said = Library().Synth(utf8Text.c_str(), utf8Text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                                            nullptr, &speech.samples);
-    espeak_Synchronize();
+    Library().Synchronize();
     if (said != EE_OK) {
         speech.error = "espeak-ng could not speak the text (error " + std::to_string(static_cast<int>(said)) + ")";
         speech.samples.clear();

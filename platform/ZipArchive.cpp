@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 
+#include "platform/ZipLibrary.h"
+
 #include <zip.h>
 
 #include <algorithm>
@@ -16,6 +18,9 @@ namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
+// Only called once an archive is open, so the library is there.
+const ZipLibrary& Zip() { return *ZipLibrary::Get(); }
+
 void SetError(std::string* error, const std::string& message) {
     if (error) *error = message;
 }
@@ -24,33 +29,38 @@ void SetError(std::string* error, const std::string& message) {
 struct Archive {
     zip_t* zip = nullptr;
     ~Archive() {
-        if (zip) zip_discard(zip);
+        if (zip) Zip().discard(zip);
     }
 };
 
 bool Open(const fs::path& path, Archive& archive, std::string* error) {
+    std::string why;
+    if (!ZipLibrary::Get(&why)) {
+        SetError(error, path.filename().string() + " cannot be read: " + why);
+        return false;
+    }
     int code = 0;
-    archive.zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    archive.zip = Zip().open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (archive.zip) return true;
     zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    SetError(error, path.filename().string() + " is not a readable zip archive: " + zip_error_strerror(&e));
-    zip_error_fini(&e);
+    Zip().error_init_with_code(&e, code);
+    SetError(error, path.filename().string() + " is not a readable zip archive: " + Zip().error_strerror(&e));
+    Zip().error_fini(&e);
     return false;
 }
 
 struct FileCloser {
     zip_file_t* file = nullptr;
     ~FileCloser() {
-        if (file) zip_fclose(file);
+        if (file) Zip().fclose(file);
     }
 };
 
 bool ReadEntryInfo(zip_t* zip, zip_uint64_t i, ZipArchive::Entry& entry, std::string* error) {
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(zip, i, ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-        SetError(error, std::string("cannot read entry ") + std::to_string(i) + ": " + zip_strerror(zip));
+    Zip().stat_init(&st);
+    if (Zip().stat_index(zip, i, ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+        SetError(error, std::string("cannot read entry ") + std::to_string(i) + ": " + Zip().strerror(zip));
         return false;
     }
     entry.name = st.name;
@@ -59,7 +69,7 @@ bool ReadEntryInfo(zip_t* zip, zip_uint64_t i, ZipArchive::Entry& entry, std::st
     entry.isFolder = !entry.name.empty() && entry.name.back() == '/';
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(zip, i, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX) {
+    if (Zip().file_get_external_attributes(zip, i, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX) {
         mode_t type = (attributes >> 16) & S_IFMT;
         if (type != 0 && type != S_IFREG && type != S_IFDIR) entry.isLink = true;
     }
@@ -70,9 +80,9 @@ bool ReadEntryInfo(zip_t* zip, zip_uint64_t i, ZipArchive::Entry& entry, std::st
 bool UnpackFile(zip_t* zip, zip_uint64_t i, const ZipArchive::Entry& entry, const fs::path& dest, bool sync,
                 std::string* error) {
     FileCloser in;
-    in.file = zip_fopen_index(zip, i, 0);
+    in.file = Zip().fopen_index(zip, i, 0);
     if (!in.file) {
-        SetError(error, "cannot open entry " + entry.name + ": " + zip_strerror(zip));
+        SetError(error, "cannot open entry " + entry.name + ": " + Zip().strerror(zip));
         return false;
     }
     int fd = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -84,9 +94,9 @@ bool UnpackFile(zip_t* zip, zip_uint64_t i, const ZipArchive::Entry& entry, cons
     uint64_t written = 0;
     bool ok = true;
     while (ok) {
-        zip_int64_t n = zip_fread(in.file, buffer, sizeof buffer);
+        zip_int64_t n = Zip().fread(in.file, buffer, sizeof buffer);
         if (n < 0) {
-            SetError(error, "entry " + entry.name + " is damaged: " + zip_file_strerror(in.file));
+            SetError(error, "entry " + entry.name + " is damaged: " + Zip().file_strerror(in.file));
             ok = false;
         } else if (n == 0) {
             break;
@@ -164,7 +174,7 @@ std::optional<std::vector<ZipArchive::Entry>> ZipArchive::List(const fs::path& p
     Archive archive;
     if (!Open(path, archive, error)) return std::nullopt;
     std::vector<Entry> entries;
-    zip_int64_t count = zip_get_num_entries(archive.zip, 0);
+    zip_int64_t count = Zip().get_num_entries(archive.zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         Entry entry;
         if (!ReadEntryInfo(archive.zip, static_cast<zip_uint64_t>(i), entry, error)) return std::nullopt;
@@ -177,7 +187,7 @@ std::optional<std::string> ZipArchive::ReadEntry(const fs::path& path, const std
                                                  std::string* error) {
     Archive archive;
     if (!Open(path, archive, error)) return std::nullopt;
-    zip_int64_t index = zip_name_locate(archive.zip, name.c_str(), ZIP_FL_ENC_GUESS);
+    zip_int64_t index = Zip().name_locate(archive.zip, name.c_str(), ZIP_FL_ENC_GUESS);
     if (index < 0) {
         SetError(error, path.filename().string() + " has no entry " + name);
         return std::nullopt;
@@ -193,17 +203,17 @@ std::optional<std::string> ZipArchive::ReadEntry(const fs::path& path, const std
         return std::nullopt;
     }
     FileCloser in;
-    in.file = zip_fopen_index(archive.zip, static_cast<zip_uint64_t>(index), 0);
+    in.file = Zip().fopen_index(archive.zip, static_cast<zip_uint64_t>(index), 0);
     if (!in.file) {
-        SetError(error, "cannot open entry " + name + ": " + zip_strerror(archive.zip));
+        SetError(error, "cannot open entry " + name + ": " + Zip().strerror(archive.zip));
         return std::nullopt;
     }
     std::string out;
     char buffer[64 * 1024];
     while (true) {
-        zip_int64_t n = zip_fread(in.file, buffer, sizeof buffer);
+        zip_int64_t n = Zip().fread(in.file, buffer, sizeof buffer);
         if (n < 0) {
-            SetError(error, "entry " + name + " is damaged: " + zip_file_strerror(in.file));
+            SetError(error, "entry " + name + " is damaged: " + Zip().file_strerror(in.file));
             return std::nullopt;
         }
         if (n == 0) break;
@@ -231,7 +241,7 @@ bool ZipArchive::Extract(const fs::path& path, const fs::path& target, std::stri
     }
 
     // Everything is checked before anything is written.
-    zip_int64_t count = zip_get_num_entries(archive.zip, 0);
+    zip_int64_t count = Zip().get_num_entries(archive.zip, 0);
     if (count < 0 || static_cast<uint64_t>(count) > limits.maxEntries) {
         SetError(error, path.filename().string() + " has too many entries");
         return false;

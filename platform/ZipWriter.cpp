@@ -1,5 +1,7 @@
 #include "platform/ZipWriter.h"
 
+#include "platform/ZipLibrary.h"
+
 #include <zip.h>
 
 #include <deque>
@@ -15,42 +17,49 @@ struct ZipWriter::State {
 
 namespace {
 constexpr time_t kFixedTime = 1577836800;  // 2020-01-01
+// Only called once the archive is open, so the library is there.
+const ZipLibrary& Zip() { return *ZipLibrary::Get(); }
 }
 
 ZipWriter::ZipWriter(const std::filesystem::path& archive) : s_(std::make_unique<State>()) {
+    std::string why;
+    if (!ZipLibrary::Get(&why)) {
+        s_->error = std::string("cannot create ") + archive.filename().string() + ": " + why;
+        return;
+    }
     int code = 0;
-    s_->zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    s_->zip = Zip().open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!s_->zip) {
         zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        s_->error = std::string("cannot create ") + archive.filename().string() + ": " + zip_error_strerror(&e);
-        zip_error_fini(&e);
+        Zip().error_init_with_code(&e, code);
+        s_->error = std::string("cannot create ") + archive.filename().string() + ": " + Zip().error_strerror(&e);
+        Zip().error_fini(&e);
     }
 }
 
 ZipWriter::~ZipWriter() {
-    if (s_->zip) zip_discard(s_->zip);
+    if (s_->zip) Zip().discard(s_->zip);
 }
 
 static bool Add(ZipWriter::State& s, const std::string& name, std::string bytes, zip_uint32_t mode, bool store) {
     if (!s.zip || !s.error.empty()) return false;
     s.buffers.push_back(std::move(bytes));
     const std::string& data = s.buffers.back();
-    zip_source_t* src = zip_source_buffer(s.zip, data.data(), data.size(), 0);
+    zip_source_t* src = Zip().source_buffer(s.zip, data.data(), data.size(), 0);
     if (!src) {
-        s.error = zip_strerror(s.zip);
+        s.error = Zip().strerror(s.zip);
         return false;
     }
-    zip_int64_t index = zip_file_add(s.zip, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    zip_int64_t index = Zip().file_add(s.zip, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
-        zip_source_free(src);
-        s.error = std::string("cannot add ") + name + ": " + zip_strerror(s.zip);
+        Zip().source_free(src);
+        s.error = std::string("cannot add ") + name + ": " + Zip().strerror(s.zip);
         return false;
     }
     auto i = static_cast<zip_uint64_t>(index);
-    zip_file_set_mtime(s.zip, i, kFixedTime, 0);
-    if (store) zip_set_file_compression(s.zip, i, ZIP_CM_STORE, 0);
-    zip_file_set_external_attributes(s.zip, i, 0, ZIP_OPSYS_UNIX, mode << 16);
+    Zip().file_set_mtime(s.zip, i, kFixedTime, 0);
+    if (store) Zip().set_file_compression(s.zip, i, ZIP_CM_STORE, 0);
+    Zip().file_set_external_attributes(s.zip, i, 0, ZIP_OPSYS_UNIX, mode << 16);
     return true;
 }
 
@@ -60,14 +69,14 @@ bool ZipWriter::AddFile(const std::string& name, std::string bytes) {
 
 bool ZipWriter::AddFolder(const std::string& name) {
     if (!s_->zip || !s_->error.empty()) return false;
-    zip_int64_t index = zip_dir_add(s_->zip, name.c_str(), ZIP_FL_ENC_UTF_8);
+    zip_int64_t index = Zip().dir_add(s_->zip, name.c_str(), ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        s_->error = std::string("cannot add ") + name + ": " + zip_strerror(s_->zip);
+        s_->error = std::string("cannot add ") + name + ": " + Zip().strerror(s_->zip);
         return false;
     }
     auto i = static_cast<zip_uint64_t>(index);
-    zip_file_set_mtime(s_->zip, i, kFixedTime, 0);
-    zip_file_set_external_attributes(s_->zip, i, 0, ZIP_OPSYS_UNIX, (S_IFDIR | 0755u) << 16);
+    Zip().file_set_mtime(s_->zip, i, kFixedTime, 0);
+    Zip().file_set_external_attributes(s_->zip, i, 0, ZIP_OPSYS_UNIX, (S_IFDIR | 0755u) << 16);
     return true;
 }
 
@@ -77,11 +86,11 @@ bool ZipWriter::AddSymlink(const std::string& name, const std::string& target) {
 
 bool ZipWriter::Close(std::string* error) {
     if (s_->zip && s_->error.empty()) {
-        if (zip_close(s_->zip) == 0) {
+        if (Zip().close(s_->zip) == 0) {
             s_->zip = nullptr;
             return true;
         }
-        s_->error = zip_strerror(s_->zip);
+        s_->error = Zip().strerror(s_->zip);
     }
     if (error) *error = s_->error.empty() ? "archive already closed" : s_->error;
     return false;

@@ -85,8 +85,9 @@ void GLBackend::Render(const engine::FrameInfo& frame) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.2f, 0.3f, 0.45f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    world_->Draw(width_, height_, frame.time);
-    ui_->Draw(width_, height_);
+    ui_->Prepare(width_, height_);
+    world_->Draw(width_, height_, frame.time, ui_->Covered());
+    ui_->Finish();
     drawCalls_ = world_->drawCalls() + ui_->drawCalls();
     ++frames_;
 }

@@ -52,6 +52,7 @@ public:
     void Show();
 
     void SetHighlight(const std::string& name, engine::Color colour) { world_->SetHighlight(name, colour); }
+    void SetCullBackFaces(bool on) { world_->SetCullBackFaces(on); }
     // Frames are drawn only while drawing is on (screenshot runs draw just the frames they keep).
     void SetDrawing(bool on) { drawing_ = on; }
     bool drawing() const { return drawing_; }

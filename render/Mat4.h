@@ -85,6 +85,12 @@ struct Mat4 {
         for (int r = 0; r < 3; ++r) out.at(r, 3) = -(out.at(r, 0) * at(0, 3) + out.at(r, 1) * at(1, 3) + out.at(r, 2) * at(2, 3));
         return out;
     }
+    // The upper 3 x 3 block's determinant: negative for a mirroring transform.
+    float determinant3() const {
+        return at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
+               at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+               at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+    }
     // The upper 3 x 3 block's inverse transpose, for normals (column-major, 9 floats).
     void normalMatrix(float out[9]) const {
         float a = at(0, 0), b = at(0, 1), c = at(0, 2);

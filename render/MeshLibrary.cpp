@@ -47,8 +47,9 @@ void box(Builder& b, Vector3 lo, Vector3 hi) {
     b.quad(p[3], p[7], p[6], p[2]);  // +y
 }
 
-// A cube with its edges cut off: friendlier than a sharp box.
-void bevel(Builder& b) {
+// A cube with its edges cut off: friendlier than a sharp box. Without its top: no top face,
+// nor the edges and corners around it.
+void bevel(Builder& b, bool top = true) {
     const float h = 0.5f, e = 0.42f;  // e: where the cut starts on each face
     // Faces.
     for (int axis = 0; axis < 3; ++axis)
@@ -61,6 +62,7 @@ void bevel(Builder& b) {
                 c[(axis + 2) % 3] = w;
                 return p;
             };
+            if (!top && axis == 1 && s > 0) continue;
             Vector3 a = P(-e, -e), bb = P(e, -e), c = P(e, e), d = P(-e, e);
             if (s > 0) b.quad(a, bb, c, d);
             else b.quad(a, d, c, bb);
@@ -81,6 +83,7 @@ void bevel(Builder& b) {
         for (int s1 = -1; s1 <= 1; s1 += 2)
             for (int s2 = -1; s2 <= 1; s2 += 2) {
                 // Face a1 (sign s1) and face a2 (sign s2) meet along this edge.
+                if (!top && ((a1 == 1 && s1 > 0) || (a2 == 1 && s2 > 0))) continue;
                 auto onA1 = [&](float t) {  // point on face a1 near the edge
                     Vector3 p;
                     float* c = &p.x;
@@ -112,6 +115,7 @@ void bevel(Builder& b) {
     for (int sx = -1; sx <= 1; sx += 2)
         for (int sy = -1; sy <= 1; sy += 2)
             for (int sz = -1; sz <= 1; sz += 2) {
+                if (!top && sy > 0) continue;
                 Vector3 px = corner(0, sx, sy * e, sz * e);
                 Vector3 py = corner(1, sy, sz * e, sx * e);
                 Vector3 pz = corner(2, sz, sx * e, sy * e);
@@ -209,6 +213,7 @@ std::vector<float> BuildMeshVertices(Mesh kind) {
     switch (kind) {
         case Mesh::Box: box(b, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}); break;
         case Mesh::Bevel: bevel(b); break;
+        case Mesh::BevelBase: bevel(b, false); break;
         case Mesh::Sphere: sphere(b, 12, 18, false); break;
         case Mesh::Hemisphere: sphere(b, 12, 18, true); break;
         case Mesh::Cylinder: cylinder(b, 18, 0.5f); break;

@@ -8,8 +8,9 @@
 namespace render {
 
 // The shapes models are built from. Each fits a unit box centred on the origin (y up);
-// cones and pyramids point up; planes face up; the ring lies flat.
-enum class Mesh { Box, Bevel, Sphere, Hemisphere, Cylinder, Cone, Gem, Ring, Plane, Wedge, Count };
+// cones and pyramids point up; planes face up; the ring lies flat. BevelBase is a Bevel without
+// its top, for a body whose top lies inside another shape.
+enum class Mesh { Box, Bevel, Sphere, Hemisphere, Cylinder, Cone, Gem, Ring, Plane, Wedge, BevelBase, Count };
 
 // Vertex data (position xyz, normal xyz) for one shape, as triangles.
 std::vector<float> BuildMeshVertices(Mesh kind);

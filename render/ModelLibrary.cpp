@@ -42,8 +42,10 @@ std::string motionOf(const std::string& state) {
     return us == std::string::npos ? state : state.substr(us + 1);
 }
 
+// The body's top lies inside the top slab (which is wider and reaches below the body's top
+// edges), so the body is drawn without it.
 void tileBody(Sketch& s, Color top, Color side, float topThickness = 0.16f) {
-    s.at(Mesh::Bevel, 0, -0.52f, 0, 0.96f, 0.96f, 0.96f, side);
+    s.at(topThickness >= 0.16f ? Mesh::BevelBase : Mesh::Bevel, 0, -0.52f, 0, 0.96f, 0.96f, 0.96f, side);
     s.at(Mesh::Bevel, 0, -topThickness * 0.5f, 0, 1.0f, topThickness, 1.0f, top);
 }
 

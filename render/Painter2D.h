@@ -3,6 +3,7 @@
 #include "engine/Math.h"
 #include "engine/UIGeometry.h"
 #include "render/GL.h"
+#include "render/ScreenBox.h"
 #include "render/ShaderProgram.h"
 
 #include <optional>
@@ -11,8 +12,11 @@
 namespace render {
 
 // Batched 2-D drawing in screen pixels (origin bottom left): textured quads, glyphs from an
-// alpha atlas, and anti-aliased rounded boxes computed per pixel. Batches break on texture
-// and clip changes only.
+// alpha atlas, and anti-aliased rounded boxes computed per pixel. What is asked for between
+// Begin() and End() is listed and drawn at End(), in the order asked, in batches that break on
+// texture, way of filling and clip only. A software rasteriser pays for every pixel filled, so
+// the list leaves out what cannot show: the parts of plain boxes and quads that a later opaque
+// box or quad hides, and the empty middle of an outlined box. The picture is the same.
 class Painter2D {
 public:
     enum class Fill { Texture = 0, Alpha = 1, RoundBox = 2 };
@@ -45,26 +49,66 @@ public:
     void MappedTriangles(const std::vector<engine::Vector2>& points, const engine::Rect& r, engine::Color c,
                          GLuint texture, Fill fill, float radius = 0, float border = 0);
 
+    // Rectangles of the screen that what is listed since Begin() paints opaque (the larger
+    // ones only): nothing drawn there before End() can show.
+    std::vector<ScreenBox> Covered() const;
+    // Leaving out what cannot show (on by default; off draws every piece whole, as asked).
+    void SetLeaveOutHidden(bool on) { leaveOut_ = on; }
+
     GLuint whiteTexture() const { return white_; }
     int drawCalls() const { return drawCalls_; }
+    // The area of the triangles the last End() drew, in pixels (clips not counted).
+    double filledArea() const { return filled_; }
 
 private:
     struct Vertex {
         float x, y, u, v, r, g, b, a;
-        float hx, hy, radius, border, mode;
+        float hx, hy, radius, border;
     };
-    void use(GLuint texture);
+    using Box = ScreenBox;
+    // The programs: a plain colour (the white texture), a texture, glyphs, rounded boxes.
+    enum { kFlat, kTexture, kAlpha, kRoundBox, kPrograms };
+    // One thing asked for: a rectangle (part `area` of a rectangle `whole` whose vertex
+    // attributes run linearly from `lo` at its lower left to `hi` at its upper right), or
+    // triangles (`count` vertices of tris_ from `first`, within `area`).
+    struct Piece {
+        int program = kFlat;
+        GLuint texture = 0;
+        int clip = -1;  // in clips_
+        bool rect = false;
+        Box area, whole;
+        Vertex lo{}, hi{};
+        size_t first = 0, count = 0;
+    };
+    struct Cover {
+        Box box;
+        size_t piece;  // what paints it
+    };
+    int programFor(GLuint& texture, Fill fill) const;
+    Piece& add(GLuint texture, Fill fill);
+    void addRect(GLuint texture, Fill fill, const Box& whole, const Vertex& lo, const Vertex& hi, const Box& part);
+    void addCover(Box solid);
+    void emit(const Piece& p, const Box& part);
+    void emitTriangles(const Piece& p);
+    void state(const Piece& p);
     void flush();
-    void push(const Vertex& v) { verts_.push_back(v); }
 
-    ShaderProgram program_;
+    ShaderProgram programs_[kPrograms];
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
-    GLint uProj_ = -1, uTex_ = -1;
-    GLuint texture_ = 0;
-    std::optional<engine::Rect> clip_;
+    GLint uProj_[kPrograms] = {-1, -1, -1, -1}, uTex_[kPrograms] = {-1, -1, -1, -1};
+    std::vector<Piece> pieces_;
+    std::vector<Vertex> tris_;
+    std::vector<engine::Rect> clips_;
+    std::vector<Cover> covers_;
+    int clip_ = -1;
+    // The batch being filled at End().
     std::vector<Vertex> verts_;
+    int batchProgram_ = kFlat, batchClip_ = -1;
+    GLuint batchTexture_ = 0;
     int width_ = 1, height_ = 1;
     int drawCalls_ = 0;
+    double filled_ = 0;
+    bool leaveOut_ = true;
 };
 
 }  // namespace render

@@ -160,15 +160,25 @@ bool ScriptRunner::Shot(const std::string& path, std::string& error) {
     return true;
 }
 
-bool ScriptRunner::Drag(engine::GameObject* from, engine::GameObject* to, std::string& error) {
-    auto a = engine::UI::ScreenRect(from), b = engine::UI::ScreenRect(to);
-    if (!a || !b) {
-        error = "'" + from->name + "' or '" + to->name + "' is not on the screen";
+bool ScriptRunner::Drag(engine::GameObject* from, const std::function<engine::GameObject*()>& target,
+                        std::string& error) {
+    auto a = engine::UI::ScreenRect(from);
+    if (!a) {
+        error = "'" + from->name + "' is not on the screen";
         return false;
     }
-    engine::Vector2 start = a->center(), end = b->center();
+    engine::Vector2 start = a->center();
     engine::Input::PressAt(start);
     Frames(2);
+    engine::GameObject* to = target();
+    auto b = to ? engine::UI::ScreenRect(to) : std::nullopt;
+    if (!b) {
+        engine::Input::ReleaseAt(start);
+        Frames(2);
+        if (error.empty()) error = "'" + (to ? to->name : std::string("the target")) + "' is not on the screen";
+        return false;
+    }
+    engine::Vector2 end = b->center();
     const int steps = 12;
     for (int i = 1; i <= steps; ++i) {
         float t = static_cast<float>(i) / steps;
@@ -242,8 +252,7 @@ bool ScriptRunner::Step(const ScriptStep& s, const std::string& screenshotPath, 
         Frames(1);
     } else if (v == "drag") {
         engine::GameObject* a = need(s.args[0]);
-        engine::GameObject* b = a ? need(s.args[1]) : nullptr;
-        return a && b && Drag(a, b, error);
+        return a && Drag(a, [&] { return need(s.args[1]); }, error);
     } else if (v == "drop") {
         auto it = names_.blocks.find(s.args[0]);
         std::string entry = it != names_.blocks.end() ? it->second : s.args[0];
@@ -253,16 +262,13 @@ bool ScriptRunner::Step(const ScriptStep& s, const std::string& screenshotPath, 
             error = "no palette entry '" + entry + "' for the block '" + s.args[0] + "' (does the stage offer it?)";
             return false;
         }
-        engine::GameObject* to = nullptr;
-        if (s.args.size() > 1) to = need(s.args[1]);
-        else
+        return Drag(from, [&]() -> engine::GameObject* {
+            if (s.args.size() > 1) return need(s.args[1]);
             for (const auto& name : names_.mainPanel)
-                if ((to = Find(name))) break;
-        if (!to) {
-            if (error.empty()) error = "no main panel to drop into";
-            return false;
-        }
-        return Drag(from, to, error);
+                if (engine::GameObject* panel = Find(name)) return panel;
+            error = "no main panel to drop into";
+            return nullptr;
+        }, error);
     } else if (v == "tap") {
         float x = std::stof(s.args[0]), y = std::stof(s.args[1]);
         engine::Vector2 p{x * engine::Screen::width(), (1 - y) * engine::Screen::height()};

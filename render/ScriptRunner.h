@@ -83,7 +83,9 @@ private:
     engine::GameObject* Find(const std::string& name) const;
     void Frames(int n);
     bool Shot(const std::string& path, std::string& error);
-    bool Drag(engine::GameObject* from, engine::GameObject* to, std::string& error);
+    // The target is looked up once the source is pressed, as a finger aims at what shows then
+    // (taking a block can show or hide objects); none found ends the drag where it started.
+    bool Drag(engine::GameObject* from, const std::function<engine::GameObject*()>& to, std::string& error);
 
     Names names_;
     Hooks hooks_;

@@ -103,6 +103,13 @@ std::optional<Rect> UIRenderer::ClipFor(const engine::GameObject* g) const {
 }
 
 void UIRenderer::Draw(int width, int height) {
+    Prepare(width, height);
+    Finish();
+}
+
+void UIRenderer::Finish() { painter_.End(); }
+
+void UIRenderer::Prepare(int width, int height) {
     fonts_.Maintain();
     painter_.Begin(width, height);
     for (engine::GameObject* g : engine::UI::DrawOrder()) {
@@ -157,7 +164,6 @@ void UIRenderer::Draw(int width, int height) {
             }
         }
     }
-    painter_.End();
 }
 
 float UIRenderer::FittedSize(const std::string& text, const Rect& rect, const TextStyle& style) {

@@ -25,6 +25,11 @@ class UIRenderer {
 public:
     bool Create();
     void Draw(int width, int height);
+    // Draw in two steps: Prepare() lists what the canvases show (so that what they cover is
+    // known before the scene under them is drawn), Finish() draws it.
+    void Prepare(int width, int height);
+    void Finish();
+    std::vector<ScreenBox> Covered() const { return painter_.Covered(); }
     int drawCalls() const { return painter_.drawCalls(); }
     Painter2D& painter() { return painter_; }
     // Where and how a label's words are drawn: the screen box they take and their style, at

@@ -97,12 +97,14 @@ void main() {
 }
 )";
 
+// The sky: a gradient up the screen, on the pixels that nothing opaque covers. It lies on the
+// far plane and is drawn after the opaque things, so pixels they filled are left alone.
 const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
 out float vY;
 void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vY = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.999, 1.0);
+    vY = aPos.y * 0.5 + 0.5;
+    gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
 
@@ -188,6 +190,7 @@ Mat4 lookAt(Vector3 eye, Vector3 target) {
 
 WorldRenderer::~WorldRenderer() {
     if (instances_) glDeleteBuffers(1, &instances_);
+    if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
 }
 
@@ -217,6 +220,12 @@ bool WorldRenderer::Create() {
     uSkyBottom_ = sky_.uniform("uSkyBottom");
     meshes_.Create();
     glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
     glGenBuffers(1, &instances_);
     return true;
 }
@@ -267,19 +276,35 @@ void WorldRenderer::Visit(engine::GameObject* g, const Mat4& parent, float time,
     for (auto& c : g->children()) Visit(c.get(), world, time, highlight);
 }
 
-void WorldRenderer::DrawSky(int width, int height) {
+void WorldRenderer::DrawSky(int width, int height, const std::vector<ScreenBox>& covered) {
     const engine::RenderEnvironment look = environment();
     const engine::RenderEnvironment* env = &look;
-    glDisable(GL_DEPTH_TEST);
+    // The screen without the interface's opaque boxes, in clip space.
+    skyParts_.assign(1, ScreenBox{0, 0, static_cast<float>(width), static_cast<float>(height)});
+    for (const ScreenBox& c : covered) CutOut(skyParts_, c);
+    skyVertices_.clear();
+    const float sx = 2.0f / static_cast<float>(std::max(1, width)), sy = 2.0f / static_cast<float>(std::max(1, height));
+    for (const ScreenBox& b : skyParts_) {
+        const float x0 = b.x0 * sx - 1, y0 = b.y0 * sy - 1, x1 = b.x1 * sx - 1, y1 = b.y1 * sy - 1;
+        skyVertices_.insert(skyVertices_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
+    if (skyVertices_.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_CLAMP);
     glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
     sky_.Use();
     glUniform3f(uSkyTop_, env->skyTop.r, env->skyTop.g, env->skyTop.b);
     glUniform3f(uSkyBottom_, env->skyHorizon.r, env->skyHorizon.g, env->skyHorizon.b);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyVertices_.size() * sizeof(float)), skyVertices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVertices_.size() / 2));
+    glDisable(GL_DEPTH_CLAMP);
     glDepthMask(GL_TRUE);
     ++drawCalls_;
-    (void)width, (void)height;
 }
 
 Mat4 WorldRenderer::FallbackView(float aspect, Mat4& proj) {
@@ -296,14 +321,12 @@ Mat4 WorldRenderer::FallbackView(float aspect, Mat4& proj) {
     return lookAt(c + Vector3{-r * 0.5f, r * 1.1f, -r * 1.4f}, c);
 }
 
-void WorldRenderer::Draw(int width, int height, float time) {
+void WorldRenderer::Draw(int width, int height, float time, const std::vector<ScreenBox>& covered) {
     drawCalls_ = 0;
     objects_ = 0;
     opaque_.clear();
     transparent_.clear();
     for (auto& root : engine::World::Roots()) Visit(root.get(), Mat4::identity(), time, nullptr);
-
-    DrawSky(width, height);
 
     Mat4 view, proj;
     Vector3 eye{0, 0, 0};
@@ -326,7 +349,10 @@ void WorldRenderer::Draw(int width, int height, float time) {
         }
         eye = camWorld.point({0, 0, 0});
     } else {
-        if (opaque_.empty() && transparent_.empty()) return;
+        if (opaque_.empty() && transparent_.empty()) {
+            DrawSky(width, height, covered);
+            return;
+        }
         view = FallbackView(aspect, proj);
         Mat4 inv = view.rigidInverse();
         eye = inv.point({0, 0, 0});
@@ -350,14 +376,19 @@ void WorldRenderer::Draw(int width, int height, float time) {
         glUniform3f(u.fog, look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
     };
 
-    // Opaque things: every copy of a shape in one draw, in the order they were met.
+    // Opaque things: every copy of a shape in one draw, in the order they were met. Closed
+    // shapes show only their outside, so the triangles facing away are not drawn; a mirrored
+    // copy turns its corners the other way, so those copies are drawn apart.
     glDisable(GL_BLEND);
     if (!opaque_.empty()) {
         scene(instanced_, many_);
+        const bool viewMirrors = view.determinant3() < 0;
         order_.resize(opaque_.size());
         for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-        std::stable_sort(order_.begin(), order_.end(),
-                         [this](size_t a, size_t b) { return opaque_[a].mesh < opaque_[b].mesh; });
+        auto key = [this](size_t i) { return static_cast<int>(opaque_[i].mesh) * 2 + (opaque_[i].world.determinant3() < 0); };
+        keys_.resize(opaque_.size());
+        for (size_t i = 0; i < keys_.size(); ++i) keys_[i] = key(i);
+        std::stable_sort(order_.begin(), order_.end(), [this](size_t a, size_t b) { return keys_[a] < keys_[b]; });
         instanceData_.resize(opaque_.size() * MeshLibrary::kInstanceFloats);
         float* out = instanceData_.data();
         for (size_t i : order_) {
@@ -373,15 +404,26 @@ void WorldRenderer::Draw(int width, int height, float time) {
                      GL_STREAM_DRAW);
         for (size_t first = 0; first < order_.size();) {
             const Mesh mesh = opaque_[order_[first]].mesh;
+            const int group = keys_[order_[first]];
             size_t end = first;
-            while (end < order_.size() && opaque_[order_[end]].mesh == mesh) ++end;
+            while (end < order_.size() && keys_[order_[end]] == group) ++end;
+            if (mesh == Mesh::Plane || !cull_) {
+                glDisable(GL_CULL_FACE);  // a plane is seen from both sides
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                glFrontFace(viewMirrors != static_cast<bool>(group & 1) ? GL_CW : GL_CCW);
+            }
             meshes_.DrawInstances(mesh, instances_,
                                   static_cast<GLintptr>(first * MeshLibrary::kInstanceFloats * sizeof(float)),
                                   static_cast<GLsizei>(end - first));
             ++drawCalls_;
             first = end;
         }
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
     }
+    DrawSky(width, height, covered);
     // Transparent things one by one, the farthest first.
     if (!transparent_.empty()) {
         scene(program_, single_);

@@ -3,6 +3,7 @@
 #include "render/Mat4.h"
 #include "render/MeshLibrary.h"
 #include "render/ModelLibrary.h"
+#include "render/ScreenBox.h"
 #include "render/ShaderProgram.h"
 
 #include <map>
@@ -26,7 +27,8 @@ public:
     WorldRenderer& operator=(const WorldRenderer&) = delete;
     ~WorldRenderer();
     bool Create();
-    void Draw(int width, int height, float time);
+    // Nothing shows through the boxes of `covered` (the interface drawn over the scene).
+    void Draw(int width, int height, float time, const std::vector<ScreenBox>& covered = {});
     int drawCalls() const { return drawCalls_; }
     // Draws the objects of that name, and everything under them, unlit in one colour; "" clears
     // every highlight.
@@ -35,6 +37,9 @@ public:
         else highlights_[name] = colour;
     }
     int objectsDrawn() const { return objects_; }
+    // Whether closed shapes skip their triangles that face away (on by default; the picture is
+    // the same either way).
+    void SetCullBackFaces(bool on) { cull_ = on; }
 
 private:
     struct Item {
@@ -46,7 +51,7 @@ private:
     };
     void Visit(engine::GameObject* g, const Mat4& parent, float time, const engine::Color* highlight);
     void Emit(Mesh mesh, const Mat4& world, engine::Color color, bool unlit);
-    void DrawSky(int width, int height);
+    void DrawSky(int width, int height, const std::vector<ScreenBox>& covered);
     Mat4 FallbackView(float aspect, Mat4& proj);
 
     // Where a lit program keeps its inputs.
@@ -59,15 +64,19 @@ private:
     ShaderProgram program_, instanced_, sky_;  // one thing per draw; all copies of a shape per draw
     Lit single_, many_;
     MeshLibrary meshes_;
-    GLuint skyVao_ = 0, instances_ = 0;
+    GLuint skyVao_ = 0, skyVbo_ = 0, instances_ = 0;
     GLint uSkyTop_ = -1, uSkyBottom_ = -1;
     std::vector<Item> opaque_, transparent_;
     std::vector<size_t> order_;          // opaque things by shape
+    std::vector<int> keys_;              // their shape, and whether they mirror
     std::vector<float> instanceData_;    // their copies' attributes
     std::vector<ModelPart> parts_;
+    std::vector<ScreenBox> skyParts_;
+    std::vector<float> skyVertices_;
     Mat4 view_;
     std::map<std::string, engine::Color> highlights_;
     int drawCalls_ = 0, objects_ = 0;
+    bool cull_ = true;
 };
 
 }  // namespace render

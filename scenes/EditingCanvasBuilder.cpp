@@ -491,10 +491,15 @@ EditingCanvas EditingCanvasBuilder::Build(GameObject* parent) {
             GameObject* icon = At("ActionImage", entry, {0, 0.5f}, {0, 0.5f}, {56, 56}, {12, 0});
             AddImage(icon, "Commands/Icon_" + BlockName(command), engine::Color::white(), false);
             AddLabel(At("ActionText", entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {160, 80}, {30, 0}), key, 28);
+        } else {
+            // A function call shows its picture alone, drawn as a child so that the key letter
+            // beside it does not take its place.
+            GameObject* icon = At("ActionImage", entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 80}, {0, 0});
+            AddImage(icon, "Commands/Button_" + BlockName(command), engine::Color::white(), false);
         }
         // The key that adds the block, in its top left corner.
         if (int letter = KeyboardPlay::KeyOf(command))
-            AddLabel(At("KeyLetter", entry, {0, 1}, {0, 1}, {40, 34}, {4, -2}), std::string(1, static_cast<char>(letter - 'a' + 'A')), 22);
+            AddLabel(At("KeyLetter", entry, {0, 1}, {0, 1}, {40, 34}, {4, -2}), std::string(1, static_cast<char>(letter - 'a' + 'A')), 24);
         GameObject* badge = At("CommandLimit", entry, {1, 1}, {0.5f, 0.5f}, {50, 50}, {-10, -10});
         AddImage(badge, "Commands/Badge", engine::Color::white(), false);
         block->commandLimit = AddLabel(Fill("CommandLimitText", badge), std::to_string(block->countLimit), 26);

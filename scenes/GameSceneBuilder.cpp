@@ -5,6 +5,7 @@
 #include "core/BreakFloorCube.h"
 #include "core/BrokenTile.h"
 #include "core/CameraFit.h"
+#include "core/CameraFraming.h"
 #include "core/CameraProjectionMatrix.h"
 #include "core/CameraRotation.h"
 #include "core/CollectableItem.h"
@@ -40,12 +41,14 @@
 #include "scenes/CanvasFit.h"
 #include "scenes/SinglePlayTiles.h"
 #include "scenes/EditingCanvasBuilder.h"
+#include "scenes/GameSceneLayout.h"
 #include "scenes/PointerRelay.h"
 #include "scenes/SceneParts.h"
 #include "shell/GameLanguageManager.h"
 #include "shell/LabelLocalizer.h"
 #include "shell/WordKeys.h"
 #include "tutorial/InGameTutorial.h"
+#include "tutorial/TutorialManager.h"
 
 #include <algorithm>
 #include <array>
@@ -300,10 +303,13 @@ void BuildWorld(GameScene& scene) {
     GameObject* players = Child("Players", world);
     for (int slot = 0; slot < GameSceneBuilder::kRobotCount; ++slot) scene.robots.push_back(MakeRobot(players, slot));
 
-    GameObject* camera = Child("Main Camera", world);
+    // The rig carries the camera where its framing of the stage puts it; the camera's own
+    // placement (the stage's, or a player slot's) stays its local one.
+    GameObject* camera = Child("Main Camera", Child("CameraRig", world));
     scene.camera = camera;
     camera->AddComponent<engine::Camera>();
     camera->AddComponent<CameraFit>();
+    camera->AddComponent<CameraFraming>();
     camera->AddComponent<CameraProjectionMatrix>();
     camera->AddComponent<CameraRotation>();
     auto* flight = camera->AddComponent<engine::Animator>();
@@ -345,6 +351,7 @@ void BuildInGameCanvas(GameScene& scene) {
 
     // Profile header, top left.
     GameObject* profile = At("ProfileHeader", root, {0, 1}, {520, 140}, {20, -20}, {0, 1});
+    scene.profileHeader = profile;
     AddImage(profile, "GameScene/ProfileFrame", false);
     auto* gender = AddImage(At("GenderImage", profile, {0, 0.5f}, {110, 110}, {70, 0}), "GameScene/AstronautBoy", false);
     auto* userName = AddLabel(At("UserName", profile, {0, 0.5f}, {360, 50}, {320, 25}), "", 32);
@@ -417,9 +424,10 @@ void BuildRunFeedback(GameScene& scene) {
     GameObject* managers = scene.stageResult->gameObject()->parent();
     auto* feedback = Child("RunFeedback", managers)->AddComponent<RunFeedback>();
 
-    GameObject* bubble = At("FeedbackBubble", scene.inGameCanvas, {0, 0}, {760, 210}, {20, 170}, {0, 0});
+    // In the palette's column, where the goal card stood, so that it covers none of the map.
+    GameObject* bubble = At("FeedbackBubble", scene.inGameCanvas, {0, 0}, {500, 210}, {30, 170}, {0, 0});
     AddImage(bubble, "GameScene/FeedbackMessage", false);
-    auto* message = AddLabel(At("FeedbackText", bubble, {0, 0.5f}, {560, 190}, {300, 0}), "", 34);
+    auto* message = AddLabel(At("FeedbackText", bubble, {0, 0.5f}, {310, 190}, {175, 0}), "", 34);
     auto* localizer = bubble->AddComponent<LabelLocalizer>();
     localizer->localizedLabels.emplace_back(message);
     localizer->labelKeys.assign(1, "");
@@ -507,12 +515,12 @@ void BuildStageHints(GameScene& scene) {
     GameObject* managers = scene.stageResult->gameObject()->parent();
     auto* hints = Child("StageHints", managers)->AddComponent<StageHints>();
 
-    GameObject* top = scene.pauseButton->parent();
-    GameObject* button = MakeButton(scene, "HintButton", top, {0, 0.5f}, {120, 120}, {330, 0});
+    // Between the camera slider and the step button, under the bubble its hints come in.
+    GameObject* button = MakeButton(scene, "HintButton", scene.inGameCanvas, {0, 0}, {110, 110}, {510, 80});
 
-    GameObject* bubble = At("HintBubble", scene.inGameCanvas, {0, 0}, {760, 300}, {20, 170}, {0, 0});
+    GameObject* bubble = At("HintBubble", scene.inGameCanvas, {0, 0}, {500, 300}, {30, 170}, {0, 0});
     AddImage(bubble, "GameScene/FeedbackMessage", false);
-    auto* message = AddLabel(At("HintText", bubble, {0.5f, 1}, {720, 150}, {0, -85}), "", 34);
+    auto* message = AddLabel(At("HintText", bubble, {0.5f, 1}, {470, 150}, {0, -85}), "", 34);
     GameObject* block = At("HintBlock", bubble, {0.5f, 0}, {420, 100}, {0, 70});
     auto* box = AddImage(block, "", false);
     auto* icon = AddImage(At("HintBlockIcon", block, {0, 0.5f}, {72, 72}, {50, 0}), "", false);
@@ -588,6 +596,7 @@ void BuildStepRun(GameScene& scene) {
     auto* steps = Child("StepRun", managers)->AddComponent<StepRun>();
     GameObject* button = MakeButton(scene, "StepButton", scene.inGameCanvas, {1, 0}, {150, 110}, {-1275, 80});
     steps->stepButton = button;
+    scene.stepButton = button;
     button->SetActive(false);
     Ref<StepRun> stepsRef(steps);
     OnClick(button, [stepsRef] {
@@ -604,6 +613,68 @@ void BuildStepRun(GameScene& scene) {
         word->fontStyle = engine::FontStyle::Bold;
         word->color = engine::Color::white();
     }
+}
+
+// The portrait arrangement (a reference screen 1200 wide): the top bar as in landscape, the map
+// under it, then the row of run controls, then the palette (left) and the program panels (right)
+// along the bottom; the goal card in the palette's column under its rows.
+void BuildLayout(GameScene& scene) {
+    auto* layout = scene.inGameCanvas->AddComponent<GameSceneLayout>();
+    for (GameObject* root : {scene.inGameCanvas, scene.editing.canvas, GameObject::Find("KeyboardFocusCanvas")})
+        if (auto* canvas = root ? root->GetComponent<engine::Canvas>() : nullptr) layout->canvases.emplace_back(canvas);
+    layout->goalCard = scene.starGoals->goalCard;
+    layout->palette = scene.editing.palette;
+    constexpr float kRow = 1100;  // the run controls' middle
+    const Vector2 bottomRight{1, 0}, bottomLeft{0, 0}, middle{0.5f, 0.5f};
+    layout->PlaceInPortrait(scene.pauseButton->parent(), {1, 1}, {1, 1}, {560, 140}, {-20, -20});
+    for (GameObject* run : {scene.runButtonSingle, scene.runButtonCollab})
+        layout->PlaceInPortrait(run, bottomRight, middle, {260, 110}, {-160, kRow});
+    for (GameObject* stop : {scene.againButton, scene.tryAgainButton})
+        layout->PlaceInPortrait(stop, bottomRight, middle, {260, 110}, {-440, kRow});
+    layout->PlaceInPortrait(scene.stepButton, bottomRight, middle, {150, 110}, {-665, kRow});
+    layout->PlaceInPortrait(scene.cameraSlider, bottomLeft, middle, {300, 90}, {170, kRow});
+    if (engine::Transform* hint = scene.inGameCanvas->transform.Find("HintButton"))
+        layout->PlaceInPortrait(hint->gameObject(), bottomLeft, middle, {110, 110}, {390, kRow});
+    // The bubbles where the goal card stands, under the palette.
+    for (const char* bubble : {"FeedbackBubble", "HintBubble"})
+        if (engine::Transform* t = scene.inGameCanvas->transform.Find(bubble))
+            layout->PlaceInPortrait(t->gameObject(), bottomLeft, bottomLeft, t->gameObject()->rect.sizeDelta, {0, 60});
+    if (GameObject* keys = GameObject::Find("KeyboardFocusCanvas"))
+        if (engine::Transform* help = keys->transform.Find("KeyboardHelp"))
+            layout->PlaceInPortrait(help->gameObject(), {0.5f, 1}, {0.5f, 1}, {550, 175}, {0, -180});
+    // The second row: the crystals' bar in the middle, the reset at the right.
+    if (engine::Transform* bar = scene.inGameCanvas->transform.Find("EnergyBar"))
+        layout->PlaceInPortrait(bar->gameObject(), {0.5f, 1}, middle, bar->gameObject()->rect.sizeDelta, {-50, -230});
+    if (engine::Transform* reset = scene.inGameCanvas->transform.Find("ResetButton"))
+        layout->PlaceInPortrait(reset->gameObject(), {1, 1}, middle, {120, 120}, {-80, -230});
+    layout->PlaceInPortrait(scene.editing.reader, bottomRight, bottomRight, scene.editing.reader->rect.sizeDelta, {-20, 30});
+    layout->PlaceInPortrait(scene.editing.palette, bottomLeft, {0, 1}, scene.editing.palette->rect.sizeDelta, {0, 1030});
+    // The clear, undo and redo buttons closer to the panels, clear of the palette's column.
+    for (GameObject* button : {scene.editing.clearButton, scene.editing.undoButton, scene.editing.redoButton})
+        if (button) {
+            const engine::RectData& r = button->rect;
+            layout->PlaceInPortrait(button, r.anchorMin, r.pivot, r.sizeDelta, {-4, r.anchoredPosition.y});
+        }
+}
+
+GameObject* Named(GameObject* parent, const char* name) {
+    engine::Transform* t = parent->transform.Find(name);
+    return t ? t->gameObject() : nullptr;
+}
+
+// The camera of single play frames the stage clear of everything the child reads and presses.
+void WireCameraFraming(GameScene& scene) {
+    auto* framing = scene.camera->GetComponent<CameraFraming>();
+    if (!framing) return;
+    GameObject* top = scene.pauseButton->parent();
+    for (GameObject* cover : {scene.profileHeader, top, scene.editing.reader, scene.cameraSlider, scene.runButtonSingle,
+                              scene.againButton, scene.stepButton, scene.starGoals->goalCard.get(), scene.editing.clearButton,
+                              scene.editing.undoButton, scene.editing.redoButton,
+                              Named(scene.inGameCanvas, "HintButton")})
+        if (cover) framing->covers.emplace_back(cover);
+    framing->coversByChildren.emplace_back(scene.editing.palette);
+    for (TutorialManager* tutorial : GameObject::FindObjectsOfType<TutorialManager>(true))
+        if (tutorial->entireFrame) framing->coversWhenShown.emplace_back(tutorial->entireFrame.get());
 }
 
 void WireRunControls(GameScene& scene) {
@@ -822,6 +893,8 @@ GameScene GameSceneBuilder::Build() {
     BuildStepRun(scene);
     for (const Part& part : Parts())
         if (part) part(scene);
+    BuildLayout(scene);
+    WireCameraFraming(scene);
     RegisterBlockCopyLabels(scene);
     BuildLabelLocalizer(scene);
     scene.commandManager->ResetGameButtons();

@@ -49,6 +49,8 @@ struct GameScene {
     engine::GameObject* fastForwardX2 = nullptr;  // shown at fast speed; pressing it goes back
     engine::GameObject* readyGoCanvas = nullptr;
     engine::GameObject* cameraSlider = nullptr;
+    engine::GameObject* profileHeader = nullptr;
+    engine::GameObject* stepButton = nullptr;
     engine::GameObject* generalErrorMessage = nullptr;
     engine::GameObject* generalErrorTryAgainButton = nullptr;
 

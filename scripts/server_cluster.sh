@@ -15,7 +15,9 @@
 # removes DIR.
 #
 # VELMORA_SERVER_CPUS="0 1 2 3" pins server process N to the Nth core of the list (one process, one
-# core, as on separate machines); VELMORA_OTHER_CPUS="4-14" puts PostgreSQL and HAProxy on those.
+# core, as on separate machines); VELMORA_OTHER_CPUS="4-14" puts PostgreSQL and HAProxy on those,
+# or VELMORA_DB_CPUS and VELMORA_PROXY_CPUS each on their own. VELMORA_PG_CONF="name = value;…" adds
+# settings to the database's postgresql.conf (a measured comparison, e.g. of commit settings).
 set -euo pipefail
 
 cmd=${1:-}
@@ -96,7 +98,8 @@ listen_addresses = ''
 unix_socket_directories = '$dir'
 max_connections = $(( processes * 16 + 20 ))
 CONF
-    as_pg $(pin "${VELMORA_OTHER_CPUS:-}") "$pgbin/pg_ctl" -D "$dir/pg" -l "$dir/pg.log" -w start >/dev/null
+    [ -z "${VELMORA_PG_CONF:-}" ] || tr ';' '\n' <<<"$VELMORA_PG_CONF" >>"$dir/pg/postgresql.conf"
+    as_pg $(pin "${VELMORA_DB_CPUS:-${VELMORA_OTHER_CPUS:-}}") "$pgbin/pg_ctl" -D "$dir/pg" -l "$dir/pg.log" -w start >/dev/null
     as_pg "$pgbin/createdb" -h "$dir" -U velmora velmora
     # The first process makes the tables; the others find them made.
     for n in $(seq 1 "$processes"); do start_server "$n"; [ "$n" -gt 1 ] || wait_listening 1; done
@@ -125,7 +128,7 @@ CONF
         echo "  server s$n 127.0.0.1:$(( port + n )) check inter 500ms fall 1 rise 1"
       done
     } >"$dir/haproxy.cfg"
-    $(pin "${VELMORA_OTHER_CPUS:-}") haproxy -f "$dir/haproxy.cfg" -D -p "$dir/haproxy.pid"
+    $(pin "${VELMORA_PROXY_CPUS:-${VELMORA_OTHER_CPUS:-}}") haproxy -f "$dir/haproxy.cfg" -D -p "$dir/haproxy.pid"
     echo "$dir"
     ;;
   stop)

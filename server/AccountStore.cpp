@@ -27,7 +27,13 @@ AccountStore::Account ToAccount(const StoreRow& row) {
     a.isGuest = row.at("is_guest").ToInt64() != 0;
     a.preferredLevel = static_cast<int>(row.at("preferred_level").ToInt64());
     a.preferredStage = static_cast<int>(row.at("preferred_stage").ToInt64());
+    a.noAccess = row.at("no_access").ToInt64() != 0;
     return a;
+}
+
+// What makes two plays the same play (a queued copy sent again).
+std::string PlayKey(const AccountStore::Play& p) {
+    return platform::Sha256::Of(std::to_string(p.questionId) + "\n" + p.status + "\n" + p.trialsJson);
 }
 
 std::optional<AccountStore::Account> FindIn(StoreSession& s, std::int64_t id) {
@@ -78,6 +84,8 @@ const StoreSchema& AccountStore::Schema() {
             // once), and the store itself refuses a second live token.
             {StoreStep::Column("accounts", {"last_login_at", Type::Integer, ""}),
              StoreStep::Index("tokens_one_live", "tokens", "account_id", true, "state = 0")},
+            // 3: an account its school has not let into the game: its login is refused.
+            {StoreStep::Column("accounts", {"no_access", Type::Integer, "NOT NULL DEFAULT 0"})},
         }};
     return schema;
 }
@@ -159,6 +167,12 @@ void AccountStore::UpdateProfile(std::int64_t id, const std::string& displayName
     });
 }
 
+void AccountStore::SetNoAccess(std::int64_t id, bool noAccess) {
+    db_->Run([&](StoreSession& s) {
+        s.Execute("UPDATE accounts SET no_access = ? WHERE id = ?", {static_cast<std::int64_t>(noAccess ? 1 : 0), id});
+    });
+}
+
 std::string AccountStore::IssueToken(std::int64_t accountId) {
     std::string token = Secrets::NewToken();
     db_->Run([&](StoreSession& s) {
@@ -201,7 +215,7 @@ std::vector<AccountStore::StoredPlay> AccountStore::AddPlays(std::int64_t accoun
         [&](StoreSession& s) {
             std::vector<StoredPlay> stored;
             for (const auto& p : plays) {
-                std::string key = platform::Sha256::Of(std::to_string(p.questionId) + "\n" + p.status + "\n" + p.trialsJson);
+                std::string key = PlayKey(p);
                 StoreValue createdAt = p.createdAt ? StoreValue(*p.createdAt) : StoreValue();
                 // A copy stored by another process at the same moment makes this one wait for
                 // it, then do nothing; the stored copy's id is then read.
@@ -219,6 +233,32 @@ std::vector<AccountStore::StoredPlay> AccountStore::AddPlays(std::int64_t accoun
             return stored;
         },
         scope);
+}
+
+AccountStore::TokenPlay AccountStore::AddPlayWithToken(const std::string& token, const Play& play) {
+    TokenPlay out;
+    if (token.empty()) return out;
+    // The usual case, a live token and a new play, is one statement and one round trip.
+    auto added = db_->Run(
+        [&](StoreSession& s) {
+            return s.Query(
+                "INSERT INTO results(account_id, question_id, status, difficulty, trials_json, stars, created_at, received_at, play_key) "
+                "SELECT account_id, ?, ?, ?, ?, ?, ?, ?, ? FROM tokens WHERE digest = ? AND state = ? "
+                "ON CONFLICT(account_id, play_key) DO NOTHING RETURNING id, account_id",
+                {play.questionId, play.status, play.difficulty, play.trialsJson, play.stars,
+                 play.createdAt ? StoreValue(*play.createdAt) : StoreValue(), NowMillis(), PlayKey(play), Secrets::TokenDigest(token),
+                 kLive});
+        },
+        StoreDatabase::Scope::Statements);
+    if (!added.empty()) {
+        out.check = {TokenCheck::Outcome::Live, added.front().at("account_id").ToInt64()};
+        out.stored = StoredPlay{added.front().at("id").ToInt64(), true};
+        return out;
+    }
+    // Nothing stored: a token that is not live, or a play stored before.
+    out.check = CheckToken(token);
+    if (out.check.outcome == TokenCheck::Outcome::Live) out.stored = AddPlays(out.check.accountId, {play}).front();
+    return out;
 }
 
 bool AccountStore::SetDifficulty(std::int64_t accountId, std::int64_t resultId, const std::string& difficulty) {

@@ -29,6 +29,7 @@ public:
         bool isGuest = true;
         int preferredLevel = -1;
         int preferredStage = -1;
+        bool noAccess = false;  // its logins are refused as having no access to the game
     };
     struct TokenCheck {
         enum class Outcome { Live, Unknown, Replaced, LoggedOut };
@@ -67,6 +68,8 @@ public:
     // The password account of this user name.
     std::optional<Account> FindByUsername(const std::string& username);
     void UpdateProfile(std::int64_t id, const std::string& displayName, const std::string& gender);
+    // Lets the account into the game or keeps it out.
+    void SetNoAccess(std::int64_t id, bool noAccess);
 
     // A new token for the account; every token it had before stops being live (Replaced), also
     // when two processes log the account in at the same moment.
@@ -78,6 +81,14 @@ public:
     // question, status and trials, as when a queued copy of a play that did arrive is sent
     // again) is not stored twice: its earlier id is returned.
     std::vector<StoredPlay> AddPlays(std::int64_t accountId, const std::vector<Play>& plays);
+    // A play sent with a token: stored for the token's account when the token is live (as
+    // CheckToken then AddPlays would, in one statement when the play is new); `stored` is empty
+    // when the token is not live.
+    struct TokenPlay {
+        TokenCheck check;
+        std::optional<StoredPlay> stored;
+    };
+    TokenPlay AddPlayWithToken(const std::string& token, const Play& play);
     // Sets the difficulty of one of the account's own results; false when it has none of that id.
     bool SetDifficulty(std::int64_t accountId, std::int64_t resultId, const std::string& difficulty);
     std::map<int, QuestionProgress> Progress(std::int64_t accountId);

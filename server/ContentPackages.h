@@ -16,6 +16,11 @@ namespace server {
 // "levelstage.json"; its checksum is that of the catalogue text, as the packaged record has
 // it), one package per stage with its questions, and the terms ("tncpp.zip", when the
 // content has a "tncpp" folder). The same content always gives the same bytes.
+//
+// Each build has a folder of its own, named by a hash of everything it holds ("build-<hash>"
+// under the given folder, with a manifest of the checksums): a start whose content has not
+// changed writes nothing, and a process keeps serving its build when another process with
+// other content writes a new one beside it.
 class ContentPackages {
 public:
     struct Package {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 namespace server {
 namespace {
@@ -11,9 +12,35 @@ namespace {
 // Whatever number the server's schemas are migrated under, one process at a time.
 constexpr std::int64_t kMigrationLock = 0x76656c6d6f7261;
 
+// Statements the store runs again and again: PostgreSQL parses and plans each of them once per
+// connection. Schema changes (the migrations) are not preparable and run as they are.
+bool Preparable(const std::string& sql) {
+    for (const char* verb : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH"})
+        if (sql.rfind(verb, 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+struct PostgresStoreDatabase::Link {
+    explicit Link(const std::string& conninfo) : connection(conninfo) {}
+    pqxx::connection connection;
+    std::unordered_map<std::string, std::string> prepared;  // numbered SQL -> statement name
+
+    const std::string& Prepared(const std::string& sql) {
+        auto found = prepared.find(sql);
+        if (found != prepared.end()) return found->second;
+        std::string name = "velmora_" + std::to_string(prepared.size() + 1);
+        connection.prepare(name, sql);
+        return prepared.emplace(sql, std::move(name)).first->second;
+    }
+};
+
+namespace {
+
 class PostgresSession : public StoreSession {
 public:
-    explicit PostgresSession(pqxx::transaction_base& tx) : tx_(tx) {}
+    PostgresSession(pqxx::transaction_base& tx, PostgresStoreDatabase::Link& link) : tx_(tx), link_(link) {}
 
     std::vector<StoreRow> Query(const std::string& sql, const std::vector<StoreValue>& params) override {
         pqxx::result result = Run(sql, params);
@@ -45,10 +72,14 @@ private:
         std::vector<const char*> values;
         values.reserve(params.size());
         for (std::size_t i = 0; i < params.size(); ++i) values.push_back(params[i].isNull() ? nullptr : texts[i].c_str());
-        return tx_.exec_params(PostgresStoreDatabase::NumberedParameters(sql), pqxx::prepare::make_dynamic_params(values));
+        std::string numbered = PostgresStoreDatabase::NumberedParameters(sql);
+        if (Preparable(numbered))
+            return tx_.exec_prepared(link_.Prepared(numbered), pqxx::prepare::make_dynamic_params(values));
+        return tx_.exec_params(numbered, pqxx::prepare::make_dynamic_params(values));
     }
 
     pqxx::transaction_base& tx_;
+    PostgresStoreDatabase::Link& link_;
 };
 
 // A failure that means the connection is gone rather than the statement wrong: the server shut
@@ -59,11 +90,6 @@ bool ConnectionLost(const pqxx::sql_error& e) {
 }
 
 }  // namespace
-
-struct PostgresStoreDatabase::Link {
-    explicit Link(const std::string& conninfo) : connection(conninfo) {}
-    pqxx::connection connection;
-};
 
 PostgresStoreDatabase::PostgresStoreDatabase(std::string conninfo, std::size_t connections, std::chrono::milliseconds reconnectFor)
     : conninfo_(std::move(conninfo)), capacity_(std::max<std::size_t>(1, connections)), reconnectFor_(reconnectFor) {
@@ -127,12 +153,12 @@ void PostgresStoreDatabase::Transact(const std::function<void(StoreSession&)>& w
             if (!link || !link->connection.is_open()) link = std::make_unique<Link>(conninfo_);
             if (scope == Scope::Statements) {
                 pqxx::nontransaction statements(link->connection);
-                PostgresSession session(statements);
+                PostgresSession session(statements, *link);
                 work(session);
                 return;
             }
             pqxx::work tx(link->connection);
-            PostgresSession session(tx);
+            PostgresSession session(tx, *link);
             work(session);
             tx.commit();
             return;
@@ -142,6 +168,12 @@ void PostgresStoreDatabase::Transact(const std::function<void(StoreSession&)>& w
         } catch (const pqxx::statement_completion_unknown& e) {
             link.reset();
             throw std::runtime_error(std::string("the PostgreSQL store was lost during a statement: ") + e.what());
+        } catch (const pqxx::feature_not_supported& e) {
+            // A prepared statement whose result columns another process's migration changed
+            // ("cached plan must not change result type"): a new connection prepares it anew.
+            link.reset();
+            if (++conflicts > 8) throw std::runtime_error(e.what());
+            continue;
         } catch (const pqxx::transaction_rollback& e) {
             // Two transactions met (a deadlock or a serialization failure): ours was undone.
             if (++conflicts > 8) throw std::runtime_error(e.what());

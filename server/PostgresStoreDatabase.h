@@ -27,13 +27,14 @@ public:
     // "?" markers outside quoted texts numbered as PostgreSQL's "$1", "$2", …
     static std::string NumberedParameters(const std::string& sql);
 
+    struct Link;  // one connection and the statements prepared on it
+
 protected:
     void LockForMigration(StoreSession& session) override;
     int VersionOf(StoreSession& session, const std::string& schema) override;
     void SetVersion(StoreSession& session, const std::string& schema, int version) override;
 
 private:
-    struct Link;  // one connection
     std::unique_ptr<Link> Borrow();
     void GiveBack(std::unique_ptr<Link> link);
 

@@ -6,6 +6,7 @@
 #include "server/ContentPackages.h"
 #include "server/EventStore.h"
 #include "server/GroupStore.h"
+#include "server/HttpServer.h"
 #include "server/JsonLimits.h"
 #include "server/StoreDatabase.h"
 
@@ -23,7 +24,7 @@ constexpr std::uint64_t kMaxPictureBytes = 4u << 20;  // a stage picture is some
 }
 
 struct ReferenceServer::Http {
-    httplib::Server server;
+    HttpServer server;  // stops at once, whatever its connections are waiting for
     std::thread thread;
 };
 
@@ -227,7 +228,10 @@ void ReferenceServer::Route() {
 ReferenceServer::Authenticated ReferenceServer::Authenticate(const ApiCall& call) {
     std::string token = call.Text("token");
     if (token.empty()) return Envelope::Failure(ErrorCode::TokenInvalid, "Token is missing.");
-    auto check = store_->CheckToken(token);
+    return TokenAnswer(store_->CheckToken(token));
+}
+
+ReferenceServer::Authenticated ReferenceServer::TokenAnswer(const AccountStore::TokenCheck& check) {
     switch (check.outcome) {
         case AccountStore::TokenCheck::Outcome::Live: return check.accountId;
         case AccountStore::TokenCheck::Outcome::Replaced:

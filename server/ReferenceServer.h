@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/AccountStore.h"
 #include "server/Envelope.h"
 #include "server/ServerOptions.h"
 
@@ -11,7 +12,6 @@
 
 namespace server {
 
-class AccountStore;
 class EventStore;
 class GroupStore;
 class Catalogue;
@@ -55,6 +55,7 @@ private:
     void Route();
     void Log(const std::string& line) const;
     Authenticated Authenticate(const ApiCall& call);
+    static Authenticated TokenAnswer(const AccountStore::TokenCheck& check);  // the account of a live token
     std::string PackageBaseUrl(const ApiCall& call) const;
     nlohmann::ordered_json UserRecord(std::int64_t accountId, const std::string& token, bool withLevels);
     nlohmann::ordered_json LevelsStatus(std::int64_t accountId);

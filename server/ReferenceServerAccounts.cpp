@@ -44,6 +44,10 @@ Envelope ReferenceServer::Login(const ApiCall& call) {
     if (!username.empty()) {
         auto account = store_->CheckPassword(username, call.Text("password"));
         if (!account) return Envelope::Failure(ErrorCode::WrongCredentials, "Wrong username or password.");
+        if (account->noAccess) {
+            Log("login of account " + std::to_string(account->id) + " refused: no access");
+            return Envelope::Failure(ErrorCode::NoAccess, "This account has no access to the game.");
+        }
         Log("login of account " + std::to_string(account->id));
         return Envelope::Success(UserRecord(account->id, store_->IssueToken(account->id), false));
     }
@@ -54,6 +58,11 @@ Envelope ReferenceServer::Login(const ApiCall& call) {
         auto check = store_->CheckToken(handedOver);
         if (check.outcome != AccountStore::TokenCheck::Outcome::Live)
             return Envelope::Failure(ErrorCode::TokenInvalid, "Token is invalid.");
+        auto account = store_->FindAccount(check.accountId);
+        if (account && account->noAccess) {
+            Log("token login of account " + std::to_string(check.accountId) + " refused: no access");
+            return Envelope::Failure(ErrorCode::NoAccess, "This account has no access to the game.");
+        }
         Log("token login of account " + std::to_string(check.accountId));
         return Envelope::Success(UserRecord(check.accountId, store_->IssueToken(check.accountId), false));
     }

@@ -82,12 +82,17 @@ std::variant<std::vector<int>, Envelope> ReferenceServer::StorePlays(std::int64_
 }
 
 Envelope ReferenceServer::EntireRoundAnswer(const ApiCall& call) {
-    auto who = Authenticate(call);
-    if (auto* failure = std::get_if<Envelope>(&who)) return *failure;
+    std::string token = call.Text("token");
     auto play = ReadPlay(call.json);
-    if (!play) return Envelope::Failure(ErrorCode::BadRequest, "The play is not readable.");
-    auto stored = store_->AddPlays(std::get<std::int64_t>(who), {*play});
-    return Envelope::Success({{"resultId", stored.front().id}});
+    if (token.empty() || !play) {
+        // The token is answered for before the play.
+        auto who = Authenticate(call);
+        if (auto* failure = std::get_if<Envelope>(&who)) return *failure;
+        return Envelope::Failure(ErrorCode::BadRequest, "The play is not readable.");
+    }
+    auto added = store_->AddPlayWithToken(token, *play);
+    if (!added.stored) return std::get<Envelope>(TokenAnswer(added.check));  // a token that is not live
+    return Envelope::Success({{"resultId", added.stored->id}});
 }
 
 Envelope ReferenceServer::UpdateDifficulty(const ApiCall& call) {

@@ -29,6 +29,11 @@ public:
         for (CommandActions c : kPrimitives)
             if (Offered(c)) primitives_.push_back(c);
         presetBlocks_ = CountBlocks(stage.preset.program.main);
+        // Preset blocks take uses of the palette's counts as placed ones do.
+        for (const auto& [command, limit] : limits_)
+            presetUses_[command] = CountCommand(stage.preset.program.main, command) +
+                                   CountCommand(stage.preset.program.functionOne, command) +
+                                   CountCommand(stage.preset.program.functionTwo, command);
         maxAdded_ = options.maxBlocks - presetBlocks_;
         if (stage.mainLimit != -1) maxAdded_ = std::min(maxAdded_, stage.mainLimit - presetBlocks_);
         for (int c : {1, 2, 3, 4, 5, 999}) loopCounts_.push_back(c);
@@ -128,7 +133,7 @@ private:
         for (const auto& [command, limit] : limits_) {
             if (limit < 0) continue;
             int used = CountCommand(added.main, command) + CountCommand(added.functionOne, command) +
-                       CountCommand(added.functionTwo, command) + HoleUses(command);
+                       CountCommand(added.functionTwo, command) + HoleUses(command) + presetUses_.at(command);
             if (used > limit) return false;
         }
         return true;
@@ -327,6 +332,7 @@ private:
     std::vector<std::vector<bool>> fillings_;
     Clock::time_point deadline_;
     std::map<CommandActions, int> limits_;
+    std::map<CommandActions, int> presetUses_;  // uses of each limited command by the preset blocks
     std::vector<CommandActions> primitives_;
     std::vector<int> loopCounts_;
     bool loopOneUseful_ = false;

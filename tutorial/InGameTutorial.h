@@ -13,6 +13,19 @@
 #include <cstdint>
 #include <string>
 
+// What a script's step made of an editor event.
+struct TutorialEventOutcome {
+    bool refused = false;             // the editor does not do what the event asked
+    int moveTo = -1;                  // BlockPlaced: the position the block goes to (-1: where it is)
+    bool opensFunctionPanel = false;  // FunctionPressed: open the function's panel, take no block
+};
+
+// A Loop block's own tutorial locks, for the rows that read or set them.
+struct TutorialLoopLocks {
+    bool* levelOneStageEighteenLock = nullptr;
+    bool* levelTwoStageNineLock = nullptr;
+};
+
 // The scripted guidance of the first stages: its state counters and the steps the run and speed
 // buttons take. Tutorials run only in single-player games whose stage has the tutorial flag set.
 class InGameTutorial : public engine::Component {
@@ -144,6 +157,8 @@ public:
     TutorialDropTarget RequiredDrop(int mainPanelCommands) const;
     // Whether a new block released into an empty main panel becomes TempLoopForTutorial.
     bool WatchesFirstBlock() const;
+    // An editor event: the scripts that apply take their steps (TutorialRules::Steps).
+    TutorialEventOutcome OnEditorEvent(TutorialEvent event, int value = kAnyValue, TutorialLoopLocks locks = {});
 
     // The text panel closed: the current stage's scripts take their close step, first the one
     // keyed by stage id alone, then those keyed by level and stage.
@@ -191,6 +206,7 @@ public:
 
     // The counter a rule names.
     int32_t Counter(TutorialCounter which) const;
+    int32_t& CounterRef(TutorialCounter which);
 
     // Whether the script keyed by stage id alone, or the one keyed by level and stage, runs at
     // the current stage (both, unless the stage has one chosen in TutorialRules::Choices).

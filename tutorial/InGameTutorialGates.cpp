@@ -2,6 +2,9 @@
 
 #include "tutorial/InGameTutorial.h"
 
+#include "editor/CommandManager.h"
+#include "telemetry/LogableClass.h"
+
 #include <set>
 #include <utility>
 
@@ -51,6 +54,10 @@ bool InGameTutorial::RunsLevelScript() {
 }
 
 int32_t InGameTutorial::Counter(TutorialCounter which) const {
+    return const_cast<InGameTutorial*>(this)->CounterRef(which);
+}
+
+int32_t& InGameTutorial::CounterRef(TutorialCounter which) {
     switch (which) {
         case TutorialCounter::Tutorial: return tutorialState;
         case TutorialCounter::StageOne: return levelOneStageOneTutorialState;
@@ -67,7 +74,7 @@ int32_t InGameTutorial::Counter(TutorialCounter which) const {
         case TutorialCounter::If182: return levelTwoStageTwentyEightTutorialState;
         case TutorialCounter::Function206: return levelTwoStageFiftyTwoTutorialState;
     }
-    return 0;
+    return tutorialState;
 }
 
 bool InGameTutorial::MayTake(CommandActions command, int mainPanelCommands) {
@@ -119,4 +126,46 @@ bool InGameTutorial::RunButtonEnabled(bool enabled, int mainPanelCommands) const
     for (const RunButtonRule& row : TutorialRules::RunButton())
         if (Applies(row.when, *this, stage, level, mainPanelCommands)) return row.verdict == RunButtonVerdict::Enabled;
     return enabled;
+}
+
+TutorialEventOutcome InGameTutorial::OnEditorEvent(TutorialEvent event, int value, TutorialLoopLocks locks) {
+    TutorialEventOutcome out;
+    if (!IsTutorialOn()) return out;
+    const int stage = StageId();
+    const int level = LevelKey();
+    std::set<std::pair<int, int>> decided;
+    for (const StepRule& row : TutorialRules::Steps()) {
+        if (row.event != event) continue;
+        const auto script = std::make_pair(row.when.stage, row.when.levelKey);
+        if (decided.count(script) || !Applies(row.when, *this, stage, level, kAnyCount)) continue;
+        decided.insert(script);
+
+        bool* lock = row.lock == LoopLock::Eighteen ? locks.levelOneStageEighteenLock
+                     : row.lock == LoopLock::Nine   ? locks.levelTwoStageNineLock
+                                                    : nullptr;
+        if (row.lockUse == LockUse::RefuseWhileLocked) {
+            if (lock && *lock) out.refused = true;
+            continue;
+        }
+        const bool fits = row.only == kAnyValue || row.only == value;
+        if (!fits && row.otherwiseTo < 0) {
+            if (row.note) Quorvane::LogableClass::QVLOG_Normal(row.note, Log::Category::General);
+            out.refused = true;
+            continue;
+        }
+        if (!fits) out.moveTo = row.otherwiseTo;
+        if (fits && row.counterTo != 0) {
+            int32_t& c = CounterRef(row.when.counter);
+            c = row.counterTo == kAddOne ? c + 1 : row.counterTo;
+        }
+        if (row.refuse) out.refused = true;
+        if (lock && row.lockUse == LockUse::Lock) *lock = true;
+        if (lock && row.lockUse == LockUse::Unlock) *lock = false;
+        if (row.hidesTempLoop) SetActive(TempLoopForTutorial, false);
+        if (row.opensFunctionPanel) out.opensFunctionPanel = true;
+        if (row.step) (this->*row.step)();
+        if (row.refreshesRunButton)
+            if (CommandManager* cm = CommandManager::instance) cm->SetStartButton();
+    }
+    return out;
 }

@@ -1,5 +1,7 @@
 #include "tutorial/TutorialRules.h"
 
+#include "tutorial/InGameTutorial.h"
+
 #include <array>
 
 namespace {
@@ -162,8 +164,83 @@ constexpr std::array kChoices{
     ScriptChoice{206, 2, false},
 };
 
+using E = TutorialEvent;
+using G = InGameTutorial;
+
+// The steps the editor's events take, script by script.
+constexpr std::array kSteps{
+    // 88, 8: the speed button.
+    StepRule{.when = S(88, 3, 3), .event = E::SpeedButton, .step = &G::Tut_1_01_04},
+    StepRule{.when = S(8, 3, 3), .event = E::SpeedButton, .step = &G::Tut_2_01_04},
+    // 6: the next block goes right after the locked one.
+    StepRule{.when = S(6, 1, 1), .event = E::BlockPlaced, .only = 1, .otherwiseTo = 2, .counterTo = kAddOne,
+             .step = &G::Tut_1_05_01},
+    // 10: open the loop's count, then only four closes it.
+    StepRule{.when = S(10, 2, 2), .event = E::LoopCounterOpening, .counterTo = kAddOne, .step = &G::Tut_1_07_02},
+    StepRule{.when = S(10, 4, 4), .event = E::LoopCountChosen, .only = 4, .counterTo = kAddOne,
+             .step = &G::Tut_1_07_02},
+    StepRule{.when = S(10, 4, 4), .event = E::LoopCounterClosing, .refuse = true},
+    // 11: the loop, then the forward block onto it.
+    StepRule{.when = S(11, 1, 2), .event = E::BlockPlaced, .counterTo = kAddOne, .step = &G::Tut_1_07_03},
+    StepRule{.when = S(11, 2, 2), .event = E::DropMissed, .step = &G::Tut_1_07_03, .hidesTempLoop = true},
+    StepRule{.when = S(11, 1, 2), .event = E::ReleasedOutside, .step = &G::Tut_1_07_03},
+    // 79: the left turn onto the if.
+    StepRule{.when = S(79, 3, 3), .event = E::BlockPlaced, .counterTo = kAddOne, .step = &G::Tut_1_08_01},
+    StepRule{.when = S(79, 3, 3), .event = E::DropMissed, .step = &G::Tut_1_08_01},
+    StepRule{.when = S(79, 3, 3), .event = E::ReleasedOutside, .step = &G::Tut_1_08_01},
+    // 81, 184: the if's condition list.
+    StepRule{.when = S(81, 1, 1), .event = E::IfConditionOpening, .counterTo = kAddOne, .step = &G::Tut_1_08_03},
+    StepRule{.when = S(184, 2, 2), .event = E::IfConditionOpening, .step = &G::Tut_3_04_03},
+    // 105: the loop, the turn onto it, then the count: the list opens at the fifth step, only
+    // three closes it.
+    StepRule{.when = S(105, 2, 3), .event = E::BlockPlaced, .counterTo = kAddOne, .step = &G::Tut_2_05_02},
+    StepRule{.when = S(105, 3, 3), .event = E::DropMissed, .step = &G::Tut_2_05_02, .hidesTempLoop = true},
+    StepRule{.when = S(105, 2, 3), .event = E::ReleasedOutside, .step = &G::Tut_2_05_02},
+    StepRule{.when = S(105, 1, 4), .event = E::LoopCounterOpening, .refuse = true},
+    StepRule{.when = S(105, 5, 5), .event = E::LoopCounterOpening, .counterTo = kAddOne, .step = &G::Tut_2_05_02},
+    StepRule{.when = S(105, 7, 7), .event = E::LoopCountChosen, .only = 3, .counterTo = kAddOne,
+             .step = &G::Tut_2_05_02},
+    StepRule{.when = S(105, 7, 7), .event = E::LoopCounterClosing, .refuse = true},
+    // 182: the left turn onto the if.
+    StepRule{.when = S(182, 3, 3), .event = E::BlockPlaced, .counterTo = kAddOne, .step = &G::Tut_3_04_01},
+    StepRule{.when = S(182, 3, 3), .event = E::DropMissed, .step = &G::Tut_3_04_01},
+    StepRule{.when = S(182, 3, 3), .event = E::ReleasedOutside, .step = &G::Tut_3_04_01},
+    // 206: the function block opens its panel, the panel closes, then the call goes in.
+    StepRule{.when = S(206, 3, 3), .event = E::FunctionPressed, .only = static_cast<int>(A::FunctionOne),
+             .step = &G::Tut_3_06_02, .opensFunctionPanel = true},
+    StepRule{.when = S(206, 5, 5), .event = E::FunctionPanelClosed, .only = static_cast<int>(A::FunctionOne),
+             .counterTo = kAddOne, .step = &G::Tut_3_06_02},
+    StepRule{.when = S(206, 7, 7), .event = E::FunctionTapped, .refuse = true},
+    StepRule{.when = S(206, 7, 7), .event = E::BlockPlaced, .counterTo = kAddOne, .step = &G::Tut_3_06_02},
+    StepRule{.when = S(206, 7, 7), .event = E::ReleasedOutside, .step = &G::Tut_3_06_02},
+    // L1/97: the second block to the top; dropped anywhere else it goes back.
+    StepRule{.when = L(1, 97, C::Reorder97, 1, 1), .event = E::BlockPlaced, .only = 0, .otherwiseTo = 1,
+             .counterTo = 2},
+    // L1/102: every loop starts locked; only four closes its list and unlocks it.
+    StepRule{.when = L(1, 102, C::Loop102, 1, 1), .event = E::LoopCounterOpening, .counterTo = 2,
+             .step = &G::LevelEighteenTutorial, .lock = LoopLock::Eighteen, .lockUse = LockUse::Lock},
+    StepRule{.when = L(1, 102, C::Loop102), .event = E::LoopCountChosen, .only = 4, .step = &G::LevelEighteenTutorial,
+             .lock = LoopLock::Eighteen, .lockUse = LockUse::Unlock, .refreshesRunButton = true},
+    StepRule{.when = L(1, 102, C::Loop102), .event = E::LoopCounterClosing, .lock = LoopLock::Eighteen,
+             .lockUse = LockUse::RefuseWhileLocked},
+    // L2/163: only the second block's loop opens; only three closes it and unlocks it.
+    StepRule{.when = L(2, 163, C::Loop163, 1, 4), .event = E::LoopCounterOpening, .only = 1, .counterTo = 2,
+             .step = &G::LevelTwoStageNineTutorial, .note = "dont open, force close for tutorial"},
+    StepRule{.when = L(2, 163, C::Loop163, 1, 3), .event = E::LoopCountChosen, .only = 3, .counterTo = 4,
+             .step = &G::LevelTwoStageNineTutorial, .lock = LoopLock::Nine, .lockUse = LockUse::Unlock},
+    StepRule{.when = L(2, 163, C::Loop163, 1, 3), .event = E::LoopCounterClosing, .lock = LoopLock::Nine,
+             .lockUse = LockUse::RefuseWhileLocked},
+    // L2/206: the tap on the function block, back to the main panel, then the tap opens nothing.
+    StepRule{.when = L(2, 206, C::Function206, 3, 3), .event = E::FunctionTapped, .counterTo = 4,
+             .step = &G::LevelTwoStageFiftyTwo},
+    StepRule{.when = L(2, 206, C::Function206, 7, 7), .event = E::MainPanelShown, .step = &G::LevelTwoStageFiftyTwo},
+    StepRule{.when = L(2, 206, C::Function206, 8, 8), .event = E::FunctionTapped, .refuse = true,
+             .step = &G::LevelTwoStageFiftyTwo},
+};
+
 }  // namespace
 
+std::span<const StepRule> TutorialRules::Steps() { return kSteps; }
 std::span<const ScriptChoice> TutorialRules::Choices() { return kChoices; }
 std::span<const TakeRule> TutorialRules::Take() { return kTake; }
 std::span<const MoveRule> TutorialRules::Move() { return kMove; }

@@ -107,6 +107,50 @@ struct ScriptChoice {
     bool stageScript;  // true: the script keyed by stage id; false: the one keyed by level and stage
 };
 
+class InGameTutorial;
+// A step operation of the scripts.
+using TutorialStepOp = void (InGameTutorial::*)();
+
+// What the editor tells the tutorial about, beside taking, moving and dropping blocks.
+enum class TutorialEvent : uint8_t {
+    LoopCounterOpening,   // value: the Loop block's position in its list
+    LoopCountChosen,      // value: the count
+    LoopCounterClosing,
+    IfConditionOpening,
+    FunctionPressed,      // a function palette block pressed; value: its CommandActions
+    FunctionTapped,       // a tap on a function palette block, before its panel opens
+    FunctionPanelClosed,  // value: the CommandActions of the function whose panel closes
+    MainPanelShown,
+    SpeedButton,
+    BlockPlaced,          // value: the placed block's position in its list
+    DropMissed,           // a new block missed the script's own target and was discarded
+    ReleasedOutside,      // a palette block let go outside every panel
+};
+
+// Which of a Loop block's own tutorial locks a row reads or sets.
+enum class LoopLock : uint8_t { None, Eighteen, Nine };
+enum class LockUse : uint8_t { None, Lock, Unlock, RefuseWhileLocked };
+
+constexpr int kAnyValue = -1;
+constexpr int kAddOne = -1;
+
+// The step an editor event takes: the first row of a script that applies decides.
+struct StepRule {
+    TutorialWhen when;
+    TutorialEvent event;
+    int only = kAnyValue;        // the one value the step takes; any other is refused (or moved, below)
+    int otherwiseTo = -1;        // BlockPlaced: a block placed elsewhere goes to this position
+    bool refuse = false;         // the event does not do what it asks (open, close, take)
+    int counterTo = 0;           // 0: unchanged; kAddOne: one more; otherwise the new value
+    TutorialStepOp step = nullptr;
+    LoopLock lock = LoopLock::None;
+    LockUse lockUse = LockUse::None;
+    bool hidesTempLoop = false;  // TempLoopForTutorial hidden first
+    bool refreshesRunButton = false;
+    bool opensFunctionPanel = false;  // the press opens the function's panel instead of taking a block
+    const char* note = nullptr;  // logged when the row refuses a value
+};
+
 struct TutorialRules {
     static std::span<const ScriptChoice> Choices();
     static std::span<const TakeRule> Take();
@@ -116,4 +160,5 @@ struct TutorialRules {
     static std::span<const RunButtonRule> RunButtonFirst();
     static std::span<const RunButtonRule> RunButton();
     static std::span<const WatchRule> WatchFirstBlock();
+    static std::span<const StepRule> Steps();
 };

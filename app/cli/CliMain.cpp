@@ -79,6 +79,12 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         ->required();
     join->add_option("--max-seconds", joinOptions.maxSeconds, "Real seconds the session may take (default 300)")
         ->check(CLI::PositiveNumber);
+    join->add_option("--send-after-file", joinOptions.sendAfterFile,
+                     "Keep each program in the panel until this file exists (a script says when the player sends)");
+    join->add_option("--notes-file", joinOptions.notesFile,
+                     "Also append what the player does to this file as it happens");
+    join->add_flag("--press-start", joinOptions.pressStart,
+                   "Once in the room, press the host's start button of the older level map");
 
     try {
         app.parse(argc, argv);

@@ -6,6 +6,7 @@
 #include "app/play/ProgramPlacer.h"
 #include "collab/GameSocket.h"
 #include "collab/MultiplayerManager.h"
+#include "collab/TeacherInvitation.h"
 #include "config/GameConfig.h"
 #include "core/PlayerController.h"
 #include "core/StageMapManager.h"
@@ -28,6 +29,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <thread>
 
@@ -56,6 +59,15 @@ nlohmann::ordered_json Robots(const CommandManager& cm) {
         robots.push_back({{"amsID", robot->playerId}, {"tile", {robot->tileX, robot->tileY, robot->tileZ}}, {"yaw", Yaw(*robot)}});
     }
     return robots;
+}
+
+// Whether the started game lists this account as an observer (it has no robot to program).
+bool WatchesOnly(const GameSocket& socket, int ownId) {
+    const auto& game = socket.GetRoomDetailsJson();
+    if (!game) return false;
+    for (const UsersInRoomJson& member : game->playerList)
+        if (member.amsID == ownId) return member.role.find("observer") != std::string::npos;
+    return false;
 }
 
 }  // namespace
@@ -121,6 +133,17 @@ int JoinRoomAndPlay(const JoinOptions& options, std::ostream& out, std::ostream&
     int sentFor = 0;      // the question whose program went out
     bool reported = false;
     bool lastWon = false;
+    bool enteredGame = false;   // this process has been inside the room's game
+    bool reconnected = false;   // the offer to go back into a running game was taken
+    bool startPressed = false;
+    // What the player does, as it happens: on the standard error at the end, and at once in the
+    // notes file when one is given (a script follows the game by it).
+    std::ofstream notes;
+    if (!options.notesFile.empty()) notes.open(options.notesFile, std::ios::app);
+    auto note = [&](const std::string& text) {
+        err << kPrefix << text << std::endl;
+        if (notes) notes << text << std::endl;
+    };
     while (played < questions.size()) {
         if (Clock::now() > deadline) {
             err << kPrefix << "time is up after " << played << " of " << questions.size() << " questions\n";
@@ -137,19 +160,45 @@ int JoinRoomAndPlay(const JoinOptions& options, std::ostream& out, std::ostream&
         if (account->DisconnectedStatus() == 1 && account->RoomId() != "null" && account->RoomId() != joinedRoom) {
             joinedRoom = account->RoomId();
             socket->EnterRoom();
-            err << kPrefix << "joined room " << joinedRoom << std::endl;  // seen as it happens
+            note("joined room " + joinedRoom);
+            if (options.pressStart && !startPressed) {
+                socket->StartGame();
+                startPressed = true;
+                note("pressed the host's start button");
+            }
         }
         if (!GameSocket::CheckIsInGameScene()) {
             // The room ended the game or removed the player after it started.
-            if (sentFor != 0 && !socket->GetRoomDetailsJson()) break;
+            if ((sentFor != 0 || enteredGame) && !socket->GetRoomDetailsJson()) {
+                note("the room ended the game or removed this player");
+                break;
+            }
+            // A game this player is part of is running (the game was restarted): the player
+            // takes the offer to go back into it, as the reconnect button does.
+            if (!reconnected && account->DisconnectedStatus() == 1 && socket->GetRoomDetails().status == "IN_GAME") {
+                reconnected = true;
+                note("going back into the running game");
+                engine::GameObject::Create("ReconnectOffer")->AddComponent<TeacherInvitation>()->ReconnectToGame();
+            }
             continue;
         }
         StageMapManager* map = StageMapManager::instance;
         CommandManager* cm = CommandManager::instance;
         StageResult* result = StageResult::instance;
-        if (!map || !map->IsStageReady() || !cm || !result) continue;
+        if (!map || !map->IsStageReady() || !cm || !result || !socket->GetRoomDetailsJson()) continue;
+        enteredGame = true;
         const int question = account->ChosenStageId();
+        if (sentFor != question && WatchesOnly(*socket, options.userId)) {
+            sentFor = question;  // nothing to send; the runs are watched
+            reported = false;
+            note("watching question " + std::to_string(question));
+        }
         if (sentFor != question) {
+            // A script may hold the program back until it says the player sends.
+            if (!options.sendAfterFile.empty() && !std::filesystem::exists(options.sendAfterFile)) continue;
+            // No block can be taken while the game waits for its connection to come back.
+            MultiplayerManager* screen = MultiplayerManager::instance;
+            if (!socket->IsManagerOpen() || (screen && screen->IsReconnectingPanelShown())) continue;
             const Question* wanted = nullptr;
             for (const Question& q : questions)
                 if (q.id == question) wanted = &q;
@@ -163,9 +212,10 @@ int JoinRoomAndPlay(const JoinOptions& options, std::ostream& out, std::ostream&
                 err << kPrefix << error << "\n";
                 return exitcode::kBadInput;
             }
-            if (MultiplayerManager* screen = MultiplayerManager::instance) screen->SendToServer();
+            if (MultiplayerManager::instance) MultiplayerManager::instance->SendToServer();  // the send button
             sentFor = question;
             reported = false;
+            note("sent the program of question " + std::to_string(question));
             continue;
         }
         // The shared run has ended: won, or every robot done without the win.

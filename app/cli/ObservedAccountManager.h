@@ -13,12 +13,21 @@ public:
     // How the last send ended: none while it is under way (or when nothing was sent).
     std::optional<ErrorType> lastSendOutcome;
     int lastResultId = 0;  // the id the server gave the last play it took
+    // Whether the play has a game server to send to; without one the record is kept for the
+    // report and the send fails at once, so nothing reaches whatever may listen on the address.
+    bool hasServer = true;
 
     void SendResultToServer(const EntireTrial& entireTrial, std::function<void()> onSuccess,
                             OnFailure onFailure) override {
         lastSentEntireTrial = entireTrial;
         lastSendOutcome.reset();
         lastResultId = 0;
+        if (!hasServer) {
+            QVLOG_Normal("SendResultToServer : not sent, this play has no game server", Log::Category::Network);
+            lastSendOutcome = ErrorType::NetworkError;
+            if (onFailure) onFailure(ErrorType::NetworkError);
+            return;
+        }
         AccountManager::SendResultToServer(
             entireTrial,
             [this, onSuccess = std::move(onSuccess)] {

@@ -326,6 +326,8 @@ int RunStage(const RunOptions& options, std::ostream& out, std::ostream& err) {
         }
     }
 
+    account->hasServer = gameServer != nullptr;
+
     // ---- the run ----
     RobotEventLog events;
     RunEnding ending = RunEnding::RunDisabled;

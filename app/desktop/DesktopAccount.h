@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <string>
+#include <thread>
 
 // The desktop game's game server and account. A run that can play in the Local environment (a
 // stage played at once, or a development start whose form offers the Local set) runs the Local
@@ -15,6 +17,9 @@
 // play and its difficulty reach the server; with --no-server it plays with an account that
 // offers no sending. The start of the whole game leaves the environment and the login to its
 // own screens.
+//
+// The server starts beside the game's own start (Start, while the window opens); Connect waits
+// for it and does what needs the engine. Where the servers listen is said when the account goes.
 class DesktopAccount {
 public:
     struct Options {
@@ -25,10 +30,24 @@ public:
         std::optional<int> serverPort;   // --server-port
     };
 
-    // Messages (where the server listens, what failed) go to log, one line each.
-    void Connect(const Options& options, std::ostream& log);
+    DesktopAccount() = default;
+    ~DesktopAccount();
+    DesktopAccount(const DesktopAccount&) = delete;
+    DesktopAccount& operator=(const DesktopAccount&) = delete;
+
+    // Starts the game server on a thread of its own (when the run has one); messages (where the
+    // servers listen, what failed) go to log, one line each, which must outlive the account.
+    void Start(const Options& options, std::ostream& log);
+    // Waits for the server's start, then (a stage played at once) signs in for the play. Start
+    // must have been called.
+    void Connect();
     const LocalGameServer* server() const { return server_.get(); }
 
 private:
+    void Say(const std::string& line);
+    Options options_;
+    std::ostream* log_ = nullptr;
+    std::thread starting_;
     std::unique_ptr<LocalGameServer> server_;
+    std::string startError_;
 };

@@ -24,6 +24,7 @@
 #include "engine/Random.h"
 #include "engine/RenderBackend.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/UISelectable.h"
 #include "platform/Permissions.h"
 #include "render/FrameClock.h"
@@ -37,6 +38,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <thread>
 #include <cmath>
@@ -64,8 +67,7 @@ render::GLBackend* Window(const render::GLBackend::Options& o, std::string& erro
     if (window && headless == !o.visible) {
         window->Resize(o.width, o.height);
         if (o.visible) window->Show();
-        window->SyncScreenSize();
-        return window;
+        return window;  // the caller tells the engine its size
     }
     if (window) {
         error = "a window of the other kind is open already";
@@ -167,6 +169,26 @@ bool FirstScreenSettled() {
     if (scene == "LearningCenterLevel") return shown("ChapterArrows") || shown("GeneralErrorMessage");
     return true;
 }
+
+// Set once the window has been made (or could not be): the thread that plays meanwhile waits on it.
+class WindowSignal {
+public:
+    void Set() {
+        std::lock_guard<std::mutex> hold(lock_);
+        set_ = true;
+        changed_.notify_all();
+    }
+    // Whether it is set, waiting for it at most `seconds`.
+    bool Wait(double seconds) {
+        std::unique_lock<std::mutex> hold(lock_);
+        return changed_.wait_for(hold, std::chrono::duration<double>(std::max(0.0, seconds)), [this] { return set_; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool set_ = false;
+};
 
 bool ParseSize(const std::string& s, int& w, int& h) {
     auto x = s.find('x');
@@ -360,21 +382,10 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     wo.vsync = !headless;
     wo.resizable = !headless;
     std::string error;
-    render::GLBackend* window = Window(wo, error);
-    if (!window) {
-        err << kPrefix << "no window can be opened: " << error
-            << (headless ? "\n" : " (without a display, try --screenshot or xvfb-run -a)\n");
-        return exitcode::kNoWindow;
-    }
     engine::Engine::Reset();
     engine::Engine::SetFrameTime(engine::Engine::kDefaultFrameTime);
     engine::Debug::SetEcho(false);
     if (o.seed) engine::Random::InitState(*o.seed);
-    window->SyncScreenSize();
-    window->SetDrawing(!headless);
-    window->SetHighlight("", {});
-    engine::Renderer::SetBackend(std::make_unique<render::GLBackendRef>(window));
-    engine::Audio::SetBackend(std::make_unique<render::SDLAudioBackend>());
 
     // ---- the stage, or the start of the game ----
     StageSession::Options so;
@@ -408,7 +419,8 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     ao.productionStart = o.releaseStart;
     ao.noServer = o.noServer;
     ao.serverPort = o.serverPort;
-    account.Connect(ao, err);
+    // The server starts while the window opens; nothing on the screen needs it before then.
+    account.Start(ao, err);
     engine::Application::SetQuitting(false);
     // The kind of build asked for holds for this run only (tests run several in one process).
     struct BuildKind {
@@ -442,7 +454,54 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         err << kPrefix << readError << "\n";
         return exitcode::kBadInput;
     }
+    // The window opens while the game gets ready: the start of the whole game runs its first
+    // frames (the configuration scene, then the first screen is built) on a thread of its own
+    // meanwhile, drawing nothing, with the sound already on; the engine is not touched here until
+    // they are done. A stage played at once waits for the window.
+    engine::Audio::SetBackend(std::make_unique<render::SDLAudioBackend>());
+    engine::Screen::SetSize(width, height);  // until the window tells its drawable size
+    // Links of a later start reach this game through its data folder.
+    DeepLinkInbox inbox;
+    auto over = [&session] { return session.leftTheGame() || engine::Application::isQuitting(); };
+    WindowSignal windowOpen;
+    std::thread firstFrames;
+    if (!stageText)
+        firstFrames = std::thread([&] {
+            account.Connect();
+            if (o.developmentStart || o.releaseStart) engine::Application::SetDebugBuild(o.developmentStart);
+            session.OpenStartScene();
+            engine::Engine::RunFrames(2);  // the scene loads and starts
+            std::string linkError;
+            if (!inbox.Open(session.dataFolder(), &linkError))
+                err << kPrefix << "links from other apps cannot reach this game: " << linkError << "\n";
+            if (!o.link.empty()) {
+                DeepLinkInbox::Deliver(o.link);
+                o.link.assign(o.link.size(), '\0');
+                o.link.clear();
+            }
+            if (headless) return;  // a screenshot run counts its frames from here
+            // In a window, the play goes on in real time, as the frame loop below does, until
+            // the window is open (its frames simply are not drawn).
+            render::FrameClock clock;
+            while (!windowOpen.Wait(1.0 / 60 - clock.SinceLap()) && !over()) {
+                inbox.Poll();
+                engine::Engine::Frame(static_cast<float>(std::clamp(clock.Lap(), 0.001, 0.1)));
+            }
+        });
+    render::GLBackend* window = Window(wo, error);
+    windowOpen.Set();
+    if (firstFrames.joinable()) firstFrames.join();
+    if (!window) {
+        err << kPrefix << "no window can be opened: " << error
+            << (headless ? "\n" : " (without a display, try --screenshot or xvfb-run -a)\n");
+        return exitcode::kNoWindow;
+    }
+    window->SyncScreenSize();
+    window->SetDrawing(!headless);
+    window->SetHighlight("", {});
+    engine::Renderer::SetBackend(std::make_unique<render::GLBackendRef>(window));
     if (stageText) {
+        account.Connect();
         session.OpenGameScene();
         if (!engine::Engine::RunUntil(&StageSession::StageReady, kSetUpLimit)) {
             err << kPrefix << "the game scene could not set the stage up\n";
@@ -472,24 +531,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
                 return exitcode::kBadInput;
             }
         }
-    } else {
-        if (o.developmentStart || o.releaseStart) engine::Application::SetDebugBuild(o.developmentStart);
-        session.OpenStartScene();
-        engine::Engine::RunFrames(2);  // the scene loads and starts
     }
-    // Links of a later start reach this game through its data folder.
-    DeepLinkInbox inbox;
-    if (!stageText) {
-        std::string linkError;
-        if (!inbox.Open(session.dataFolder(), &linkError))
-            err << kPrefix << "links from other apps cannot reach this game: " << linkError << "\n";
-        if (!o.link.empty()) {
-            DeepLinkInbox::Deliver(o.link);
-            o.link.assign(o.link.size(), '\0');
-            o.link.clear();
-        }
-    }
-    auto over = [&session] { return session.leftTheGame() || engine::Application::isQuitting(); };
 
     if (headless) {
         render::ScriptRunner::Hooks hooks;

@@ -1,10 +1,12 @@
 #include "app/local/LocalCollabServer.h"
 
-#include "server/Secrets.h"
+#include "app/local/EmbeddedLink.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -42,11 +44,20 @@ bool OnPath(const std::string& program) {
 
 }  // namespace
 
+struct LocalCollabServer::Startup {
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    bool settled = false;
+    int port = 0;
+    std::string why;
+};
+
 std::optional<std::string> LocalCollabServer::SharedSecret(const std::filesystem::path& dataFolder, std::string& why) {
     const auto file = dataFolder / "collab.secret";
     std::string secret;
     if (std::ifstream in(file); in && std::getline(in, secret) && !secret.empty()) return secret;
-    secret = server::Secrets::NewToken();
+    secret = EmbeddedLink::NewSecret(&why);
+    if (secret.empty()) return std::nullopt;
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) {
         why = "the secret file " + file.string() + " cannot be written";
@@ -84,7 +95,8 @@ std::unique_ptr<LocalCollabServer> LocalCollabServer::Start(const Options& optio
     }
 
     int out[2];
-    if (pipe(out) != 0) {
+    // Close-on-exec: only Node gets the writing end (as its output), so its end is seen here.
+    if (pipe2(out, O_CLOEXEC) != 0) {
         why = "no pipe to start it";
         return nullptr;
     }
@@ -112,26 +124,49 @@ std::unique_ptr<LocalCollabServer> LocalCollabServer::Start(const Options& optio
     }
     auto server = std::unique_ptr<LocalCollabServer>(new LocalCollabServer());
     server->pid_ = pid;
-    // Its first line names the port it listens on; it ends at once when it cannot listen.
-    std::string line;
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
-    while (std::chrono::steady_clock::now() < end) {
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) continue;
-        char c = 0;
-        if (read(out[0], &c, 1) != 1 || c == '\n') break;
-        line += c;
-    }
-    close(out[0]);
-    if (std::sscanf(line.c_str(), "PORT %d", &server->port_) != 1) {
-        why = "it did not start (port " + std::to_string(port) + " taken?); see " + log;
-        return nullptr;  // the destructor ends the child
-    }
+    // Its first line names the port it listens on; it ends at once when it cannot listen. The
+    // line is read beside the game, which does not need the server before its first screens.
+    server->reader_ = std::thread([startup = server->startup_, fd = out[0], port, log] {
+        std::string line;
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            char c = 0;
+            if (read(fd, &c, 1) != 1 || c == '\n') break;
+            line += c;
+        }
+        close(fd);
+        int listening = 0;
+        std::lock_guard<std::mutex> hold(startup->lock);
+        if (std::sscanf(line.c_str(), "PORT %d", &listening) == 1 && listening > 0)
+            startup->port = listening;
+        else
+            startup->why = "it did not start (port " + std::to_string(port) + " taken?); see " + log;
+        startup->settled = true;
+        startup->changed.notify_all();
+    });
     return server;
 }
 
+LocalCollabServer::LocalCollabServer() : startup_(std::make_shared<Startup>()) {}
+
+int LocalCollabServer::WaitUntilListening(std::string* why) const {
+    std::unique_lock<std::mutex> hold(startup_->lock);
+    // The reader gives up after the start-up limit, so this wait ends.
+    startup_->changed.wait(hold, [this] { return startup_->settled; });
+    if (why) *why = startup_->why;
+    return startup_->port;
+}
+
+bool LocalCollabServer::Settled() const {
+    std::lock_guard<std::mutex> hold(startup_->lock);
+    return startup_->settled;
+}
+
 LocalCollabServer::~LocalCollabServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    // Ending Node closes its output, which ends the reader.
+    if (pid_ > 0) kill(pid_, SIGTERM);
+    if (reader_.joinable()) reader_.join();
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 // The collaboration server of the "Local" environment: server/collab under Node, started by the
 // game as a child process on the port of the local set's socket address, checking the players'
@@ -18,8 +19,10 @@ public:
         std::filesystem::path scriptDir;   // empty: the source tree's server/collab
     };
 
-    // The running server, or null with the reason: Node or the server's npm packages are
-    // missing, the address is not on this machine, the server did not start.
+    // Node started on the server (it reports where it listens a little later, see
+    // WaitUntilListening), or null with the reason: Node or the server's npm packages are
+    // missing, the address is not on this machine, Node cannot be started. Start does not wait
+    // for Node to come up: a game goes on opening its window meanwhile.
     static std::unique_ptr<LocalCollabServer> Start(const Options& options, std::string& why);
     // The secret the two servers share: the first line of "collab.secret" in the folder, made
     // (random, readable by this user only) when there is none; nullopt with the reason.
@@ -28,10 +31,16 @@ public:
     LocalCollabServer(const LocalCollabServer&) = delete;
     LocalCollabServer& operator=(const LocalCollabServer&) = delete;
 
-    int port() const { return port_; }
+    // Waits until the server has said it listens (its port) or has ended without listening (0,
+    // with the reason in why), at most the start-up limit.
+    int WaitUntilListening(std::string* why = nullptr) const;
+    // Whether that is known already (never waits).
+    bool Settled() const;
 
 private:
-    LocalCollabServer() = default;
+    struct Startup;
+    LocalCollabServer();
     int pid_ = -1;
-    int port_ = 0;
+    std::shared_ptr<Startup> startup_;
+    std::thread reader_;
 };

@@ -1,11 +1,11 @@
 #include "app/local/LocalGameServer.h"
 
+#include "app/local/EmbeddedLink.h"
 #include "app/local/LocalCollabServer.h"
 
 #include "config/GameConfigSetManager.h"
 #include "engine/Singleton.h"
 #include "net/APICallHandler.h"
-#include "server/EmbeddedServer.h"
 
 #include <charconv>
 #include <fstream>
@@ -63,7 +63,7 @@ std::unique_ptr<LocalGameServer> LocalGameServer::Start(const Options& options, 
         error = "the game server's folder " + data.string() + " cannot be made: " + ec.message();
         return nullptr;
     }
-    server::ServerOptions serverOptions;
+    EmbeddedLink::Start serverOptions;
     serverOptions.dataDir = data;
     serverOptions.contentDir =
         options.contentDir.empty() ? std::filesystem::path(VELMORA_SOURCE_DIR) / "content" : options.contentDir;
@@ -75,8 +75,8 @@ std::unique_ptr<LocalGameServer> LocalGameServer::Start(const Options& options, 
         std::string secretWhy;
         serverOptions.collabSecret = LocalCollabServer::SharedSecret(data, secretWhy).value_or("");
     }
-    auto embedded = server::EmbeddedServer::StartOrFind(serverOptions, &why);
-    if (!embedded || embedded->outcome() == server::EmbeddedServer::Outcome::Failed) {
+    auto embedded = EmbeddedLink::StartOrFind(serverOptions, &why);
+    if (!embedded || embedded->outcome() == EmbeddedLink::Outcome::Failed) {
         error = "the game server cannot start: " + why;
         return nullptr;
     }
@@ -87,7 +87,7 @@ std::unique_ptr<LocalGameServer> LocalGameServer::Start(const Options& options, 
         EnvironmentSettings::RewriteLocalAddresses(origin->text, local->address_);
         local->rewritten_ = true;
     }
-    using Outcome = server::EmbeddedServer::Outcome;
+    using Outcome = EmbeddedLink::Outcome;
     switch (embedded->outcome()) {
         case Outcome::Started:
             local->description_ = "the game server listens on " + local->address_ + " (started in this process, data in " +
@@ -107,29 +107,37 @@ std::unique_ptr<LocalGameServer> LocalGameServer::Start(const Options& options, 
     }
     local->embedded_ = std::move(embedded);
     if (options.collaboration) {
-        std::string collabWhy;
+        local->collaboration_ = true;
         if (!local->startedHere())
-            collabWhy = "the game server is another process's";
+            local->collabUnavailable_ = "the game server is another process's";
         else
-            local->collab_ = LocalCollabServer::Start({data, local->address_, options.settings.local.socketURL, {}}, collabWhy);
-        if (local->collab_)
-            local->description_ += "; the collaboration server listens on http://127.0.0.1:" + std::to_string(local->collab_->port()) +
-                                   " (teacher's page there)";
-        else
-            local->description_ += "; collaboration is unavailable: " + collabWhy;
+            local->collab_ = LocalCollabServer::Start({data, local->address_, options.settings.local.socketURL, {}},
+                                                      local->collabUnavailable_);
     }
     return local;
 }
 
+std::string LocalGameServer::description(bool waitForCollaboration) const {
+    if (!collaboration_) return description_;
+    if (collab_ && !waitForCollaboration && !collab_->Settled())
+        return description_ + "; the collaboration server is starting";
+    std::string why = collabUnavailable_;
+    int port = collab_ ? collab_->WaitUntilListening(&why) : 0;
+    if (port > 0)
+        return description_ + "; the collaboration server listens on http://127.0.0.1:" + std::to_string(port) +
+               " (teacher's page there)";
+    return description_ + "; collaboration is unavailable: " + why;
+}
+
 LocalGameServer::~LocalGameServer() {
     collab_.reset();
-    if (embedded_ && embedded_->server()) embedded_->server()->Stop();
+    if (embedded_) embedded_->Stop();
     if (rewritten_) EnvironmentSettings::RewriteLocalAddresses("", "");
 }
 
 int LocalGameServer::port() const { return embedded_ ? embedded_->port() : 0; }
 
-bool LocalGameServer::startedHere() const { return embedded_ && embedded_->server() != nullptr; }
+bool LocalGameServer::startedHere() const { return embedded_ && embedded_->runsHere(); }
 
 void LocalGameServer::UseForThisRun() const {
     GameConfigSetManager environments;

@@ -7,9 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace server {
-class EmbeddedServer;
-}
+class EmbeddedLink;
 class LocalCollabServer;
 
 // The game server of the "Local" environment, run by the game process itself: the reference
@@ -41,8 +39,10 @@ public:
     int port() const;
     bool startedHere() const;
     // One line for the log: where it listens, and whose it is (and, when asked for, where the
-    // collaboration server listens or why collaboration is unavailable).
-    const std::string& description() const { return description_; }
+    // collaboration server listens or why collaboration is unavailable: this waits until the
+    // collaboration server has said so, at most its start-up limit, unless told not to wait:
+    // then a server still starting is said to be starting).
+    std::string description(bool waitForCollaboration = true) const;
 
     // For a run that plays in the Local environment: stores the local set as the running
     // configuration and points the API client at this server.
@@ -50,9 +50,11 @@ public:
 
 private:
     LocalGameServer() = default;
-    std::unique_ptr<server::EmbeddedServer> embedded_;
+    std::unique_ptr<EmbeddedLink> embedded_;
     std::unique_ptr<LocalCollabServer> collab_;
     std::string address_;
-    std::string description_;
+    std::string description_;       // the game server's part
+    std::string collabUnavailable_;  // why no collaboration server was started, when asked for one
+    bool collaboration_ = false;
     bool rewritten_ = false;
 };

@@ -308,6 +308,9 @@ players.on("connection", (socket) => {
     const online = await onlineIds(group.id);
     socket.emit("start_game", R.roomDetails(group, state, online));
     if (state.paused) socket.emit("pause_room");
+    // The round's run may have started while this player was away: it is sent again, marked
+    // with its round, so a game that played it already leaves it.
+    if (state.simulation && (state.phase === R.Phase.Running || state.phase === R.Phase.Won)) socket.emit("simulation_start", state.simulation);
     socket.to("group:" + group.id).emit("user_reconnect_to_game", JSON.stringify({ id, name: user().name }));
     await sendOnline(group);
     tellTeacher(group);

@@ -221,6 +221,18 @@ TEST(LocalGameServerTest, StartsTheCollaborationServerOrSaysWhyThereIsNone) {
         ASSERT_TRUE(std::getline(secret, line));
         EXPECT_EQ(line.size(), 32u);
     }
+    // Node starts, but the socket port is someone else's: Node ends, and the reason is told.
+    {
+        Stranger holder;
+        options.settings.local.socketURL = "http://127.0.0.1:" + std::to_string(holder.port()) + "/socket.io/";
+        auto local = LocalGameServer::Start(options, error);
+        ASSERT_TRUE(local) << error;
+        EXPECT_NE(local->description().find("collaboration is unavailable: it did not start (port " +
+                                            std::to_string(holder.port()) + " taken?)"),
+                  std::string::npos)
+            << local->description();
+        options.settings.local.socketURL = "http://127.0.0.1:" + std::to_string(socketPort) + "/socket.io/";
+    }
     // Without Node on the path.
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (dir / "empty").c_str(), 1);

@@ -352,6 +352,33 @@ TEST_F(GameSocketProtocolTest, StartGameEntersTheGameByTheNumberOfMembers) {
     EXPECT_FALSE(socket->GetRoomDetailsJson());
 }
 
+// A game scene opened by the reconnect button before the room's start came (the game had been
+// restarted) takes the start when it comes; a player removed mid-game stops counting for the win.
+TEST_F(GameSocketProtocolTest, AReconnectedGameTakesItsStartAndARemovedPlayerStopsCounting) {
+    account->SetChosenStageId(306);
+    GameDataCtx::isSinglePlayer = false;
+    LoadScene("GameScene");
+    ASSERT_FALSE(socket->GetRoomDetailsJson());
+    Send("start_game", Json::array({StartGame(306, 3, "IN_GAME")}));
+    ASSERT_TRUE(FramesUntil([&] { return socket->GetRoomDetailsJson().has_value(); }, 5));
+    EXPECT_TRUE(GameSocket::CheckIsInGameScene());
+    EXPECT_FALSE(GameDataCtx::isSinglePlayer);
+    EXPECT_EQ(socket->GetUserInRoomCount(), 3);
+
+    // Removed by the teacher: the payload is JSON text; the others play on as a team of two.
+    Send("user_left_room", Json::array({Json{{"id", 101}, {"name", "P1"}}.dump()}));
+    Settle();
+    EXPECT_EQ(socket->GetUserInRoomCount(), 2);
+    std::vector<int> ids;
+    for (const auto& m : socket->GetUsersInRoomJson()) ids.push_back(m.amsID);
+    EXPECT_EQ(ids, (std::vector<int>{100, 102}));
+    // A true repeat of the running question's start changes nothing.
+    Send("start_game", Json::array({StartGame(306, 4, "IN_GAME")}));
+    Settle();
+    EXPECT_EQ(socket->GetUserInRoomCount(), 2);
+
+}
+
 TEST_F(GameSocketProtocolTest, ReconnectStatusOffersTheGameOrWaitsForTheRound) {
     // A round end that was not waited for shows nothing.
     Send("check_reconnect_status", Json::array({Invitation("ROUND_ENDED")}));

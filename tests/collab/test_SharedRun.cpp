@@ -83,4 +83,25 @@ TEST_F(CollabSceneTest, ARunThatEndsShortOfTheFlagsSendsTheFailureAndTryAgainGoe
     EXPECT_TRUE(cm().editingCanvases.front()->activeSelf());
 }
 
+// The server sends a round's run again to a game that comes back into the room: a game that is
+// playing that round already goes on with it. A player the teacher removes stops counting, so
+// the two robots left on their flags win.
+TEST_F(CollabSceneTest, ARunSentAgainIsPlayedOnceAndARemovedPlayerNoLongerCountsForTheWin) {
+    ASSERT_TRUE(OpenRoom({{501, "Mia", true}, {502, "Leo"}, {503, "Ada"}}, 502));
+    socket->HandleEvent("user_left_room", GameSocket::Json::array({GameSocket::Json{{"id", 503}, {"name", "Ada"}}.dump()}));
+    EXPECT_EQ(socket->GetUserInRoomCount(), 2);
+
+    auto run = SharedRun({{501, {A::Forward, A::Forward, A::Forward}}, {502, {A::Forward, A::Jump, A::Forward}}});
+    run["round"] = 3;
+    socket->HandleEvent("simulation_start", GameSocket::Json::array({run}));
+    engine::Engine::RunFor(CommandManager::kReadyGoTime + CommandManager::kLockStepRoundTime + 0.1f);
+    const auto midway = Places();
+    socket->HandleEvent("simulation_start", GameSocket::Json::array({run}));
+    engine::Engine::Frame();
+    EXPECT_EQ(Places(), midway) << "the run is not started over";
+    // Two more rounds and the robots stand on their flags.
+    ASSERT_TRUE(engine::Engine::RunUntil([this] { return result().isGameEnd; }, 2 * CommandManager::kLockStepRoundTime + 0.5f));
+    EXPECT_EQ(result().playerReachEndPoint, 2);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // 1280x720 and 1920x1080, and a portrait 720x1280. Every control, counter and panel the child
 // uses lies wholly on the screen and none covers another.
 
+#include "core/LabelSizes.h"
 #include "core/PlayScenario.h"
 
 #include "engine/Camera.h"
@@ -9,9 +10,11 @@
 #include "engine/UIGeometry.h"
 #include "engine/UIScrollRect.h"
 #include "engine/UISelectable.h"
+#include "shell/LanguageManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -22,7 +25,8 @@ namespace {
 // larger than they are.
 const char* const kControls[] = {"ProfileHeader", "Compass",         "PauseButton",      "FastForwardX1", "GoalButton",
                                  "HintButton",    "ResetButton",     "CommandsReader",   "RunButtonSingle",
-                                 "StepButton",    "AgainButton",     "CameraSlider",     "GoalCard"};
+                                 "StepButton",    "AgainButton",     "CameraSlider",     "GoalCard",
+                                 "UndoButton",    "RedoButton",      "ClearButton"};
 
 struct Box {
     std::string name;
@@ -40,8 +44,6 @@ std::string Describe(const Box& box) {
         << box.rect.yMax() << "]";
     return out.str();
 }
-
-bool IsGoalCardOverPalette(const Box& a, const Box& b) { return a.name == "GoalCard" && b.name.rfind("palette ", 0) == 0; }
 
 class GameSceneLayoutTest : public PlayScenarioTest {
 protected:
@@ -72,12 +74,8 @@ protected:
             EXPECT_TRUE(r.xMin() >= -0.5f && r.yMin() >= -0.5f && r.xMax() <= screen.width + 0.5f &&
                         r.yMax() <= screen.height + 0.5f)
                 << Describe(boxes[i]) << " leaves the screen";
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                // The goal card is read and put away before the child builds: it may lie over the
-                // palette's lowest rows, never over anything else.
-                if (IsGoalCardOverPalette(boxes[i], boxes[j]) || IsGoalCardOverPalette(boxes[j], boxes[i])) continue;
+            for (size_t j = i + 1; j < boxes.size(); ++j)
                 EXPECT_FALSE(Overlap(r, boxes[j].rect)) << Describe(boxes[i]) << " covers " << Describe(boxes[j]);
-            }
         }
     }
 };
@@ -105,6 +103,52 @@ TEST_F(GameSceneLayoutTest, NothingCoversAnotherControlAtAnyWindowSize) {
         engine::Input::Click(Find("AgainButton"));
         engine::Engine::RunFrames(2);
     }
+}
+
+// A tall window stacks the interface: the top bar, the map, the row of run controls, then the
+// palette and the program panels side by side along the bottom, with the goal card in the
+// palette's column; every shown word is drawn 14 px high or more.
+TEST_F(GameSceneLayoutTest, ATallWindowStacksThePanelsUnderTheMapWithWordsOf14PixelsOrMore) {
+    PlayStage stage;
+    for (int y = 0; y <= 3; ++y) stage.tiles.push_back({0, y, 0});
+    stage.goal = {0, 3, 0};
+    stage.palette = {{5, -1}, {6, -1}, {7, -1}, {8, -1}, {9, 3}, {10, 2}, {11, 1}};
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        for (LangType lang : {LangType::English, LangType::Thai}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + LangTypeName(lang));
+            engine::Screen::SetSize(width, height);
+            engine::Singleton<LanguageManager>::Instance()->SetLang(lang);
+            ASSERT_TRUE(Load(stage.Text()));
+            ASSERT_NO_FATAL_FAILURE(PlaceProgram("F,F,F"));
+            engine::Engine::RunFrames(2);
+            ASSERT_TRUE(Find("GoalCard"));
+            std::map<std::string, engine::Rect> at;
+            std::optional<engine::Rect> palette;
+            for (const Box& box : Boxes()) {
+                if (box.name.rfind("palette ", 0) != 0) {
+                    at[box.name] = box.rect;
+                    continue;
+                }
+                if (!palette) palette = box.rect;
+                const float x0 = std::min(palette->xMin(), box.rect.xMin()), y0 = std::min(palette->yMin(), box.rect.yMin());
+                const float x1 = std::max(palette->xMax(), box.rect.xMax()), y1 = std::max(palette->yMax(), box.rect.yMax());
+                palette = engine::Rect{x0, y0, x1 - x0, y1 - y0};
+            }
+            ASSERT_TRUE(palette);
+            for (const char* name : {"CommandsReader", "RunButtonSingle", "ProfileHeader", "GoalCard"})
+                ASSERT_TRUE(at.count(name)) << name << " is not shown";
+            const engine::Rect run = at["RunButtonSingle"], reader = at["CommandsReader"], card = at["GoalCard"];
+            const float h = static_cast<float>(height);
+            EXPECT_LE(reader.yMax(), run.yMin()) << "the program panels under the run controls";
+            EXPECT_LE(palette->yMax(), run.yMin()) << "the palette under the run controls";
+            EXPECT_LE(palette->xMax(), reader.xMin()) << "the palette beside the program panels";
+            EXPECT_LE(card.yMax(), palette->yMin()) << "the goal card under the palette";
+            EXPECT_LE(card.xMax(), reader.xMin()) << "the goal card in the palette's column";
+            EXPECT_GE(at["ProfileHeader"].yMin() - run.yMax(), 0.3f * h) << "a third of the window for the map";
+            EXPECT_EQ(LabelsUnder14Pixels(), "");
+        }
+    }
+    engine::Singleton<LanguageManager>::Instance()->SetLang(LangType::English);
 }
 
 // Where a world point is drawn, in pixels from the bottom left, through the map camera as the

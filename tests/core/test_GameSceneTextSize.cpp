@@ -2,6 +2,7 @@
 // least 14 pixels high in a 1280x720 window: when the stage is ready (goal card, palette,
 // counters, buttons) and on the result panel after a win (stars' goals, figures, rating).
 
+#include "core/LabelSizes.h"
 #include "core/PlayScenario.h"
 
 #include "engine/Screen.h"
@@ -23,19 +24,7 @@ protected:
         PlayScenarioTest::TearDown();
     }
 
-    // The shown labels with words that come out smaller than 14 px, with their sizes.
-    static std::string TooSmall() {
-        std::ostringstream out;
-        for (engine::Label* label : engine::GameObject::FindObjectsOfType<engine::Label>()) {
-            if (!label->isActiveAndEnabled() || label->text.empty() || label->color.a <= 0.01f) continue;
-            if (engine::UI::GroupAlpha(label->gameObject()) <= 0.01f) continue;
-            auto map = engine::UI::ToScreen(label->gameObject());
-            if (!map) continue;
-            const float px = static_cast<float>(label->fontSize) * std::fabs(map->scale.y);
-            if (px < 13.95f) out << " " << label->gameObject()->name << " \"" << label->text << "\" " << px << " px;";
-        }
-        return out.str();
-    }
+    static std::string TooSmall() { return LabelsUnder14Pixels(); }
 };
 
 TEST_F(GameSceneTextSizeTest, EveryShownWordIsAtLeast14PixelsAt1280x720InEveryLanguage) {

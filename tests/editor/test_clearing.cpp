@@ -9,7 +9,7 @@ TEST_F(ClearingTest, TheClearButtonEmptiesTheOpenPanelButKeepsLockedBlocks) {
         {"type": 5, "isLocked": true},
         {"type": 10, "commands": [{"type": 7}, {"type": 9, "isLocked": true}]}
     ])");
-    ShowStage(Stage({{A::Forward, 1}, {A::Jump, 1}, {A::RotateLeft, 1}, {A::Loop, 1}}, -1, preset));
+    ShowStage(Stage({{A::Forward, 2}, {A::Jump, 1}, {A::RotateLeft, 1}, {A::Loop, 1}}, -1, preset));
     DragFromPalette(A::Forward, PanelBottom());
     ASSERT_EQ(Program(), "TL,LP_L1,F,J,LP_end,F");
     ASSERT_EQ(Remaining(A::Forward), 0);
@@ -18,10 +18,11 @@ TEST_F(ClearingTest, TheClearButtonEmptiesTheOpenPanelButKeepsLockedBlocks) {
     EXPECT_EQ(Program(), "TL,J");
     EXPECT_EQ(Size(BlockAt({1})).x, 463);
     EXPECT_EQ(Counter(), "2");
-    // The placed Forward comes back; the preset ones took no use, so none rises above the limit.
-    EXPECT_EQ(Remaining(A::Forward), 1);
+    // Every block that goes gives its use back, the preset ones too; the locked ones keep theirs.
+    EXPECT_EQ(Remaining(A::Forward), 2);
     EXPECT_EQ(Remaining(A::Loop), 1);
-    EXPECT_EQ(Remaining(A::Jump), 1);
+    EXPECT_EQ(Remaining(A::Jump), 0);
+    EXPECT_EQ(Remaining(A::RotateLeft), 0);
     EXPECT_TRUE(cm->areCommandsRunning);
 }
 
@@ -84,7 +85,7 @@ TEST_F(ClearingTest, ClearEmptiesLockedPresetBlocksOfWhatTheChildMayMove) {
             {"type": 11, "isLocked": true, "commands": [{"type": 8}]}
         ]}
     ])");
-    ShowStage(Stage({{A::Forward, 2}, {A::Jump, 1}, {A::RotateLeft, 1}, {A::Collect, 1}, {A::Loop, 1}, {A::If, 1}},
+    ShowStage(Stage({{A::Forward, 2}, {A::Jump, 1}, {A::RotateLeft, 2}, {A::Collect, 2}, {A::Loop, 2}, {A::If, 2}},
                     -1, preset));
     ASSERT_EQ(Program(), "LP_L1,J,TL,IF_Cs,C,IF_end,LP_end");
     DragFromPalette(A::Forward, Onto(BlockAt({0})));  // the child's own block inside the locked Loop
@@ -99,10 +100,12 @@ TEST_F(ClearingTest, ClearEmptiesLockedPresetBlocksOfWhatTheChildMayMove) {
     EXPECT_EQ(BlockAt({0}), loop);
     EXPECT_EQ(BlockAt({0, 1}), test);
     EXPECT_EQ(Counter(), "3");
+    // The unlocked blocks give their uses back; the locked Loop, If and Jump keep theirs.
     EXPECT_EQ(Remaining(A::Forward), 2);
-    EXPECT_EQ(Remaining(A::RotateLeft), 1);
-    EXPECT_EQ(Remaining(A::Collect), 1);
+    EXPECT_EQ(Remaining(A::RotateLeft), 2);
+    EXPECT_EQ(Remaining(A::Collect), 2);
     EXPECT_EQ(Remaining(A::Loop), 1);
     EXPECT_EQ(Remaining(A::If), 1);
+    EXPECT_EQ(Remaining(A::Jump), 0);
     EXPECT_EQ(Size(BlockAt({0, 0})).x, 430);
 }

@@ -48,6 +48,30 @@ TEST_F(LimitsTest, WithoutALimitTheCounterShowsTheCountAloneAndNeverTurnsRed) {
     EXPECT_TRUE(RunButtonEnabled());
 }
 
+// A preset block takes a use of its kind: the palette never offers more of a kind than the stage
+// allows in all, and a deleted preset block gives its use back.
+TEST_F(LimitsTest, PresetBlocksCountAgainstTheirKindsLimits) {
+    nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([
+        {"type": 10, "count": 4, "commands": [{"type": 7}, {"type": 11, "commands": []}]}
+    ])");
+    ShowStage(Stage({{A::Forward, -1}, {A::RotateLeft, -1}, {A::Loop, 1}, {A::If, 2}}, 6, preset));
+    ASSERT_EQ(Program(), "LP_L4,F,IF_Cs,IF_end,LP_end");
+    EXPECT_EQ(Badge(A::Loop), "0");
+    EXPECT_EQ(Badge(A::If), "1");
+    EXPECT_FALSE(Entry(A::Loop)->GetComponent<ActionBlocks>()->CheckIsDraggable()) << "the one loop is the preset's";
+    DragFromPalette(A::Loop, PanelBottom());
+    EXPECT_EQ(Program(), "LP_L4,F,IF_Cs,IF_end,LP_end");
+
+    DragFromPalette(A::If, PanelBottom());
+    EXPECT_EQ(Badge(A::If), "0");
+    DragBlock(BlockAt({0}), Nowhere());
+    EXPECT_EQ(Program(), "IF_Cs,IF_end");
+    EXPECT_EQ(Badge(A::Loop), "1") << "the preset loop's use is back, and no more";
+    EXPECT_EQ(Badge(A::If), "1") << "and so is the use of the preset if inside it";
+    DragFromPalette(A::Loop, PanelBottom());
+    EXPECT_EQ(Badge(A::Loop), "0");
+}
+
 TEST_F(LimitsTest, AnEmptyMainPanelHidesTheRunButton) {
     ShowStage(Stage({{A::Forward, -1}}, 5));
     EXPECT_FALSE(runButton->activeSelf());
@@ -121,27 +145,29 @@ TEST_F(LimitsTest, AProgramOverALimitStaysUnrunnableThroughPauseAndResume) {
     EXPECT_FLOAT_EQ(look->color.a, 1.0f);
 }
 
-// Preset blocks take no uses; giving one back must not offer more blocks than the stage allows.
+// Preset blocks take their uses; giving them back never offers more blocks than the stage allows.
 TEST_F(LimitsTest, APaletteCountNeverRisesAboveTheStagesLimit) {
     nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([
         {"type": 5}, {"type": 10, "commands": [{"type": 5}]}
     ])");
     ShowStage(Stage({{A::RotateLeft, 2}, {A::Loop, 1}}, -1, preset));
     ASSERT_EQ(Program(), "TL,LP_L1,TL,LP_end");
-    ASSERT_EQ(Remaining(A::RotateLeft), 2);
+    ASSERT_EQ(Remaining(A::RotateLeft), 0);
 
     DragBlock(BlockAt({0}), Nowhere());  // a preset Turn thrown away
-    EXPECT_EQ(Remaining(A::RotateLeft), 2);
-    EXPECT_EQ(Badge(A::RotateLeft), "2");
-    DragFromPalette(A::RotateLeft, PanelBottom());
     EXPECT_EQ(Remaining(A::RotateLeft), 1);
+    EXPECT_EQ(Badge(A::RotateLeft), "1");
+    DragFromPalette(A::RotateLeft, PanelBottom());
+    EXPECT_EQ(Remaining(A::RotateLeft), 0);
     DragBlock(BlockAt({0}), Nowhere());  // the preset Loop with its Turn
     EXPECT_EQ(Program(), "TL");
-    EXPECT_EQ(Remaining(A::RotateLeft), 2);
+    EXPECT_EQ(Remaining(A::RotateLeft), 1);
     EXPECT_EQ(Remaining(A::Loop), 1);
     Tap(ui.clearButton);
     EXPECT_EQ(Remaining(A::RotateLeft), 2);
     EXPECT_EQ(Badge(A::RotateLeft), "2");
+    Tap(ui.clearButton);
+    EXPECT_EQ(Remaining(A::RotateLeft), 2) << "never above the limit";
     // Unlimited stays unlimited.
     ShowStage(Stage({{A::RotateLeft, -1}}, -1, nlohmann::ordered_json::parse(R"([{"type": 5}])")));
     DragBlock(BlockAt({0}), Nowhere());

@@ -17,8 +17,8 @@ TEST_F(LocksTest, ThrowingAwayALoopKeepsItsLockedBlockAndGivesTheOthersBack) {
     ASSERT_TRUE(locked->GetComponent<ActionBlocksAnswer>()->GetIsLockedValue());
 
     DragBlock(BlockAt({1}), Nowhere());
-    // The locked Forward is at the end of the panel, at full width. The preset Turn and Loop
-    // took no uses, so their counts stay at the stage's limits; the Forward's stays taken.
+    // The locked Forward is at the end of the panel, at full width. The Turn and the Loop give
+    // their uses back; both Forwards stay and keep theirs.
     EXPECT_EQ(Program(), "F,F");
     EXPECT_EQ(BlockAt({1}), locked);
     EXPECT_EQ(Size(locked).x, 463);
@@ -26,7 +26,7 @@ TEST_F(LocksTest, ThrowingAwayALoopKeepsItsLockedBlockAndGivesTheOthersBack) {
     EXPECT_EQ(locked->GetComponent<ActionBlocksAnswer>()->tubeLock->rect.sizeDelta.x, 140);
     EXPECT_EQ(Remaining(A::RotateLeft), 2);
     EXPECT_EQ(Remaining(A::Loop), 1);
-    EXPECT_EQ(Remaining(A::Forward), 2);
+    EXPECT_EQ(Remaining(A::Forward), 0);
     EXPECT_EQ(Counter(), "2");
 }
 
@@ -36,8 +36,9 @@ TEST_F(LocksTest, ALockedLoopInsideALoopThrownAwayIsRescuedWithWhatItHolds) {
     nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([
         {"type": 10, "commands": [{"type": 10, "isLocked": true, "commands": [{"type": 7}]}, {"type": 5}]}
     ])");
-    ShowStage(Stage({{A::Forward, 1}, {A::RotateLeft, 1}, {A::Loop, 1}}, -1, preset));
+    ShowStage(Stage({{A::Forward, 1}, {A::RotateLeft, 1}, {A::Loop, 2}}, -1, preset));
     ASSERT_EQ(Program(), "LP_L1,LP_L1,F,LP_end,TL,LP_end");
+    ASSERT_EQ(Remaining(A::Loop), 0);
     ASSERT_EQ(Size(BlockAt({0, 0, 0})).x, 410);
 
     DragBlock(BlockAt({0}), Nowhere());
@@ -47,9 +48,9 @@ TEST_F(LocksTest, ALockedLoopInsideALoopThrownAwayIsRescuedWithWhatItHolds) {
     GameObject* forward = BlockAt({0, 0});
     EXPECT_EQ(Size(forward).x, 430);
     EXPECT_EQ(forward->GetComponent<ActionBlocksAnswer>()->tubeLock->rect.sizeDelta.x, 173);
-    EXPECT_EQ(Remaining(A::Forward), 1);
+    EXPECT_EQ(Remaining(A::Forward), 0);
     EXPECT_EQ(Remaining(A::RotateLeft), 1);  // at the stage's limit, not above it
-    EXPECT_EQ(Remaining(A::Loop), 1);
+    EXPECT_EQ(Remaining(A::Loop), 1);        // the rescued Loop keeps its use
     EXPECT_EQ(Counter(), "2");
 }
 
@@ -127,7 +128,9 @@ TEST_F(LocksTest, TheMysteryBoxesStageLaysOutItsLockedLoop) {
         bool offered = command == A::Forward || command == A::Collect || command == A::Loop || command == A::If;
         EXPECT_EQ(Entry(command)->activeSelf(), offered) << static_cast<int>(command);
     }
-    EXPECT_EQ(Remaining(A::Loop), 1);
+    // The preset's Loop and If take the stage's one of each.
+    EXPECT_EQ(Remaining(A::Loop), 0);
+    EXPECT_EQ(Remaining(A::If), 0);
     // ... laid out once in the palette's grid, which is then switched off again.
     // The shown entries close up in reading order: hidden ones take no cell.
     const engine::GridLayoutGroup& grid = *cm->buttonsLayoutGroup;

@@ -258,7 +258,7 @@ TEST_F(PlacingTest, ATapOnAPlacedBlockLeavesItWhereItWas) {
         }
     }
     EXPECT_EQ(Counter(), "7");
-    EXPECT_EQ(Remaining(A::Jump), 2);
+    EXPECT_EQ(Remaining(A::Jump), 1) << "the preset Jump holds its use; the taps took none";
 }
 
 // Where a drop lands follows the kinds of the blocks, whatever their scene objects are called.

@@ -12,7 +12,7 @@ protected:
         nlohmann::ordered_json preset = nlohmann::ordered_json::parse(R"([
             {"type": 10, "isLocked": true, "count": 2, "isCountLocked": true, "commands": [{"type": 9, "isLocked": true}]}
         ])");
-        ShowStage(Stage({{A::Forward, 3}, {A::Jump, 1}, {A::RotateLeft, 2}, {A::Loop, 1}, {A::If, 1},
+        ShowStage(Stage({{A::Forward, 3}, {A::Jump, 2}, {A::RotateLeft, 2}, {A::Loop, 2}, {A::If, 1},
                          {A::FunctionOne, -1}},
                         -1, preset));
         ASSERT_EQ(Program(), "LP_L2,J,LP_end");

@@ -274,6 +274,62 @@ TEST_F(ObjectsTest, ActiveInHierarchyFollowsSwitchesMovesCopiesAndTemplates) {
     EXPECT_FALSE(copy->transform.Find("tchild")->gameObject()->activeInHierarchy());
 }
 
+TEST_F(ObjectsTest, ComponentsSwitchedBackOnAreUpdatedAgainInTheirPlaceWithinTheSameFrameIfStillAhead) {
+    // Components that were switched off leave the update lists; switched on again (by their
+    // object, a parent, or their own flag) they come back in their place. One switched on by an
+    // earlier component's Update is updated in that frame when its place lies ahead, and not
+    // when the phase has already passed it.
+    struct Switcher : Component {
+        std::vector<GameObject*> objects;
+        std::vector<Component*> components;
+        void Update() override {
+            for (GameObject* g : objects) g->SetActive(true);
+            for (Component* c : components) c->SetEnabled(true);
+            objects.clear();
+            components.clear();
+        }
+    };
+    GameObject* behind = GameObject::Create("behind");
+    behind->AddComponent<Life>("behind");
+    auto* switcher = GameObject::Create("switcher")->AddComponent<Switcher>();
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent);
+    child->AddComponent<Life>("child");
+    GameObject* own = GameObject::Create("own");
+    Life* ownLife = own->AddComponent<Life>("own");
+    GameObject* ahead = GameObject::Create("ahead");
+    ahead->AddComponent<Life>("ahead");
+    Engine::RunFrames(2);
+    auto updates = [] {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            if (c.ends_with(":Update")) out.push_back(c);
+        return out;
+    };
+    const std::vector<std::string> everyone = {"behind:Update", "child:Update", "own:Update", "ahead:Update"};
+    calls.clear();
+    Engine::RunFrames(1);
+    EXPECT_EQ(updates(), everyone);
+
+    behind->SetActive(false);
+    parent->SetActive(false);
+    ownLife->SetEnabled(false);
+    ahead->SetActive(false);
+    Engine::RunFrames(2);
+    calls.clear();
+    Engine::RunFrames(1);
+    EXPECT_TRUE(updates().empty());
+
+    switcher->objects = {behind, parent, ahead};
+    switcher->components = {ownLife};
+    calls.clear();
+    Engine::RunFrames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"child:Update", "own:Update", "ahead:Update"}));
+    calls.clear();
+    Engine::RunFrames(1);
+    EXPECT_EQ(updates(), everyone);
+}
+
 TEST_F(ObjectsTest, UpdatesKeepTheirOrderAcrossComponentsWithoutThemAndAfterTheRegistryShrinks) {
     struct Quiet : Component {};
     std::vector<GameObject*> doomed;

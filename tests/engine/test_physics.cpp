@@ -4,6 +4,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
+#include "engine/Screen.h"
+#include "engine/ScreenMeasure.h"
 #include "engine/Task.h"
 #include "engine/Time.h"
 #include "engine/UICanvas.h"
@@ -457,6 +459,94 @@ TEST_F(PhysicsTest, PairsOnACrowdedFloorAreExactlyTheOverlapsWithATrigger) {
         seen += expected;
     }
     EXPECT_GT(seen, 25u);  // the walkers did meet the floor
+}
+
+TEST_F(PhysicsTest, PairsMatchAnAllPairsTestForVolumesOfEverySizeWhereverTheyGo) {
+    // Volumes of very different sizes for the grid: points, a column of boxes on one x, a trigger
+    // and a solid as large as the whole floor, one far away, one that races across the floor, and later a
+    // crowd of newcomers (the cells are chosen again) and volumes switched off.
+    std::vector<Collider*> all;
+    auto add = [&](const std::string& name, Vector3 at, Vector3 size, bool trigger) {
+        auto* g = GameObject::Create(name);
+        g->transform.localPosition = at;
+        auto* c = g->AddComponent<Collider>();
+        c->size = size;
+        c->isTrigger = trigger;
+        all.push_back(c);
+        return c;
+    };
+    for (int z = 0; z < 20; ++z) add("column", {3, 0, 0.5f * z}, {1, 1, 0.4f}, false);
+    for (int i = 0; i < 5; ++i) add("point", {1.0f + i, 0, 2.0f * i}, {0, 0, 0}, i % 2 == 0);
+    add("everything", {5, 0, 5}, {40, 2, 40}, true);
+    add("far", {3e7f, 0, 3e7f}, {1, 1, 1}, true);
+    add("far solid", {3e7f, 0, 3e7f}, {2, 2, 2}, false);
+    add("slab", {5, 0, 5}, {30, 0.2f, 30}, false);  // a solid larger than the cells, under the racer
+    Collider* racer = add("racer", {-5, 0, 2}, {0.5f, 0.5f, 0.5f}, true);
+    struct Race : Component {
+        void FixedUpdate() override { transform().localPosition += Vector3{0.7f, 0, 0.35f}; }
+    };
+    racer->gameObject()->AddComponent<Race>();
+    auto check = [&](int step) {
+        size_t expected = 0;
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                Collider* a = all[i];
+                Collider* b = all[j];
+                const bool want = a->isActiveAndEnabled() && b->isActiveAndEnabled() &&
+                                  (a->isTrigger || b->isTrigger) && a->bounds().Intersects(b->bounds());
+                expected += want;
+                EXPECT_EQ(Physics::AreTouching(a, b), want)
+                    << "step " << step << ": " << a->gameObject()->name << " " << i << ", " << b->gameObject()->name << " " << j;
+            }
+        EXPECT_EQ(Physics::touchingPairs(), expected) << "step " << step;
+        return expected;
+    };
+    size_t seen = 0;
+    for (int step = 0; step < 30; ++step) {
+        if (step == 10)
+            for (int i = 0; i < 60; ++i) add("newcomer", {0.3f * i, 0.5f, 7.0f - 0.2f * i}, {0.25f, 0.25f, 0.25f}, i % 3 == 0);
+        if (step == 20)
+            for (size_t i = 0; i < all.size(); i += 4) all[i]->gameObject()->SetActive(false);
+        steps(1);
+        seen += check(step);
+    }
+    EXPECT_GT(seen, 500u);  // the large trigger holds the column all along
+}
+
+TEST_F(PhysicsTest, AMeasureOfThePassGivesTheSameScreenGeometryAsTheInterfaceFunctions) {
+    // Nested canvases, anchors, pivots, scales and masks: each object measured once in a pass
+    // must come out exactly as the walk from its canvas does.
+    Screen::SetSize(1280, 720);
+    GameObject* root = uitest::canvas("root");
+    GameObject* panel = uitest::rect("panel", root, {800, 500}, {40, -20}, {0.2f, 0.7f}, {0, 1});
+    panel->AddComponent<RectMask>();
+    panel->transform.localScale = {1.25f, 0.8f, 1};
+    GameObject* inner = uitest::rect("inner", panel, {300, 200}, {10, 10}, {1, 0}, {0.3f, 0.6f});
+    inner->AddComponent<Canvas>()->overrideSorting = true;
+    inner->AddComponent<RectMask>();
+    GameObject* leaf = uitest::rect("leaf", inner, {50, 40}, {-5, 7});
+    GameObject* stretched = uitest::rect("stretched", panel, {-20, -10});
+    stretched->rect.anchorMin = {0.1f, 0.1f};
+    stretched->rect.anchorMax = {0.9f, 0.6f};
+    GameObject* world = GameObject::Create("world");
+    world->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    GameObject* onWorld = uitest::rect("on world", world, {10, 10});
+    GameObject* bare = GameObject::Create("bare");
+    ScreenMeasure measure;
+    for (GameObject* g : {leaf, stretched, inner, panel, root, onWorld, world, bare}) {
+        std::optional<RectMapping> want = UI::ToScreen(g), got = measure.ToScreen(g);
+        ASSERT_EQ(got.has_value(), want.has_value()) << g->name;
+        if (want) {
+            EXPECT_EQ(got->scale, want->scale) << g->name;
+            EXPECT_EQ(got->offset, want->offset) << g->name;
+            EXPECT_EQ(measure.ScreenRect(g), UI::ScreenRect(g)) << g->name;
+        }
+    }
+    ASSERT_EQ(measure.MasksAbove(leaf).size(), 2u);
+    EXPECT_EQ(measure.MasksAbove(leaf)[0], *UI::ScreenRect(inner));
+    EXPECT_EQ(measure.MasksAbove(leaf)[1], *UI::ScreenRect(panel));
+    EXPECT_EQ(measure.MasksAbove(stretched).size(), 1u);
+    EXPECT_TRUE(measure.MasksAbove(panel).empty());
 }
 
 // ---- the falling block ----

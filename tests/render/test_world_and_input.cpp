@@ -245,3 +245,43 @@ TEST_F(RenderTest, AnObjectWithoutAHintDrawsNothingWhateverItsName) {
     auto q = Shot();
     EXPECT_LT(Count(q, {128, 128, 128}, 3), q.width * q.height - 1000) << "the tile covers part of the sky";
 }
+
+TEST_F(RenderTest, ShapesLookTheSameWhenTheirFarSidesAreSkipped) {
+    // Lit shapes seen from above and aside, turned, one mirrored and one a model, under the
+    // default sun: drawn with and without the triangles that face away.
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->AddComponent<Camera>()->fieldOfView = 60;
+    cam->transform.localPosition = {0, 4, -5};
+    cam->transform.localRotation = Quaternion::Euler(38, 0, 0);
+    GameObject::Create("Look")->AddComponent<RenderEnvironment>();
+    const RenderShape shapes[] = {RenderShape::Box, RenderShape::Sphere, RenderShape::Cylinder, RenderShape::Cone,
+                                  RenderShape::Gem, RenderShape::Ring,   RenderShape::Plane};
+    for (int i = 0; i < 7; ++i) {
+        GameObject* g = GameObject::Create("Shape");
+        g->transform.localPosition = {-3.0f + static_cast<float>(i), 0, 1.5f};
+        g->transform.localRotation = Quaternion::Euler(0, 25.0f * static_cast<float>(i), 0);
+        g->AddComponent<RenderHint>(shapes[i], Color(0.8f, 0.5f + 0.05f * static_cast<float>(i), 0.3f, 1));
+    }
+    GameObject* mirrored = GameObject::Create("Mirrored");
+    mirrored->transform.localPosition = {-1, 0, -0.5f};
+    mirrored->transform.localScale = {-1.2f, 0.6f, 1};
+    mirrored->transform.localRotation = Quaternion::Euler(0, 30, 0);
+    mirrored->AddComponent<RenderHint>(RenderShape::Box, Color(0.3f, 0.6f, 0.9f, 1));
+    GameObject* tile = GameObject::Create("Tile");
+    tile->transform.localPosition = {1, 0, -0.5f};
+    tile->AddComponent<RenderHint>("floor_tile", Color(1, 1, 1, 1));
+
+    backend_->SetCullBackFaces(false);
+    const auto whole = Shot();
+    backend_->SetCullBackFaces(true);
+    const auto culled = Shot();
+    int differing = 0, sky = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (!Near(PixelAt(whole, x, y), PixelAt(culled, x, y), 2)) ++differing;
+            if (Near(PixelAt(whole, x, y), PixelAt(whole, 0, 0), 12)) ++sky;
+        }
+    EXPECT_LT(sky, kWidth * kHeight * 9 / 10) << "the shapes are in sight";
+    // Where two faces of a shape meet at its outline a pixel may go to the other one.
+    EXPECT_LE(differing, 40) << "of " << kWidth * kHeight;
+}

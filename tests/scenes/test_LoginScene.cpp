@@ -141,6 +141,33 @@ TEST_F(LoginSceneTest, PasswordLoginWithItsMessagesThenGenderAndNickname) {
     EXPECT_EQ(account().UserGender(), 1);
 }
 
+// An account the server keeps out (403) gets the no-access panel, not the wrong-password message,
+// and stays on the form; its own button closes the panel.
+TEST_F(LoginSceneTest, AnAccountWithoutAccessGetsTheNoAccessPanel) {
+    StartServer();
+    auto id = server->store().AddAccount("kim", "pw-kim");
+    ASSERT_TRUE(id);
+    server->store().SetNoAccess(*id, true);
+    OpenToLoginForm();
+    LogIn("kim", "pw-kim");
+    ASSERT_TRUE(WaitShown("NoZudaAccessPanel")) << AllLogs();
+    EXPECT_FALSE(Shown("IncorrectLoginMessage"));
+    EXPECT_TRUE(account().Token().empty()) << "not logged in";
+    EXPECT_TRUE(loaded.empty());
+    engine::Transform* close = Manager()->noZudaAccessPanel->transform.Find("Frame/CloseButton");
+    ASSERT_NE(close, nullptr);
+    engine::Input::Click(close->gameObject());
+    engine::Engine::RunFrames(2);
+    EXPECT_FALSE(Shown("NoZudaAccessPanel"));
+    EXPECT_TRUE(Shown("LoginUI"));
+
+    // Let in again, the same account logs in.
+    server->store().SetNoAccess(*id, false);
+    LogIn("kim", "pw-kim");
+    ASSERT_TRUE(WaitShown("ChooseGenderUI")) << AllLogs();
+    EXPECT_FALSE(Shown("NoZudaAccessPanel"));
+}
+
 TEST_F(LoginSceneTest, ANewerAppVersionForcedOrOptional) {
     for (bool forced : {true, false}) {
         SCOPED_TRACE(forced ? "forced" : "optional");

@@ -285,6 +285,42 @@ TEST_F(CollabTest, TheRoundGoesOnAfterTheServerAndAPlayerRestart) {
     ASSERT_TRUE(Until([&] { return ann.Count("simulation_start") == 2 && bob.Count("simulation_start") == 1; }));
 }
 
+// A player whose connection was away when the round's run started is sent that run when it
+// comes back into the game, marked with its round as the others got it; nobody else gets it twice.
+TEST_F(CollabTest, APlayerAwayWhenTheRunStartsIsSentItOnItsReturn) {
+    int port = StartCollab();
+    ASSERT_GT(port, 0);
+    Student& ann = AddStudent("ann");
+    Student& bob = AddStudent("bob");
+    Online(ann, port);
+    Online(bob, port);
+    teacher_.Connect(Url(port));
+    std::int64_t groupId = MakeGroup({&ann, &bob})["id"];
+    InviteAndJoin(groupId, {&ann, &bob});
+    ASSERT_TRUE(Act("start", SocketJson::array({groupId})).value("ok", false));
+    ASSERT_TRUE(Until([&] { return ann.Count("start_game") && bob.Count("start_game"); }));
+    int question = ann.Last("start_game")["questionID"];
+    bob.Submit(question, Forward(1));
+    ASSERT_TRUE(Until([&] { return ann.Last("user_ready")["playerList"].size() == 1; }));
+
+    bob.socket.reset();
+    ann.Submit(question, Forward(2));
+    ASSERT_TRUE(Until([&] { return ann.Count("simulation_start") == 1; }));
+    const SocketJson run = ann.Last("simulation_start");
+    EXPECT_EQ(run["round"], 1);
+    ASSERT_EQ(run["playerCommands"].size(), 2u);
+
+    bob.events.clear();
+    Online(bob, port);
+    bob.Emit("join_room", SocketJson::array({bob.roomId}));
+    bob.Emit("user_reconnect_to_game", SocketJson::array({bob.roomId}));
+    ASSERT_TRUE(Until([&] { return bob.Count("simulation_start") == 1; }));
+    EXPECT_EQ(bob.Last("start_game")["roomStatus"], "IN_GAME_RUNNING");
+    EXPECT_EQ(bob.Last("simulation_start"), run);
+    Settle();
+    EXPECT_EQ(ann.Count("simulation_start"), 1);
+}
+
 }  // namespace
 
 namespace {

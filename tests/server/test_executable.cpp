@@ -121,4 +121,37 @@ TEST(ServerExecutable, MakesATeacherAndOffersTheCollaborationServerItsTokenCheck
     EXPECT_EQ(server.Terminate(), 0);
 }
 
+// An account its school keeps out: the right password is answered with 403 (the game's no-access
+// panel), a wrong one as for any account, and another account logs in as before.
+TEST(ServerExecutable, AnAccountAddedWithoutAccessIsRefusedWith403) {
+    testsupport::TempDir data;
+    ASSERT_EQ(AddAccount(data, "kim", "pw-kim", " --no-access"), 0);
+    ASSERT_EQ(AddAccount(data, "ann", "pw-ann"), 0);
+    ServerProcess server({"--data", data.path().string(), "--port", "0", "--content",
+                          (testsupport::SourceDir() / "content").string()});
+    std::string line = server.ReadLine();
+    const std::string prefix = "velmora-server listening on http://127.0.0.1:";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    httplib::Client client("127.0.0.1", std::stoi(line.substr(prefix.size())));
+    struct Case {
+        const char* name;
+        const char* password;
+        int status;
+        int code;  // 0: a success
+    };
+    for (const Case& c : {Case{"kim", "pw-kim", 403, 403}, Case{"kim", "wrong", 401, 102}, Case{"ann", "pw-ann", 200, 0}}) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.password);
+        auto login = client.Post("/api/user/login", httplib::Params{{"username", c.name}, {"password", c.password}});
+        ASSERT_TRUE(login);
+        EXPECT_EQ(login->status, c.status);
+        auto body = nlohmann::json::parse(login->body);
+        EXPECT_EQ(body["success"], c.code == 0) << login->body;
+        if (c.code != 0) {
+            EXPECT_EQ(body["errors"]["code"], c.code);
+            EXPECT_FALSE(body["result"].is_object() && body["result"].contains("userToken")) << "no token for a refused login";
+        }
+    }
+    EXPECT_EQ(server.Terminate(), 0);
+}
+
 }  // namespace

@@ -34,6 +34,35 @@ TEST_P(ResultsTest, APlayIsStoredOnceEvenWhenItsQueuedCopyArrivesLater) {
                     .success());
 }
 
+TEST_P(ResultsTest, APlayWithATokenThatIsNotLiveIsRefusedAndNotStored) {
+    ASSERT_TRUE(server_->store().AddAccount("bo", "pw"));
+    std::string replaced = Login("bo", "pw");
+    std::string live = Login("bo", "pw");
+    std::string loggedOut = Guest();
+    int loggedOutId = UserId(loggedOut);
+    ASSERT_TRUE(PostJson("user/logout", {{"token", loggedOut}}).success());
+    const struct {
+        std::string token;
+        int code;
+    } cases[] = {
+        {replaced, server::ErrorCode::OtherDeviceLoggedIn},
+        {loggedOut, server::ErrorCode::TokenInvalid},
+        {"0123456789abcdef0123456789abcdef", server::ErrorCode::TokenInvalid},
+        {"", server::ErrorCode::TokenInvalid},
+    };
+    for (const auto& c : cases) {
+        auto a = PostJson("result/entireRoundAnswer", LivePlay(c.token, 1001, 3, 77));
+        EXPECT_EQ(a.errorCode(), c.code) << c.token;
+    }
+    EXPECT_EQ(server_->store().CountPlays(UserId(live)), 0);
+    EXPECT_EQ(server_->store().CountPlays(loggedOutId), 0);
+    // The same play with the live token is stored, once, for the token's own account.
+    auto first = PostJson("result/entireRoundAnswer", LivePlay(live, 1001, 3, 77));
+    ASSERT_TRUE(first.success()) << first.text;
+    EXPECT_EQ(PostJson("result/entireRoundAnswer", LivePlay(live, 1001, 3, 77)).body["result"]["resultId"], first.body["result"]["resultId"]);
+    EXPECT_EQ(server_->store().CountPlays(UserId(live)), 1);
+}
+
 TEST_P(ResultsTest, ATokenReadsAndWritesOnlyItsOwnAccount) {
     const std::vector<int> q = QuestionIds(Shipped().levels().front().stages.front());
     std::string mine = Guest();

@@ -45,6 +45,7 @@ TEST_P(StoreTest, AnOlderSchemaIsMigratedInPlaceAndANewerOneIsRefused) {
     EXPECT_EQ(db->SchemaVersion(schema), schema.newest());
     ASSERT_TRUE(store.FindAccount(7));
     EXPECT_EQ(store.FindAccount(7)->displayName, "Old One");
+    EXPECT_FALSE(store.FindAccount(7)->noAccess) << "an older account keeps its access";
     std::string token = store.IssueToken(7);
     EXPECT_EQ(store.CheckToken(token).outcome, server::AccountStore::TokenCheck::Outcome::Live);
     EXPECT_EQ(Count(*db, "SELECT COUNT(*) AS n FROM tokens WHERE account_id = ? AND state = 0", {7}), 1);

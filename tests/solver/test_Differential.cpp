@@ -2,11 +2,15 @@
 // plays kept from earlier disagreements, and on generated plays.
 #include "Differential.h"
 #include "PlayGenerator.h"
+#include "model/CommandNotation.h"
+#include "solver/Program.h"
+#include "solver/Stage.h"
 #include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +29,32 @@ void ExpectAgreement(const Case& c, const std::string& what) {
     auto interpreted = differential::RunInterpreter(c);
     EXPECT_EQ(Describe(*game), Describe(interpreted)) << what << "\n  program " << c.program << " f1 " << c.f1
                                                       << " f2 " << c.f2 << " seed " << c.seed;
+}
+
+std::vector<std::string> Codes(const std::string& flat) {
+    std::vector<std::string> codes;
+    std::stringstream in(flat);
+    for (std::string code; std::getline(in, code, ',');) codes.push_back(code);
+    return codes;
+}
+
+// The README gives a preset stage's whole main panel; `run` adds blocks after the preset ones.
+// A program that starts with the preset's blocks is played with the blocks after them; one that
+// fills the preset's Loops and Ifs (it holds the preset's blocks, not first) with the preset alone.
+std::string BlocksAfterThePreset(const std::string& program, const std::filesystem::path& stageFile) {
+    std::ifstream in(stageFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    const solver::Stage stage = solver::Stage::FromText(text.str(), stageFile.string());
+    if (stage.preset.program.main.empty()) return program;
+    const std::vector<std::string> preset = Codes(FormatCommandNotation(solver::ToAnswers(stage.preset.program.main)));
+    const std::vector<std::string> whole = Codes(FormatCommandNotation(ParseCommandNotation(program).commands));
+    if (whole.size() >= preset.size() && std::equal(preset.begin(), preset.end(), whole.begin())) {
+        std::string rest;
+        for (size_t i = preset.size(); i < whole.size(); ++i) rest += (rest.empty() ? "" : ",") + whole[i];
+        return rest;
+    }
+    return "";
 }
 
 int PlayCount() {
@@ -63,7 +93,7 @@ TEST(Differential, ContentStagesWithTheirPrograms) {
         };
         Case c;
         c.stageFile = testsupport::SourceDir() / "content" / file;
-        c.program = field("Program");
+        c.program = BlocksAfterThePreset(field("Program"), c.stageFile);
         c.f1 = field("Function 1");
         c.f2 = field("Function 2");
         // The seed only chooses what the magic boxes hold: stages without boxes are played once.

@@ -97,7 +97,7 @@ function roomDetails(group, state, online) {
 }
 
 function simulation(state) {
-  return { playerCommands: state.players.map((id) => ({ amsID: id, answers: state.submissions[id] })) };
+  return { round: state.round, playerCommands: state.players.map((id) => ({ amsID: id, answers: state.submissions[id] })) };
 }
 
 // The teacher's view of the room.
