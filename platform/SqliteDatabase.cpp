@@ -90,8 +90,10 @@ std::vector<SqliteRow> SqliteDatabase::Query(const std::string& sql, const std::
         if (rc != SQLITE_OK) Fail("cannot bind value " + std::to_string(index), rc);
     }
     std::vector<SqliteRow> rows;
-    const int columns = sqlite3_column_count(s.stmt);
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+        // Counted after the step: a schema changed by another connection since the statement was
+        // prepared makes SQLite prepare it again there, with the new columns.
+        const int columns = sqlite3_column_count(s.stmt);
         SqliteRow row;
         for (int i = 0; i < columns; ++i) row[sqlite3_column_name(s.stmt, i)] = ColumnValue(s.stmt, i);
         rows.push_back(std::move(row));

@@ -52,6 +52,8 @@ public:
     void Show();
 
     void SetHighlight(const std::string& name, engine::Color colour) { world_->SetHighlight(name, colour); }
+    // The shown labels under minPixels or cut (see UIRenderer::WordsNotFitting).
+    std::string WordsNotFitting(float minPixels) { return ui_->WordsNotFitting(minPixels); }
     void SetCullBackFaces(bool on) { world_->SetCullBackFaces(on); }
     // Frames are drawn only while drawing is on (screenshot runs draw just the frames they keep).
     void SetDrawing(bool on) { drawing_ = on; }

@@ -58,7 +58,7 @@ bool ScriptRunner::Parse(const std::string& text, std::vector<ScriptStep>& steps
         {"wait", {1, 1}},  {"frames", {1, 1}}, {"click", {1, 1}}, {"press", {1, 1}},     {"release", {1, 1}},
         {"drag", {2, 2}},  {"drop", {1, 2}},   {"tap", {2, 2}},   {"run", {0, 0}},       {"pause", {0, 0}},
         {"shot", {0, 1}},  {"highlight", {1, 2}}, {"until", {1, 1}},
-        {"type", {1, 64}}, {"key", {1, 64}},
+        {"type", {1, 64}}, {"key", {1, 64}}, {"words", {0, 0}},
     };
     std::istringstream in(text);
     std::string line;
@@ -285,6 +285,17 @@ bool ScriptRunner::Step(const ScriptStep& s, const std::string& screenshotPath, 
         if (hooks_.highlight)
             hooks_.highlight(s.args[0] == "off" ? "" : s.args[0],
                              s.args.size() > 1 ? parseColor(s.args[1]) : engine::Color(1, 0, 1, 1));
+    } else if (v == "words") {
+        if (!hooks_.words) {
+            error = "words: the shown words cannot be checked here";
+            return false;
+        }
+        Frames(1);  // laid out as this frame draws them
+        const std::string found = hooks_.words();
+        if (!found.empty()) {
+            error = "words under 14 px or cut:" + found;
+            return false;
+        }
     } else if (v == "shot") {
         fs::path base(screenshotPath);
         std::string path;

@@ -40,6 +40,8 @@ struct ScriptStep {
 //                         screenshot file, without folders
 //   highlight NAME [#RRGGBB] | highlight off
 //                         draw NAME and everything under it in one flat colour (for checks)
+//   words                 fail unless every shown label is drawn 14 px high or more with no
+//                         word cut and no line wider than its box
 //
 // Objects are found by name among the active objects of the scene.
 class ScriptRunner {
@@ -55,6 +57,7 @@ public:
         std::function<Picture()> drawnFrame;    // one frame, drawn and read back
         std::function<void(const std::string&, engine::Color)> highlight;  // "" clears
         std::function<bool()> over;             // the play has ended (the game was left): stop there
+        std::function<std::string()> words;     // the shown labels under 14 px or cut ("" when none)
     };
 
     // Bounds of the steps that let the game run: one step, and all of them together (counted at

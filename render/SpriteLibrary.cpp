@@ -335,7 +335,9 @@ std::vector<IconShape> IconFor(const std::vector<std::string>& words, engine::Co
         return {circle(0.34f, 0.26f, 0.14f), rect(0.42f, 0.26f, 0.5f, 0.84f),
                 poly({{0.5f, 0.84f}, {0.82f, 0.7f}, {0.82f, 0.58f}, {0.5f, 0.7f}})};
     if (is({"setting", "gear", "option", "cog"})) return gear();
-    if (is({"question", "help", "hint", "info"}))
+    if (is({"hint"}))  // a light bulb
+        return {circle(0.5f, 0.6f, 0.3f), rect(0.38f, 0.2f, 0.62f, 0.36f), rect(0.42f, 0.1f, 0.58f, 0.17f)};
+    if (is({"question", "help", "info"}))
         return {circle(0.5f, 0.5f, 0.44f), circle(0.5f, 0.5f, 0.34f, Op::Cut), circle(0.5f, 0.5f, 0.12f)};
     if (is({"circle", "dot", "knob", "handle", "ball", "bubble"})) return {circle(0.5f, 0.5f, 0.48f)};
     return {};

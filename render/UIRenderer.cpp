@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace render {
 namespace {
@@ -218,6 +219,23 @@ std::optional<std::pair<Rect, TextStyle>> UIRenderer::LaidOutLabel(const engine:
     if (!label || !rect || !map) return std::nullopt;
     TextStyle st = LabelStyle(g, *label, *rect, std::fabs(map->scale.y));
     return std::pair{*rect, st};
+}
+
+std::string UIRenderer::WordsNotFitting(float minPixels) {
+    std::ostringstream out;
+    for (engine::Label* label : engine::GameObject::FindObjectsOfType<engine::Label>()) {
+        const engine::GameObject* g = label->gameObject();
+        if (!label->isActiveAndEnabled() || label->text.empty() || label->color.a <= 0.01f) continue;
+        if (engine::UI::GroupAlpha(g) <= 0.01f) continue;
+        auto laid = LaidOutLabel(g);
+        if (!laid) continue;
+        const auto& [box, style] = *laid;
+        const bool small = style.pixelSize < minPixels - 0.05f;
+        const bool cut = !text_.Fits(label->text, box, style);
+        if (small || cut)
+            out << " " << g->name << " \"" << label->text << "\" " << style.pixelSize << " px" << (cut ? " (cut)" : "") << ";";
+    }
+    return out.str();
 }
 
 bool UIRenderer::DrawEditorPart(engine::GameObject* g, const engine::Image& image, Rect& rect, float alpha, float unit,

@@ -36,6 +36,9 @@ public:
     // the size they fit (without a press's offset and without its fading).
     std::optional<std::pair<engine::Rect, TextStyle>> LaidOutLabel(const engine::GameObject* g);
     TextRenderer& text() { return text_; }
+    // The shown labels with words drawn under minPixels or not fitting their box (a cut word,
+    // a line wider than the box, lines beyond its height), each " name \"text\" N px;".
+    std::string WordsNotFitting(float minPixels);
 
 private:
     void DrawImage(engine::GameObject* g, const engine::Image& image, engine::Rect rect, float alpha, float unit,

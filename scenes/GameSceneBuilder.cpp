@@ -583,7 +583,7 @@ void BuildKeyboardPlay(GameScene& scene) {
     // At the bottom, between the camera slider and the run button, over the map's lower edge.
     GameObject* help = At("KeyboardHelp", canvasObject, {0.5f, 0}, {550, 175}, {-235, 6}, {0.5f, 0});
     AddImage(help, "", engine::Color(0, 0, 0, 0.6f), false);
-    engine::Label* helpText = AddLabel(Fill("Text", help), WordKeys::KeyboardHelp, 22);
+    engine::Label* helpText = AddLabel(Fill("Text", help), WordKeys::KeyboardHelp, 24);
     helpText->color = engine::Color::white();
     scene.AddLabel(WordKeys::KeyboardHelp, helpText);
     help->SetActive(false);
@@ -635,13 +635,13 @@ void BuildLayout(GameScene& scene) {
     layout->PlaceInPortrait(scene.cameraSlider, bottomLeft, middle, {300, 90}, {170, kRow});
     if (engine::Transform* hint = scene.inGameCanvas->transform.Find("HintButton"))
         layout->PlaceInPortrait(hint->gameObject(), bottomLeft, middle, {110, 110}, {390, kRow});
-    // The bubbles where the goal card stands, under the palette.
+    // The bubbles where the goal card stands, under the palette (the keys' help line above them).
     for (const char* bubble : {"FeedbackBubble", "HintBubble"})
         if (engine::Transform* t = scene.inGameCanvas->transform.Find(bubble))
             layout->PlaceInPortrait(t->gameObject(), bottomLeft, bottomLeft, t->gameObject()->rect.sizeDelta, {0, 60});
     if (GameObject* keys = GameObject::Find("KeyboardFocusCanvas"))
         if (engine::Transform* help = keys->transform.Find("KeyboardHelp"))
-            layout->PlaceInPortrait(help->gameObject(), {0.5f, 1}, {0.5f, 1}, {550, 175}, {0, -180});
+            layout->PlaceInPortrait(help->gameObject(), bottomLeft, bottomLeft, {500, 190}, {0, 380});
     // The second row: the crystals' bar in the middle, the reset at the right.
     if (engine::Transform* bar = scene.inGameCanvas->transform.Find("EnergyBar"))
         layout->PlaceInPortrait(bar->gameObject(), {0.5f, 1}, middle, bar->gameObject()->rect.sizeDelta, {-50, -230});

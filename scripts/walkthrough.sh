@@ -3,8 +3,9 @@
 # picture of every screen: a guest's first start through a won question, the next question, the
 # chapter with its new stars and the settings (music off, each language of the list), then a
 # password account made with `velmora-server add-account` (a wrong password first, the nickname
-# and gender, settings, logout), then the learning-centre edition (a learner wins the first mission, the
-# status updated, logout, another learner). Steps: scripts/walkthrough/*.txt.
+# and gender, settings, logout), an account without access (its no-access panel), then the
+# learning-centre edition (a learner wins the first mission, the status updated, logout, another
+# learner). Steps: scripts/walkthrough/*.txt.
 # Usage: scripts/walkthrough.sh [OUT] — pictures in OUT (default build/walkthrough), one folder per
 # language and window size (LANGS and SIZES choose: "en tc sc es th", "1280x720 800x600").
 set -euo pipefail
@@ -39,12 +40,16 @@ for lang in $LANGS; do
     printf 'rocket7' | "$SERVER" --data "$dir/account-data/server" add-account mia > /dev/null
     "$GAME" --lang "$lang" --size "$size" --data-dir "$dir/account-data" --script scripts/walkthrough/account.txt \
       --screenshot "$dir/account.png"
+    mkdir -p "$dir/no-access-data/server"
+    printf 'pw-kim-24' | "$SERVER" --data "$dir/no-access-data/server" add-account kim --no-access > /dev/null
+    "$GAME" --lang "$lang" --size "$size" --server-port 0 --data-dir "$dir/no-access-data" --script scripts/walkthrough/no-access.txt \
+      --screenshot "$dir/no-access.png"
     mkdir -p "$dir/lc-data/server"
     printf 'pw-lea-1357' | "$SERVER" --data "$dir/lc-data/server" add-account lea > /dev/null
     printf 'pw-noa-2468' | "$SERVER" --data "$dir/lc-data/server" add-account noa > /dev/null
     "$GAME" --edition LearningCenter --lang "$lang" --size "$size" --data-dir "$dir/lc-data" \
       --script scripts/walkthrough/learning-centre.txt --screenshot "$dir/lc.png"
-    rm -rf "$dir/guest-data" "$dir/account-data" "$dir/lc-data"
+    rm -rf "$dir/guest-data" "$dir/account-data" "$dir/no-access-data" "$dir/lc-data"
   done
 done
 echo "walkthrough.sh: pictures written to $OUT"

@@ -548,6 +548,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         };
         hooks.highlight = [window](const std::string& name, engine::Color c) { window->SetHighlight(name, c); };
         hooks.over = over;
+        hooks.words = [window] { return window->WordsNotFitting(14.0f); };
         if (!stageText && steps.empty()) {
             // The picture of the first screen the player meets: the start-up screens talk to
             // the server, so the wait is in real time, and bounded.

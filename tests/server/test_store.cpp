@@ -62,6 +62,28 @@ TEST_P(StoreTest, AnOlderSchemaIsMigratedInPlaceAndANewerOneIsRefused) {
     EXPECT_THROW(db->Migrate(older), std::runtime_error);
 }
 
+TEST_P(StoreTest, AStatementRunBeforeAnotherProcessMigratesReadsTheNewColumnsAfterIt) {
+    // One connection, so the second read runs on the connection that ran the first.
+    std::shared_ptr<server::StoreDatabase> running = server::OpenStore(address_, 1);
+    const auto& schema = server::AccountStore::Schema();
+    running->Migrate(schema, 1);
+    auto read = [&] {
+        return running->Run([](server::StoreSession& s) { return s.Query("SELECT * FROM accounts WHERE id = ?", {7}); },
+                            server::StoreDatabase::Scope::Statements);
+    };
+    running->Run([](server::StoreSession& s) {
+        s.Execute("INSERT INTO accounts(id, username, display_name, is_guest, created_at) VALUES(?, ?, ?, 0, ?)", {7, "old", "Old One", 1});
+    });
+    ASSERT_EQ(read().at(0).count("last_login_at"), 0u);
+
+    server::OpenStore(address_)->Migrate(schema);  // a newer server starting beside it
+
+    auto after = read();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].count("last_login_at"), 1u);
+    EXPECT_EQ(after[0].at("display_name").ToString(), "Old One");
+}
+
 TEST_P(StoreTest, TwoProcessesLoggingInAndStoringTheSamePlayAtOnce) {
     // Two server processes: each with its own connection to the same store.
     server::AccountStore a(server::OpenStore(address_), server::Secrets::HashCost::Minimum());
