@@ -85,10 +85,15 @@ TEST_F(CollabTest, AGroupPlaysARoundAndGoesOnToItsNextQuestion) {
     // A program sent while the run plays is not taken for the next one.
     ann.Submit(question, Forward(4));
 
-    // A failed run goes back to editing; the next one needs every program again.
+    // A failed run goes back to editing; the next one needs every program again. The second
+    // report comes after the first is through (sent at once from two sockets, it could overtake
+    // ann's program above and let it in); it changes nothing.
     ann.Emit("mission_fail");
-    bob.Emit("mission_fail");
     ASSERT_TRUE(Until([&] { return cat.Last("user_ready")["playerList"].empty() && cat.Count("user_ready") >= 5; }));
+    const int readyAfterFail = cat.Count("user_ready");
+    bob.Emit("mission_fail");
+    Settle();
+    EXPECT_EQ(cat.Count("user_ready"), readyAfterFail);
     for (Student* s : {&ann, &bob, &cat}) s->Submit(question, Forward(1));
     ASSERT_TRUE(Until([&] { return ann.Count("simulation_start") == 2 && bob.Count("simulation_start") == 2 && cat.Count("simulation_start") == 2; }));
     // The win: every client reports it, the round is won once and the question is over.
