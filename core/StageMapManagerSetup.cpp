@@ -379,7 +379,8 @@ engine::Task StageMapManager::ResetPanelAndAddPresetCommands() {
     if (!GameDataCtx::isSinglePlayer && multiplayerManager) multiplayerManager->CheckForReconnectionStatus();
     if (StarGoals* goals = StarGoals::instance) {
         goals->SetStage(mapDataInfo.GetConditionJson());
-        if (GameDataCtx::isSinglePlayer) goals->ShowGoalCard();
+        // A guided stage's script does the talking; its goals wait behind the goal button.
+        if (GameDataCtx::isSinglePlayer && !InGameTutorial::IsTutorialOn()) goals->ShowGoalCard();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "GuidedStageFixture.h"
 
+#include "core/StarGoals.h"
+
 namespace guided_test {
 namespace {
 
@@ -15,6 +17,7 @@ protected:
 TEST_F(SecondPlanetTest, StageOneTakesTwoForwardBlocksThenTheRunButton) {
     Play(155, 2);
     EXPECT_EQ(Text(), WordKeys::TutorialLevelTwoStageOne);
+    EXPECT_FALSE(StarGoals::instance->IsGoalCardShown()) << "the script's text is not covered by the goals";
     EXPECT_TRUE(Dimmed());
     EXPECT_FALSE(ResetShown());
     EXPECT_FALSE(DragFromPalette(A::Forward, PanelBottom())) << "nothing is taken while the text is up";
