@@ -2,6 +2,7 @@
 
 #include "core/PlayerController.h"
 #include "core/StageMapManager.h"
+#include "editor/CommandManager.h"
 #include "engine/GameObject.h"
 #include "engine/RenderHint.h"
 #include "engine/Screen.h"
@@ -207,6 +208,9 @@ void CameraFraming::LateUpdate() {
     if (!GameDataCtx::isSinglePlayer) return;
     const StageMapManager* map = StageMapManager::instance;
     if (!map) return;
+    // The view holds still while a program runs (nothing it frames around moves then), which
+    // also spares every frame of a run the measuring of the panels.
+    if (const CommandManager* cm = CommandManager::instance; cm && !cm->areCommandsRunning) return;
     Seen now = Now();
     if (now == framed_ || now.tiles <= 0) return;
     // Turned away from its placement by the child: the view stays where the child put it.

@@ -1,5 +1,7 @@
 #include "scenes/GameSceneLayout.h"
 
+#include "editor/CommandManager.h"
+
 #include "engine/Screen.h"
 #include "engine/UICanvas.h"
 #include "engine/UIGeometry.h"
@@ -29,6 +31,8 @@ void GameSceneLayout::LateUpdate() { Arrange(); }
 void GameSceneLayout::Arrange() {
     const bool portrait = IsPortrait(engine::Screen::width(), engine::Screen::height());
     if (!applied_ || portrait != portrait_) Apply(portrait);
+    // A run puts the goal card away and the palette holds still until it ends.
+    if (const CommandManager* cm = CommandManager::instance; cm && !cm->areCommandsRunning) return;
     PlaceGoalCard();
 }
 
