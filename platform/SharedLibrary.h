@@ -26,4 +26,29 @@ private:
     std::string why_;
 };
 
+// The functions of a library bound once for the process, on the first call (under the lock of a
+// function-local static), and never unbound. `bind(lib, api, why)` binds them (and may set the
+// library up), false when one is missing or the set-up failed. Null when the library cannot be
+// used, with the reason in `why`.
+template <class Api, class BindAll>
+const Api* LoadOnce(const char* soname, BindAll bind, std::string* why) {
+    struct Loaded {
+        Api api;
+        std::string why;
+        bool ok = false;
+    };
+    static const Loaded* loaded = [&] {
+        auto* l = new Loaded;
+        static SharedLibrary lib(soname);
+        l->ok = lib.ok() && bind(lib, l->api, l->why);
+        if (!l->ok && l->why.empty()) l->why = lib.why();
+        return l;
+    }();
+    if (!loaded->ok) {
+        if (why) *why = loaded->why;
+        return nullptr;
+    }
+    return &loaded->api;
+}
+
 }  // namespace platform

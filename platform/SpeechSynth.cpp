@@ -23,28 +23,23 @@ struct Espeak {
     decltype(&espeak_SetSynthCallback) SetSynthCallback = nullptr;
     decltype(&espeak_Synth) Synth = nullptr;
     decltype(&espeak_Synchronize) Synchronize = nullptr;
-    std::string why;  // why it is not there
-    bool ok = false;
 };
-const Espeak& Library() {
-    static const Espeak* api = [] {
-        auto* a = new Espeak;
-        static SharedLibrary lib("libespeak-ng.so.1");
-        a->ok = lib.ok() && lib.Bind(a->Initialize, "espeak_Initialize") &&
-                lib.Bind(a->SetVoiceByName, "espeak_SetVoiceByName") &&
-                lib.Bind(a->SetSynthCallback, "espeak_SetSynthCallback") && lib.Bind(a->Synth, "espeak_Synth") &&
-                lib.Bind(a->Synchronize, "espeak_Synchronize");
-        if (!a->ok) a->why = lib.why();
-        return a;
-    }();
-    return *api;
+// Null when it is not there, with the reason in `why`.
+const Espeak* Library(std::string* why = nullptr) {
+    return LoadOnce<Espeak>(
+        "libespeak-ng.so.1",
+        [](SharedLibrary& lib, Espeak& a, std::string&) {
+            return lib.Bind(a.Initialize, "espeak_Initialize") && lib.Bind(a.SetVoiceByName, "espeak_SetVoiceByName") &&
+                   lib.Bind(a.SetSynthCallback, "espeak_SetSynthCallback") && lib.Bind(a.Synth, "espeak_Synth") &&
+                   lib.Bind(a.Synchronize, "espeak_Synchronize");
+        },
+        why);
 }
 
 // The library's rate once it is set up; 0 when it could not be (not installed, no voice data).
 int Initialised() {
-    static const int rate = Library().ok ? Library().Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
-                                                                 espeakINITIALIZE_DONT_EXIT)
-                                         : 0;
+    static const int rate =
+        Library() ? Library()->Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) : 0;
     return rate > 0 ? rate : 0;
 }
 
@@ -64,7 +59,7 @@ void PutLE(std::string& out, uint32_t value, int bytes) {
 
 bool SpeechSynth::HasVoice(const std::string& voice) {
     std::lock_guard guard(Lock());
-    return Initialised() > 0 && Library().SetVoiceByName(voice.c_str()) == EE_OK;
+    return Initialised() > 0 && Library()->SetVoiceByName(voice.c_str()) == EE_OK;
 }
 
 SpeechSynth::Speech SpeechSynth::Speak(const std::string& utf8Text, const std::string& voice) {
@@ -72,18 +67,20 @@ SpeechSynth::Speech SpeechSynth::Speak(const std::string& utf8Text, const std::s
     std::lock_guard guard(Lock());
     speech.sampleRate = Initialised();
     if (speech.sampleRate == 0) {
-        speech.error = Library().ok ? "espeak-ng could not be set up (its voice data is missing)"
-                                    : "espeak-ng could not be set up (" + Library().why + ")";
+        std::string why;
+        speech.error = Library(&why) ? "espeak-ng could not be set up (its voice data is missing)"
+                                     : "espeak-ng could not be set up (" + why + ")";
         return speech;
     }
-    if (Library().SetVoiceByName(voice.c_str()) != EE_OK) {
+    const Espeak& library = *Library();
+    if (library.SetVoiceByName(voice.c_str()) != EE_OK) {
         speech.error = "espeak-ng has no voice \"" + voice + "\"";
         return speech;
     }
-    Library().SetSynthCallback(&Collect);
-    const espeak_ERROR said = Library().Synth(utf8Text.c_str(), utf8Text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                                           nullptr, &speech.samples);
-    Library().Synchronize();
+    library.SetSynthCallback(&Collect);
+    const espeak_ERROR said = library.Synth(utf8Text.c_str(), utf8Text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                                            nullptr, &speech.samples);
+    library.Synchronize();
     if (said != EE_OK) {
         speech.error = "espeak-ng could not speak the text (error " + std::to_string(static_cast<int>(said)) + ")";
         speech.samples.clear();
