@@ -4,6 +4,9 @@
 #include "editor/ActionBlocksAnswer.h"
 #include "shell/LabelLocalizer.h"
 #include "shell/WordKeys.h"
+#include "engine/Time.h"
+
+#include <cmath>
 
 namespace {
 
@@ -21,7 +24,39 @@ void RunFeedback::Awake() {
 }
 
 void RunFeedback::OnDestroy() {
+    StopReaction();
     if (instance == this) instance = nullptr;
+}
+
+engine::Vector3 RunFeedback::ReactionOffset(Mishap mishap, float t) {
+    if (t <= 0 || t >= kReactionSeconds) return {0, 0, 0};
+    constexpr float kPi = 3.14159265f;
+    const float fade = 1 - t / kReactionSeconds;
+    switch (mishap) {
+        case Mishap::Wall: return {0.08f * fade * std::sin(t * 2 * kPi * 8), 0, 0};
+        case Mishap::Water: return {0, -0.25f * std::sin(t / kReactionSeconds * kPi), 0};
+        case Mishap::Edge: return {0.12f * fade * std::sin(t * 2 * kPi * 3), 0, 0};
+        case Mishap::JumpInPlace: return {0, 0.18f * std::fabs(std::sin(t / kReactionSeconds * 2 * kPi)), 0};
+        default: break;
+    }
+    return {0, 0, 0};
+}
+
+void RunFeedback::Update() {
+    engine::GameObject* body = reactingBody_.get();
+    if (!body) return;
+    reactionTime_ += engine::Time::deltaTime();
+    if (reactionTime_ >= kReactionSeconds) {
+        StopReaction();
+        return;
+    }
+    body->transform.localPosition = bodyRest_ + ReactionOffset(mishap_, reactionTime_);
+}
+
+void RunFeedback::StopReaction() {
+    if (engine::GameObject* body = reactingBody_.get()) body->transform.localPosition = bodyRest_;
+    reactingBody_ = nullptr;
+    reactionTime_ = 0;
 }
 
 const char* RunFeedback::KeyOf(Mishap mishap) {
@@ -59,6 +94,11 @@ void RunFeedback::MoveBlocked(const PlayerController& robot, TilePositionAttribu
     }
     MarkBlock(runningBlock_.get());
     Show(what, false);
+    StopReaction();
+    if (engine::GameObject* body = robot.playerObject.get()) {
+        reactingBody_ = body;
+        bodyRest_ = body->transform.localPosition;
+    }
 }
 
 void RunFeedback::BadCrystalTaken() {
@@ -72,6 +112,7 @@ void RunFeedback::ProgramEnded() {
 }
 
 void RunFeedback::Clear() {
+    StopReaction();
     mishap_ = Mishap::None;
     messageKey_.clear();
     // The running block is kept: a bad crystal resets the stage first and is told after.

@@ -31,6 +31,7 @@ public:
     engine::Ref<engine::GameObject> spotMark;          // stands on the tile the robot could not go to
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
     // The runner is about to hand this block to the robot (the block's object).
@@ -52,12 +53,24 @@ public:
 
     static const char* KeyOf(Mishap mishap);
 
+    // How long the robot's body shows a blocked move: a shake at a wall, a dip at water, a sway
+    // at an edge, a hop for a jump that cannot change level. Only the body's look moves (nothing
+    // reads its place); it is back where it was when the reaction ends or the feedback is cleared.
+    static constexpr float kReactionSeconds = 0.6f;
+    // Where the body is drawn `t` seconds into its reaction to `mishap`, from where it stood.
+    static engine::Vector3 ReactionOffset(Mishap mishap, float t);
+    bool IsReacting() const { return reactingBody_.get() != nullptr; }
+
 private:
     void Show(Mishap mishap, bool runOver);
     void MarkBlock(engine::GameObject* block);
+    void StopReaction();
 
     Mishap mishap_ = Mishap::None;
     std::string messageKey_;
     engine::Ref<engine::GameObject> runningBlock_;
     engine::Ref<engine::GameObject> markedBlock_;
+    engine::Ref<engine::GameObject> reactingBody_;
+    engine::Vector3 bodyRest_;
+    float reactionTime_ = 0;
 };

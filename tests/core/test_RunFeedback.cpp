@@ -8,6 +8,8 @@
 #include "engine/UIGraphics.h"
 #include "shell/WordKeys.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace scene_test {
@@ -135,6 +137,44 @@ TEST_F(RunFeedbackTest, ABadCrystalIsToldAfterTheStageStartsOverAndTryAgainOnlyP
     EXPECT_EQ(MarkedBlocks(), std::vector<int>{});
     EXPECT_TRUE(cm().areCommandsRunning) << "no run was started";
     EXPECT_TRUE(cm().resultTrials.trialsList.empty()) << "a bad crystal records no attempt, as before";
+}
+
+// The robot's body shows a blocked move (a shake at the wall, a dip at the water) and stands where
+// it stood once the reaction is over; the robot's tile and the run go on as before.
+TEST_F(RunFeedbackTest, TheRobotsBodyShowsABlockedMoveAndComesBackToItsPlace) {
+    for (const auto& [program, mishap] : {std::pair{"E", Mishap::Wall}, std::pair{"W", Mishap::Water}}) {
+        SCOPED_TRACE(program);
+        ASSERT_TRUE(Load(Corridor().Text()));
+        engine::GameObject* body = Robot().playerObject.get();
+        ASSERT_NE(body, nullptr);
+        const engine::Vector3 rest = body->transform.localPosition;
+        ASSERT_NO_FATAL_FAILURE(PlaceProgram(program));
+        engine::Input::Click(Find("RunButtonSingle"));
+        ASSERT_TRUE(engine::Engine::RunUntil([this] { return BubbleShown(); }, 2));
+        EXPECT_EQ(feedback().mishap(), mishap);
+        ASSERT_TRUE(feedback().IsReacting());
+        float furthest = 0;
+        ASSERT_TRUE(engine::Engine::RunUntil([&] {
+            const engine::Vector3 at = body->transform.localPosition;
+            furthest = std::max(furthest, std::fabs(at.x - rest.x) + std::fabs(at.y - rest.y) + std::fabs(at.z - rest.z));
+            return !feedback().IsReacting();
+        }, 2));
+        EXPECT_GT(furthest, 0.05f) << "the body moved while it reacted";
+        const engine::Vector3 back = body->transform.localPosition;
+        EXPECT_EQ(back.x, rest.x);
+        EXPECT_EQ(back.y, rest.y);
+        EXPECT_EQ(back.z, rest.z);
+        EXPECT_EQ(RobotTile(), (Tile{0, 0, 0})) << "the refused move leaves the robot on its tile";
+    }
+    // Each reaction starts and ends where the body stands, and moves in between.
+    for (Mishap m : {Mishap::Wall, Mishap::Water, Mishap::Edge, Mishap::JumpInPlace}) {
+        const engine::Vector3 start = RunFeedback::ReactionOffset(m, 0);
+        const engine::Vector3 end = RunFeedback::ReactionOffset(m, RunFeedback::kReactionSeconds);
+        const engine::Vector3 mid = RunFeedback::ReactionOffset(m, RunFeedback::kReactionSeconds * 0.2f);
+        EXPECT_EQ(start.x + start.y + start.z, 0.0f);
+        EXPECT_EQ(end.x + end.y + end.z, 0.0f);
+        EXPECT_GT(std::fabs(mid.x) + std::fabs(mid.y) + std::fabs(mid.z), 0.01f) << static_cast<int>(m);
+    }
 }
 
 }  // namespace
