@@ -5,13 +5,12 @@
 #include "engine/Engine.h"
 #include "engine/JsonText.h"
 #include "platform/SocketIoClient.h"
+#include "support/GameProcess.h"
 #include "support/SocketIoTestServer.h"
 #include "support/TestDirs.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <fcntl.h>
 
 #include <memory>
 #include <string>
@@ -20,58 +19,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using testsupport::FramesUntil;
-
-// The player's process, its standard output read as it comes.
-class CliProcess {
-public:
-    bool Start(const std::vector<std::string>& args) {
-        int out[2];
-        if (pipe(out) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> all = {VELMORA_CLI_PATH, "join"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid_, VELMORA_CLI_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        fd_ = out[0];
-        fcntl(fd_, F_SETFL, O_NONBLOCK);
-        return rc == 0;
-    }
-    // The lines written so far.
-    const std::vector<std::string>& Lines() {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(fd_, buffer, sizeof buffer)) > 0) pending_.append(buffer, static_cast<size_t>(n));
-        for (size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1))
-            lines_.push_back(pending_.substr(0, end));
-        return lines_;
-    }
-    int Wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    ~CliProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0) close(fd_);
-    }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    std::string pending_;
-    std::vector<std::string> lines_;
-};
 
 TEST(JoinCommandTest, APlayerJoinsSendsItsProgramAndReportsTheSharedRun) {
     ASSERT_TRUE(std::filesystem::exists(testsupport::SocketIoServerDir() / "node_modules/socket.io"));
@@ -101,9 +48,11 @@ TEST(JoinCommandTest, APlayerJoinsSendsItsProgramAndReportsTheSharedRun) {
     auto send = [&](Json script) { probe.Emit("script", std::move(script)); };
 
     const std::string stage = (testsupport::SourceDir() / "content/stage_08_two_friends.json").string();
-    CliProcess player;
+    testsupport::TempDir dir("velmora-join");
+    testsupport::GameProcess player;
     ASSERT_TRUE(player.Start({"--socket-url", server.url(), "--token", "tok-501", "--user-id", "501", "--question",
-                              "88", "--stage", stage, "--program", "F,F,F", "--max-seconds", "60"}));
+                              "88", "--stage", stage, "--program", "F,F,F", "--max-seconds", "60"},
+                             dir / "player.err"));
 
     ASSERT_TRUE(FramesUntil([&] { return !sent("login").is_null(); }, 20));
     EXPECT_EQ(sent("login")[1], "tok-501");
@@ -143,7 +92,8 @@ TEST(JoinCommandTest, APlayerJoinsSendsItsProgramAndReportsTheSharedRun) {
     EXPECT_EQ(report["robots"][0], (Json{{"amsID", 501}, {"tile", {0, 3, 0}}, {"yaw", 0}}));
     EXPECT_EQ(report["robots"][1]["amsID"], 502);
     EXPECT_EQ(report["robots"][1]["tile"], (Json{3, 1, 0})) << "the step up needs a jump";
-    EXPECT_EQ(player.Wait(), 0);
+    ASSERT_TRUE(FramesUntil([&] { return player.Exited().has_value(); }, 30)) << player.ErrorText();
+    EXPECT_EQ(player.Exited(), 0) << player.ErrorText();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/LabelSizes.h"
 #include "core/PlayScenario.h"
+#include "core/ScreenProjection.h"
 
 #include "engine/Camera.h"
 #include "engine/Screen.h"
@@ -151,24 +152,6 @@ TEST_F(GameSceneLayoutTest, ATallWindowStacksThePanelsUnderTheMapWithWordsOf14Pi
     engine::Singleton<LanguageManager>::Instance()->SetLang(LangType::English);
 }
 
-// Where a world point is drawn, in pixels from the bottom left, through the map camera as the
-// renderer uses it; none behind the camera.
-std::optional<engine::Vector2> Drawn(engine::Vector3 point, int width, int height) {
-    engine::Camera* camera = engine::Camera::main();
-    if (!camera) return std::nullopt;
-    const engine::Transform& t = camera->gameObject()->transform;
-    const engine::Vector3 p = t.position();
-    const engine::Vector3 local = t.rotation().Inverse() * engine::Vector3{point.x - p.x, point.y - p.y, point.z - p.z};
-    const float v[4] = {local.x, local.y, -local.z, 1};
-    const engine::Matrix4x4 m = camera->projectionMatrix();
-    float clip[4] = {0, 0, 0, 0};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) clip[r] += m(r, c) * v[c];
-    if (clip[3] <= 0) return std::nullopt;
-    return engine::Vector2{(clip[0] / clip[3] + 1) * 0.5f * static_cast<float>(width),
-                           (clip[1] / clip[3] + 1) * 0.5f * static_cast<float>(height)};
-}
-
 TEST_F(GameSceneLayoutTest, TheCameraShowsEveryTileAndTheGoalClearOfThePanelsAtAnyWindowSize) {
     // The shape of a shipped corridor stage: east along y = 0, then north to the goal.
     PlayStage stage;
@@ -195,7 +178,7 @@ TEST_F(GameSceneLayoutTest, TheCameraShowsEveryTileAndTheGoalClearOfThePanelsAtA
         ASSERT_EQ(tiles, stage.tiles.size() - 1) << "every tile but the goal's, which its flag stands for";
         ASSERT_EQ(points.size(), tiles + 1) << "one goal";
         for (const auto& [name, world] : points) {
-            const std::optional<engine::Vector2> at = Drawn(world, width, height);
+            const std::optional<engine::Vector2> at = DrawnAt(world, width, height);
             ASSERT_TRUE(at) << name << " is behind the camera";
             EXPECT_TRUE(at->x >= 0 && at->x <= static_cast<float>(width) && at->y >= 0 && at->y <= static_cast<float>(height))
                 << name << " is off the screen at (" << at->x << ", " << at->y << ")";
